@@ -1,0 +1,186 @@
+#include "app/App.h"
+
+#include "app/AppPaths.h"
+#include "app/CmdLineProcessor.h"
+#include "app/Exception.h"
+#include "app/ExceptionStat.h"
+#include "app/GlobalStore.h"
+#include "app/LogAppender.h"
+#include "app/Logger.h"
+#include "db/DBObjectFactory.h"
+#include "session/SessionObjectFactory.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSysInfo>
+
+namespace tarnwell {
+
+TApp* TApp::instance_ = nullptr;
+
+TApp::TApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
+    appName_ = AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+    for (int i = 1; i < argc; ++i) {
+        arguments_.append(QString::fromLocal8Bit(argv[i]));
+    }
+}
+
+TApp::~TApp() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+void TApp::Publish() {
+    instance_ = this;
+}
+
+TApp& TApp::Instance() {
+    if (instance_ == nullptr) {
+        throw Exception(QStringLiteral("TApp not create."));
+    }
+    return *instance_;
+}
+
+bool TApp::Run() {
+    TLogger& global = TLog::GetLogger();
+    global.Debug(QStringLiteral("Start ") + appName_);
+    if (IsCmdLineMode()) {
+        try {
+            return RunCmdLine();
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            // The log file may be what failed, so the message also goes to standard error.
+            std::fprintf(stderr, "%s\n", e.what());
+            try {
+                global.Debug(message);
+            } catch (const std::exception&) {
+                // Nothing else can record it.
+            }
+            return false;
+        }
+    }
+    guiMode_ = true;
+    exceptionLogAppender_ = std::make_unique<TFileLogAppender>(GetExceptionLogFile(appName_));
+    exceptionLogAppender_->SetLevelError();
+    global.AddAppender(exceptionLogAppender_.get());
+    TExceptionStat::Start();
+    bool result = false;
+    try {
+        result = RunGUI();
+    } catch (...) {
+        TExceptionStat::Stop();
+        exceptionLogAppender_.reset();
+        throw;
+    }
+    TExceptionStat::Stop();
+    exceptionLogAppender_.reset();
+    return result;
+}
+
+QString TApp::GetSystemInfo() const {
+    const QLocale locale = QLocale::system();
+    return QSysInfo::prettyProductName() + QStringLiteral(" (kernel ") + QSysInfo::kernelVersion() +
+           QStringLiteral(")") + QStringLiteral("\r\nSystem Language: ") +
+           QLocale::languageToString(locale.language()) +
+           QStringLiteral("\r\nSystem Decimal Separator: ") + locale.decimalPoint();
+}
+
+void TApp::HandleException(const QString& message) {
+    TLog::GetLogger().Error(message);
+    if (guiMode_) {
+        TExceptionStat::Report(message);
+    }
+    TExceptionStat::Clear();
+}
+
+bool IsGUIMode() {
+    return TApp::Exists() && TApp::Instance().GUIMode();
+}
+
+TConvertApp& TConvertApp::Instance() {
+    if (!TApp::Exists()) {
+        throw Exception(QStringLiteral("TConvertApp not create."));
+    }
+    auto* app = dynamic_cast<TConvertApp*>(&TApp::Instance());
+    if (app == nullptr) {
+        throw EInvalidCast();
+    }
+    return *app;
+}
+
+void TConvertApp::Initialize() {
+    Publish();
+    CreateSessionObjectFactory();
+    CreateDBObjects();
+    GlobalStore().SessionObjectFactory = sessionObjectFactory_.get();
+    GlobalStore().DBTransfer = IsDBTransfer();
+}
+
+TConvertApp::~TConvertApp() {
+    GlobalStore().SessionObjectFactory = nullptr;
+    sessionObjectFactory_.reset();
+}
+
+TDBConvertApp& TDBConvertApp::Instance() {
+    if (!TApp::Exists()) {
+        throw Exception(QStringLiteral("TDBConvertApp not create."));
+    }
+    auto* app = dynamic_cast<TDBConvertApp*>(&TApp::Instance());
+    if (app == nullptr) {
+        throw EInvalidCast();
+    }
+    return *app;
+}
+
+TDBConvertApp::~TDBConvertApp() {
+    FreeDBObjects();
+}
+
+void TDBConvertApp::InitSourceDBType() {
+    sourceDBType_ = QStringLiteral("Oracle");
+}
+
+void TDBConvertApp::InitTargetDBType() {
+    targetDBType_ = QStringLiteral("DB2");
+}
+
+TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {
+    return IsSameDB() ? sourceDBObjectFactory_.get() : targetDBObjectFactory_.get();
+}
+
+void TDBConvertApp::CreateDBObjects() {
+    InitSourceDBType();
+    InitTargetDBType();
+    if (!sourceDBType_.isEmpty()) {
+        sourceDBObjectFactory_ = std::make_unique<TDBObjectFactory>(sourceDBType_);
+    }
+    if (!IsSameDB() && !targetDBType_.isEmpty()) {
+        targetDBObjectFactory_ = std::make_unique<TDBObjectFactory>(targetDBType_);
+    }
+    GlobalStore().SourceDBObjectFactory = SourceDBObjectFactory();
+    GlobalStore().TargetDBObjectFactory = TargetDBObjectFactory();
+}
+
+void TDBConvertApp::FreeDBObjects() {
+    GlobalStore().SourceDBObjectFactory = nullptr;
+    GlobalStore().TargetDBObjectFactory = nullptr;
+    targetDBObjectFactory_.reset();
+    sourceDBObjectFactory_.reset();
+}
+
+bool TDBConvertApp::RunCmdLine() {
+    // The command line never needs a display; a core application serves Qt's services.
+    std::unique_ptr<QCoreApplication> core;
+    if (QCoreApplication::instance() == nullptr) {
+        core = std::make_unique<QCoreApplication>(Argc(), Argv());
+    }
+    TDBConvertCmdLineProcessor processor(Arguments());
+    processor.SetDBObjectFactories(SourceDBObjectFactory(), TargetDBObjectFactory());
+    processor.SetSessionObjectFactory(SessionObjectFactory());
+    const bool result = processor.Run();
+    return result && processor.ErrorCount() == 0;
+}
+
+} // namespace tarnwell

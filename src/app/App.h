@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TDBObjectFactory;
+class TDBConvertObjectFactory;
+class TFileLogAppender;
+class TSessionObjectFactory;
+
+// The one application object of the process. It chooses window or command-line mode, owns
+// the long-lived factories, and wires the logger's appenders for the mode.
+class TApp {
+public:
+    virtual ~TApp();
+    TApp(const TApp&) = delete;
+    TApp& operator=(const TApp&) = delete;
+
+    // The one application object; raises "TApp not create." when none exists.
+    static TApp& Instance();
+    static bool Exists() { return instance_ != nullptr; }
+
+    virtual bool IsCmdLineMode() const { return !arguments_.isEmpty(); }
+    // The start-up sequence; true when the run ended without a reported failure.
+    virtual bool Run();
+    virtual bool RunCmdLine() { return false; }
+    virtual bool RunGUI() = 0;
+    virtual QString GetSystemInfo() const;
+
+    // An exception nobody handled: logged at error on "Global", shown in window mode, and the
+    // exception statistics cleared.
+    void HandleException(const QString& message);
+
+    bool GUIMode() const { return guiMode_; }
+    const QString& AppName() const { return appName_; }
+    // The parameters without the program name.
+    const QStringList& Arguments() const { return arguments_; }
+    int& Argc() { return argc_; }
+    char** Argv() { return argv_; }
+
+protected:
+    TApp(int& argc, char** argv);
+    void Publish();
+
+private:
+    static TApp* instance_;
+
+    bool guiMode_ = false;
+    QString appName_;
+    int& argc_;
+    char** argv_;
+    QStringList arguments_;
+    std::unique_ptr<TFileLogAppender> exceptionLogAppender_;
+};
+
+class TConvertApp : public TApp {
+public:
+    ~TConvertApp() override;
+
+    // The application object as a TConvertApp; "TConvertApp not create." when none exists.
+    static TConvertApp& Instance();
+
+    // The start-up steps after construction. They call virtual operations, which a C++
+    // constructor would not dispatch to the subclasses.
+    void Initialize();
+
+    virtual void CreateDBObjects() = 0;
+    virtual void FreeDBObjects() = 0;
+    virtual void CreateSessionObjectFactory() = 0;
+    virtual bool IsDBTransfer() const { return false; }
+
+    TSessionObjectFactory* SessionObjectFactory() const { return sessionObjectFactory_.get(); }
+
+protected:
+    using TApp::TApp;
+
+    std::unique_ptr<TSessionObjectFactory> sessionObjectFactory_;
+};
+
+class TDBConvertApp : public TConvertApp {
+public:
+    ~TDBConvertApp() override;
+
+    // The application object as a TDBConvertApp; "TDBConvertApp not create." when none exists.
+    static TDBConvertApp& Instance();
+
+    virtual void InitSourceDBType();
+    virtual void InitTargetDBType();
+    // When true the target side is the source side's factory.
+    virtual bool IsSameDB() const { return false; }
+
+    bool RunCmdLine() override;
+    void CreateDBObjects() override;
+    void FreeDBObjects() override;
+
+    const QString& SourceDBType() const { return sourceDBType_; }
+    const QString& TargetDBType() const { return targetDBType_; }
+    TDBObjectFactory* SourceDBObjectFactory() const { return sourceDBObjectFactory_.get(); }
+    TDBObjectFactory* TargetDBObjectFactory() const;
+
+protected:
+    using TConvertApp::TConvertApp;
+
+    QString sourceDBType_;
+    QString targetDBType_;
+
+private:
+    std::unique_ptr<TDBObjectFactory> sourceDBObjectFactory_;
+    std::unique_ptr<TDBObjectFactory> targetDBObjectFactory_;
+};
+
+// True when the application object exists and runs in window mode.
+bool IsGUIMode();
+
+} // namespace tarnwell

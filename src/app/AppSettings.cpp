@@ -1,0 +1,70 @@
+#include "app/AppSettings.h"
+
+#include "app/AppPaths.h"
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "session/MyIniFile.h"
+
+#include <QFileInfo>
+
+namespace tarnwell {
+
+namespace {
+
+struct Values {
+    QString defaultFieldType;
+    int readBuffer = TAppSettings::kDefaultReadBuffer;
+    bool showLaunch = true;
+};
+
+Values& Current() {
+    static Values values;
+    return values;
+}
+
+const QString kNotShowLaunch = QStringLiteral("NotShowLaunch");
+
+} // namespace
+
+void TAppSettings::LoadConfig(const QString& configFile) {
+    Values& values = Current();
+    values.defaultFieldType.clear();
+    values.readBuffer = kDefaultReadBuffer;
+    if (!QFileInfo(configFile).isFile()) {
+        return;
+    }
+    const TMyIniFile ini(configFile);
+    values.defaultFieldType =
+        ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"), QString());
+    int readBuffer =
+        ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), kDefaultReadBuffer);
+    if (readBuffer == kDefaultReadBuffer) {
+        readBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"),
+                                     kDefaultReadBuffer);
+    }
+    values.readBuffer = (readBuffer < 1 || readBuffer > 65535) ? kDefaultReadBuffer : readBuffer;
+}
+
+void TAppSettings::Load() {
+    LoadConfig(GetAppDataFolder(ProductFolderName()) + QStringLiteral("config.ini"));
+    Current().showLaunch = !ReadBoolText(ReadRegString(ProductRegistryKey(), kNotShowLaunch));
+}
+
+const QString& TAppSettings::DefaultFieldType() {
+    return Current().defaultFieldType;
+}
+
+int TAppSettings::ReadBuffer() {
+    return Current().readBuffer;
+}
+
+bool TAppSettings::ShowLaunch() {
+    return Current().showLaunch;
+}
+
+void TAppSettings::SetShowLaunch(bool show) {
+    Current().showLaunch = show;
+    WriteRegString(ProductRegistryKey(), kNotShowLaunch, BoolFlagText(!show));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnwell {
+
+// Settings read once at program start: "config.ini" of the application data folder and the
+// start-dialog flag of the user's settings.
+class TAppSettings {
+public:
+    // Reads "config.ini" when it exists and the "NotShowLaunch" value.
+    static void Load();
+    // Reads only "config.ini" of the given file (tests point it elsewhere).
+    static void LoadConfig(const QString& configFile);
+
+    // "DefaultFieldType" of "DBImport"; empty when the file or key is missing.
+    static const QString& DefaultFieldType();
+    // Rows per fetch: "ReadBuffer" of "DBRead", or of "Unload" when that yields 50; a value
+    // outside 1..65535 gives 50.
+    static int ReadBuffer();
+    // Whether the start dialog shows at launch: the negation of "NotShowLaunch".
+    static bool ShowLaunch();
+    static void SetShowLaunch(bool show);
+
+    static constexpr int kDefaultReadBuffer = 50;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,263 @@
+#include "app/CmdLineProcessor.h"
+
+#include "app/Exception.h"
+#include "app/LogAppender.h"
+#include "app/Logger.h"
+#include "app/TextFile.h"
+#include "db/DBObjectFactory.h"
+#include "db/SqlExecutor.h"
+#include "session/MyIniFile.h"
+#include "session/SessionFileFrame.h"
+#include "session/SessionObjectFactory.h"
+
+#include <cerrno>
+#include <QFileInfo>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kSourceDBSection = QStringLiteral("SourceDB");
+const QString kTargetDBSection = QStringLiteral("TargetDB");
+
+QString ExceptionText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
+        return own->Message();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool FileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The file's lines joined with line breaks. A file that cannot be read is reported by name,
+// so it is not taken for a failure of the log file.
+QString ReadSqlFile(const QString& path) {
+    try {
+        if (!FileExists(path)) {
+            throw EInOutError(ENOENT);
+        }
+        return SplitLines(ReadTextFile(path).Text).join(QStringLiteral("\r\n"));
+    } catch (const EInOutError& e) {
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, e.Message()));
+    }
+}
+
+} // namespace
+
+TCmdLineProcessor::TCmdLineProcessor(QStringList arguments) : arguments_(std::move(arguments)) {}
+
+TCmdLineProcessor::~TCmdLineProcessor() = default;
+
+TLogger& TCmdLineProcessor::Logger() const {
+    return TLog::GetLogger(CmdLineLoggerName());
+}
+
+QString TCmdLineProcessor::ParamName(const QString& param) {
+    const qsizetype eq = param.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : param.left(eq);
+}
+
+QString TCmdLineProcessor::ParamValue(const QString& name) const {
+    for (const QString& param : params_) {
+        const qsizetype eq = param.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(param).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+            return param.mid(eq + 1).trimmed();
+        }
+    }
+    return QString();
+}
+
+int TCmdLineProcessor::ErrorCount() const {
+    return errorCounter_ ? errorCounter_->Count() : 0;
+}
+
+bool TCmdLineProcessor::Init() {
+    if (arguments_.isEmpty()) {
+        return false;
+    }
+    params_ = arguments_;
+    logFile_ = ParamValue(QStringLiteral("logfile"));
+    logAppender_ = std::make_unique<TFileLogAppender>(logFile_);
+    logAppender_->SetLevelInfo();
+    Logger().AddAppender(logAppender_.get());
+    errorCounter_ = std::make_unique<TCountLogAppender>();
+    errorCounter_->SetLevelError();
+    Logger().AddAppender(errorCounter_.get());
+    return true;
+}
+
+bool TCmdLineProcessor::Run() {
+    if (!CanRun() || !Init()) {
+        return false;
+    }
+    try {
+        return Execute();
+    } catch (const std::exception& e) {
+        Logger().Error(ExceptionText(e));
+        return false;
+    }
+}
+
+bool TDBConvertCmdLineProcessor::Execute() {
+    sessionFile_ = ParamValue(QStringLiteral("session"));
+    if (!Logon()) {
+        return false;
+    }
+    workspaceFile_ = ParamValue(QStringLiteral("workspace"));
+    if (!workspaceFile_.isEmpty()) {
+        RunWorkspace();
+    } else if (!sessionFile_.isEmpty()) {
+        RunSession();
+    } else if (sqlFile_ = ParamValue(QStringLiteral("source_sql")); !sqlFile_.isEmpty()) {
+        sqlTarget_ = QStringLiteral("source");
+        RunSqlFile();
+    } else if (sqlFile_ = ParamValue(QStringLiteral("dest_sql")); !sqlFile_.isEmpty()) {
+        sqlTarget_ = QStringLiteral("dest");
+        RunSqlFile();
+    } else if (sqlFile_ = ParamValue(QStringLiteral("sql")); !sqlFile_.isEmpty()) {
+        sqlTarget_ = QStringLiteral("check");
+        RunSqlFile();
+    }
+    return true;
+}
+
+bool TDBConvertCmdLineProcessor::HasDBParams() const {
+    for (const QString& param : Params()) {
+        const QString name = ParamName(param).toLower();
+        if (name.contains(QStringLiteral("database")) || name.contains(QStringLiteral("server"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::SessionFileHasSection(const QString& section) const {
+    if (sessionFile_.isEmpty()) {
+        return false;
+    }
+    return TMyIniFile(sessionFile_).ReadSections().contains(section, Qt::CaseInsensitive);
+}
+
+bool TDBConvertCmdLineProcessor::Logon() {
+    if (sourceDBObjectFactory_ == nullptr && targetDBObjectFactory_ == nullptr) {
+        return true;
+    }
+    try {
+        const bool hasDBParams = HasDBParams();
+        bool result = true;
+        if (sourceDBObjectFactory_ != nullptr) {
+            result = LogonSource(hasDBParams);
+            if (!result) {
+                return false;
+            }
+        }
+        if (targetDBObjectFactory_ == sourceDBObjectFactory_) {
+            return result;
+        }
+        if (targetDBObjectFactory_ != nullptr) {
+            result = LogonTarget(hasDBParams);
+        }
+        return result;
+    } catch (const std::exception& e) {
+        Logger().Error(ExceptionText(e));
+        return false;
+    }
+}
+
+bool TDBConvertCmdLineProcessor::LogonSource(bool hasDBParams) {
+    if (hasDBParams) {
+        return sourceDBObjectFactory_->LogonFromParams(Params());
+    }
+    if (SessionFileHasSection(kSourceDBSection)) {
+        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, kSourceDBSection);
+    }
+    if (targetDBObjectFactory_ == sourceDBObjectFactory_ &&
+        SessionFileHasSection(kTargetDBSection)) {
+        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, kTargetDBSection);
+    }
+    Logger().Error(QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::LogonTarget(bool hasDBParams) {
+    if (hasDBParams) {
+        return targetDBObjectFactory_->LogonFromParams(Params());
+    }
+    if (SessionFileHasSection(kTargetDBSection)) {
+        return targetDBObjectFactory_->LogonFromIni(sessionFile_, kTargetDBSection);
+    }
+    Logger().Error(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
+    return false;
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspace() {
+    if (!FileExists(workspaceFile_)) {
+        Logger().Error(QStringLiteral("workspace file: ") + workspaceFile_ +
+                       QStringLiteral(" not exists."));
+        return;
+    }
+    Logger().Info(workspaceFile_);
+    const QStringList lines = SplitLines(ReadTextFile(workspaceFile_).Text);
+    for (const QString& line : lines) {
+        // Lines are used as they stand: a trailing blank is part of the path.
+        sessionFile_ = line;
+        RunSession();
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSession() {
+    if (!FileExists(sessionFile_)) {
+        Logger().Error(QStringLiteral("session file: ") + sessionFile_ +
+                       QStringLiteral(" not exists."));
+        return;
+    }
+    Logger().Info(sessionFile_);
+    if (SessionObjectFactory() == nullptr || !SessionObjectFactory()->IsSessionFile(sessionFile_)) {
+        Logger().Error(QStringLiteral("invalid session file: ") + sessionFile_);
+        return;
+    }
+    TConvertSessionCmdHandler(SessionObjectFactory()).Run(sessionFile_, LogFile());
+}
+
+void TDBConvertCmdLineProcessor::RunSqlFile() {
+    TDBObjectFactory* factory = nullptr;
+    if (sqlTarget_ == QStringLiteral("source")) {
+        factory = sourceDBObjectFactory_;
+    } else if (sqlTarget_ == QStringLiteral("dest")) {
+        factory = targetDBObjectFactory_;
+    } else {
+        factory =
+            sourceDBObjectFactory_ != nullptr ? sourceDBObjectFactory_ : targetDBObjectFactory_;
+    }
+    if (factory == nullptr) {
+        Logger().Error(QStringLiteral(
+            "can not execute sql file, check your parameter sql/source_sql/dest_sql."));
+        return;
+    }
+    Logger().Info(QStringLiteral("start execute sql."));
+    try {
+        const QString sql = ReadSqlFile(sqlFile_);
+        Logger().Info(sql);
+        TSqlExecutor* executor = factory->GetSqlExecutor();
+        if (executor == nullptr) {
+            throw Exception(
+                QStringLiteral("No SQL executor for database kind %1.").arg(factory->GetDBType()));
+        }
+        executor->Execute(sql);
+    } catch (const std::exception& e) {
+        // When the log file itself is what failed, this line fails too and ends the run.
+        Logger().Error(QStringLiteral("exception: ") + ExceptionText(e));
+    }
+    Logger().Info(QStringLiteral("end execute sql."));
+}
+
+void TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& /*logFile*/) {
+    // Loading and executing sessions comes with the conversion engine.
+    throw Exception(QStringLiteral("Can not run session file %1: session runs are not "
+                                   "available in this build.")
+                        .arg(sessionFile));
+}
+
+} // namespace tarnwell

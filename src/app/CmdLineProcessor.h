@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TDBObjectFactory;
+class TDBConvertObjectFactory;
+class TFileLogAppender;
+class TLogger;
+class TSessionObjectFactory;
+class TCountLogAppender;
+
+// Runs one unattended job from name=value command-line parameters; everything it reports
+// goes to the log file named by "logfile".
+class TCmdLineProcessor {
+public:
+    // The process's parameters without the program name.
+    explicit TCmdLineProcessor(QStringList arguments);
+    virtual ~TCmdLineProcessor();
+    TCmdLineProcessor(const TCmdLineProcessor&) = delete;
+    TCmdLineProcessor& operator=(const TCmdLineProcessor&) = delete;
+
+    // Init, then Execute; an exception escaping Execute is logged and gives false.
+    bool Run();
+    virtual bool Execute() { return false; }
+
+    // How many errors were logged on "cmdline" during the run.
+    int ErrorCount() const;
+
+    const QStringList& Params() const { return params_; }
+    const QString& LogFile() const { return logFile_; }
+    // The trimmed value of the first parameter of that name (without regard to case).
+    QString ParamValue(const QString& name) const;
+    // The name of a parameter: the text before its first "=", empty when it has none.
+    static QString ParamName(const QString& param);
+
+    void SetSessionObjectFactory(TSessionObjectFactory* factory) {
+        sessionObjectFactory_ = factory;
+    }
+    TSessionObjectFactory* SessionObjectFactory() const { return sessionObjectFactory_; }
+
+protected:
+    bool CanRun() const { return true; }
+    bool Init();
+    TLogger& Logger() const;
+
+private:
+    QStringList arguments_;
+    QStringList params_;
+    QString logFile_;
+    TSessionObjectFactory* sessionObjectFactory_ = nullptr;
+    std::unique_ptr<TFileLogAppender> logAppender_;
+    std::unique_ptr<TCountLogAppender> errorCounter_;
+};
+
+// Logs on to the source and target databases and runs one job: a workspace, a session or
+// an SQL script file.
+class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
+public:
+    using TCmdLineProcessor::TCmdLineProcessor;
+
+    bool Execute() override;
+
+    void SetDBObjectFactories(TDBObjectFactory* source, TDBObjectFactory* target) {
+        sourceDBObjectFactory_ = source;
+        targetDBObjectFactory_ = target;
+    }
+    void SetConvertObjectFactories(TDBConvertObjectFactory* source,
+                                   TDBConvertObjectFactory* target) {
+        sourceConvertObjectFactory_ = source;
+        targetConvertObjectFactory_ = target;
+    }
+
+    const QString& SessionFile() const { return sessionFile_; }
+    const QString& SqlTarget() const { return sqlTarget_; }
+
+private:
+    bool Logon();
+    bool LogonSource(bool hasDBParams);
+    bool LogonTarget(bool hasDBParams);
+    bool HasDBParams() const;
+    bool SessionFileHasSection(const QString& section) const;
+    void RunWorkspace();
+    void RunSession();
+    void RunSqlFile();
+
+    QString sessionFile_;
+    QString workspaceFile_;
+    QString sqlFile_;
+    QString sqlTarget_;
+    TDBObjectFactory* sourceDBObjectFactory_ = nullptr;
+    TDBObjectFactory* targetDBObjectFactory_ = nullptr;
+    TDBConvertObjectFactory* sourceConvertObjectFactory_ = nullptr;
+    TDBConvertObjectFactory* targetConvertObjectFactory_ = nullptr;
+};
+
+// Runs one session file from the command line.
+class TConvertSessionCmdHandler {
+public:
+    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : factory_(factory) {}
+    void Run(const QString& sessionFile, const QString& logFile);
+
+private:
+    TSessionObjectFactory* factory_;
+};
+
+} // namespace tarnwell

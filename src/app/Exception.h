@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <QByteArray>
+#include <QString>
+
+namespace tarnwell {
+
+// Every error of the product is an exception carrying the user-visible message text.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+
+    const QString& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// A file that cannot be opened or written: "I/O error " followed by the operating system's
+// error number.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int errorCode);
+
+    int ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    int errorCode_;
+};
+
+// An object of the wrong class where a typed accessor or a comparison expects another one.
+class EInvalidCast : public Exception {
+public:
+    EInvalidCast();
+};
+
+} // namespace tarnwell

@@ -1,0 +1,101 @@
+#include "app/ExceptionStat.h"
+
+#include "app/LogAppender.h"
+#include "app/Logger.h"
+
+#include <memory>
+
+namespace tarnwell {
+
+namespace {
+
+constexpr int kExceptionStatSize = 1024;
+constexpr int kDebugLogSize = 0x80000;
+
+std::unique_ptr<TMemoryLogAppender>& StatAppender() {
+    static std::unique_ptr<TMemoryLogAppender> appender;
+    return appender;
+}
+
+TErrorReporter& Reporter() {
+    static TErrorReporter reporter;
+    return reporter;
+}
+
+TMemoryLogAppender* DebugAppender(bool create) {
+    // The registry is touched first so that it outlives this appender at process end.
+    TLogger& global = TLog::GetLogger();
+    static std::unique_ptr<TMemoryLogAppender> appender;
+    if (!appender && create) {
+        appender = std::make_unique<TMemoryLogAppender>(kDebugLogSize);
+        appender->SetLevelDebug();
+        global.AddAppender(appender.get());
+    }
+    return appender.get();
+}
+
+} // namespace
+
+void TExceptionStat::Start() {
+    auto& appender = StatAppender();
+    if (appender) {
+        return;
+    }
+    appender = std::make_unique<TMemoryLogAppender>(kExceptionStatSize);
+    appender->SetLevelError();
+    TLog::GetLogger().AddAppender(appender.get());
+}
+
+void TExceptionStat::Stop() {
+    StatAppender().reset();
+}
+
+bool TExceptionStat::IsStarted() {
+    return StatAppender() != nullptr;
+}
+
+bool TExceptionStat::HasErrors() {
+    const auto& appender = StatAppender();
+    return appender && !appender->IsEmpty();
+}
+
+void TExceptionStat::Clear() {
+    if (auto& appender = StatAppender()) {
+        appender->Clear();
+    }
+}
+
+void TExceptionStat::ReportIfErrors(const QString& message) {
+    if (!HasErrors()) {
+        return;
+    }
+    Report(message);
+    Clear();
+}
+
+void TExceptionStat::SetReporter(TErrorReporter reporter) {
+    Reporter() = std::move(reporter);
+}
+
+void TExceptionStat::Report(const QString& message) {
+    if (Reporter()) {
+        Reporter()(message);
+    }
+}
+
+void TDebugHelper::Install() {
+    DebugAppender(true);
+}
+
+QString TDebugHelper::GetText() {
+    const TMemoryLogAppender* appender = DebugAppender(false);
+    return appender ? appender->GetText() : QString();
+}
+
+void TDebugHelper::Clear() {
+    if (TMemoryLogAppender* appender = DebugAppender(false)) {
+        appender->Clear();
+    }
+}
+
+} // namespace tarnwell

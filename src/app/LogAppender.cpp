@@ -1,0 +1,135 @@
+#include "app/LogAppender.h"
+
+#include "app/Exception.h"
+#include "app/Logger.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <QDateTime>
+#include <QFile>
+#include <unistd.h>
+
+namespace tarnwell {
+
+namespace {
+
+// Closes a POSIX descriptor on every path out of AppendLogLine.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+QString LogTimestamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
+}
+
+void AppendLogLine(const QString& fileName, const QString& text) {
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QByteArray line =
+        (QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + text + kLineBreak).toUtf8();
+    const QByteArray path = QFile::encodeName(fileName);
+    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) {
+        throw EInOutError(errno);
+    }
+    const char* data = line.constData();
+    auto left = static_cast<std::size_t>(line.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd.Get(), data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError(errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd.Release()) != 0) {
+        throw EInOutError(errno);
+    }
+}
+
+TLogAppender::~TLogAppender() {
+    // Leave every logger first, so nothing is ever written to this appender once it is gone.
+    const std::vector<TLogger*> loggers = loggers_;
+    for (TLogger* logger : loggers) {
+        logger->Forget(this);
+    }
+}
+
+void TLogAppender::RememberLogger(TLogger* logger) {
+    if (std::find(loggers_.begin(), loggers_.end(), logger) == loggers_.end()) {
+        loggers_.push_back(logger);
+    }
+}
+
+void TLogAppender::ForgetLogger(TLogger* logger) {
+    loggers_.erase(std::remove(loggers_.begin(), loggers_.end(), logger), loggers_.end());
+}
+
+void TFileLogAppender::Append(const QString& text) {
+    AppendLogLine(fileName_, text);
+}
+
+void TMemoryLogAppender::Append(const QString& text) {
+    lines_.append(LogTimestamp() + QLatin1Char('\t') + text);
+    if (maxSize_ == 0) {
+        return;
+    }
+    if (appendCount_ < 1000) {
+        ++appendCount_;
+        return;
+    }
+    appendCount_ = 0;
+    const QString whole = GetText();
+    if (whole.size() > maxSize_) {
+        const QString kept = QStringLiteral("......") + whole.right(std::max(0, maxSize_ - 6));
+        // Stored as lines again; GetText joins them back to exactly the kept text.
+        lines_ = kept.split(kLineBreak);
+        if (!lines_.isEmpty() && lines_.last().isEmpty()) {
+            lines_.removeLast();
+        }
+    }
+}
+
+QString TMemoryLogAppender::GetText() const {
+    QString text;
+    qsizetype size = 0;
+    for (const QString& line : lines_) {
+        size += line.size() + 2;
+    }
+    text.reserve(size);
+    for (const QString& line : lines_) {
+        text += line;
+        text += kLineBreak;
+    }
+    return text;
+}
+
+void TMemoryLogAppender::Clear() {
+    lines_.clear();
+    appendCount_ = 0;
+}
+
+} // namespace tarnwell

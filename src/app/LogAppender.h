@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tarnwell {
+
+class TLogger;
+
+// Writes one log line: "[" + local time as yyyy-mm-dd hh:mm:ss:zzz + "] " + text + CR LF,
+// in UTF-8 without BOM. The file is opened, appended and closed for every line so that other
+// programs can read it during a run. An empty file name writes nothing. Raises EInOutError
+// when the file cannot be opened or written.
+void AppendLogLine(const QString& fileName, const QString& text);
+
+// The timestamp of log lines: "yyyy-mm-dd hh:mm:ss:zzz" of the current local time.
+QString LogTimestamp();
+
+class TLogAppender {
+public:
+    TLogAppender() = default;
+    virtual ~TLogAppender();
+    TLogAppender(const TLogAppender&) = delete;
+    TLogAppender& operator=(const TLogAppender&) = delete;
+
+    virtual void Append(const QString& text) = 0;
+
+    std::uint8_t Level() const { return level_; }
+    void SetLevel(std::uint8_t level) { level_ = level; }
+    void SetLevelInfo() { level_ = 1; }
+    void SetLevelDebug() { level_ = 0; }
+    void SetLevelError() { level_ = 3; }
+
+private:
+    friend class TLogger;
+    void RememberLogger(TLogger* logger);
+    void ForgetLogger(TLogger* logger);
+
+    std::uint8_t level_ = 0;
+    std::vector<TLogger*> loggers_;
+};
+
+class TFileLogAppender : public TLogAppender {
+public:
+    explicit TFileLogAppender(QString fileName) : fileName_(std::move(fileName)) {}
+
+    const QString& FileName() const { return fileName_; }
+    void Append(const QString& text) override;
+
+private:
+    QString fileName_;
+};
+
+// Keeps the most recent lines in memory. With a MaxSize the text is cut back to MaxSize
+// characters (headed by "......") at every 1001st append, so it may grow past MaxSize by up
+// to 1000 lines in between; 0 means no limit.
+class TMemoryLogAppender : public TLogAppender {
+public:
+    explicit TMemoryLogAppender(int maxSize = 0) : maxSize_(maxSize) {}
+
+    void Append(const QString& text) override;
+    QString GetText() const;
+    void Clear();
+    bool IsEmpty() const { return lines_.isEmpty(); }
+    const QStringList& Lines() const { return lines_; }
+    int MaxSize() const { return maxSize_; }
+
+private:
+    QStringList lines_;
+    int maxSize_;
+    int appendCount_ = 0;
+};
+
+// Counts the messages that reach it; tells a run whether it logged any error.
+class TCountLogAppender : public TLogAppender {
+public:
+    void Append(const QString&) override { ++count_; }
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+} // namespace tarnwell

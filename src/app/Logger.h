@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tarnwell {
+
+class TLogAppender;
+
+enum class LogLevel : std::uint8_t { Debug = 0, Info = 1, Warn = 2, Error = 3, Fatal = 4 };
+
+// The tag that precedes every message of a level; a value outside 1..4 is tagged as debug.
+const QString& LevelTag(int level);
+
+// A named logger. It does not own its appenders; an appender leaves every logger it is
+// registered on when it is destroyed, so a logger never writes to a freed appender.
+class TLogger {
+public:
+    explicit TLogger(QString name);
+    ~TLogger();
+    TLogger(const TLogger&) = delete;
+    TLogger& operator=(const TLogger&) = delete;
+
+    const QString& Name() const { return name_; }
+
+    void AddAppender(TLogAppender* appender);
+    void RemoveAppender(TLogAppender* appender);
+    bool HasAppender(const TLogAppender* appender) const;
+
+    void Log(int level, const QString& text);
+    void Debug(const QString& text) { Log(static_cast<int>(LogLevel::Debug), text); }
+    void Info(const QString& text) { Log(static_cast<int>(LogLevel::Info), text); }
+    void Error(const QString& text) { Log(static_cast<int>(LogLevel::Error), text); }
+
+    // True when a message of this level would reach at least one appender; lets callers skip
+    // building expensive debug texts.
+    bool IsEnabled(int level) const;
+
+private:
+    friend class TLogAppender;
+    void Forget(TLogAppender* appender);
+
+    QString name_;
+    std::vector<TLogAppender*> appenders_;
+};
+
+// The process-wide registry of loggers; names are compared without regard to case and each
+// logger is created on first request and lives until the process ends.
+class TLog {
+public:
+    static TLogger& GetLogger(const QString& name);
+    static TLogger& GetLogger();
+};
+
+inline const QString& GlobalLoggerName() {
+    static const QString name = QStringLiteral("Global");
+    return name;
+}
+
+inline const QString& CmdLineLoggerName() {
+    static const QString name = QStringLiteral("cmdline");
+    return name;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,69 @@
+#include "app/NameValueList.h"
+
+#include "app/TextFile.h"
+
+namespace tarnwell {
+
+void TNameValueList::SetValue(const QString& name, const QString& value) {
+    const qsizetype index = IndexOfName(name);
+    if (value.isEmpty()) {
+        if (index >= 0) {
+            entries_.removeAt(index);
+        }
+    } else if (index >= 0) {
+        entries_[index].value = value;
+    } else {
+        entries_.append({name, value});
+    }
+}
+
+QString TNameValueList::Value(const QString& name) const {
+    const qsizetype index = IndexOfName(name);
+    return index >= 0 ? entries_.at(index).value : QString();
+}
+
+qsizetype TNameValueList::IndexOfName(const QString& name) const {
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QStringList TNameValueList::Names() const {
+    QStringList names;
+    names.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        names.append(entry.name);
+    }
+    return names;
+}
+
+QString TNameValueList::ToText() const {
+    QString text;
+    for (const Entry& entry : entries_) {
+        text += entry.name;
+        text += u'=';
+        text += entry.value;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+TNameValueList TNameValueList::FromText(const QString& text) {
+    TNameValueList list;
+    for (const QString& line : SplitLines(text)) {
+        const qsizetype separator = line.indexOf(u'=');
+        if (separator <= 0 || separator == line.size() - 1) {
+            continue;
+        }
+        const QString name = line.left(separator);
+        if (!list.Contains(name)) {
+            list.entries_.append({name, line.mid(separator + 1)});
+        }
+    }
+    return list;
+}
+
+} // namespace tarnwell

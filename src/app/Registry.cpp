@@ -1,0 +1,191 @@
+#include "app/Registry.h"
+
+#include "session/MyIniFile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kStringPrefix = QStringLiteral("sz:");
+const QString kIntegerPrefix = QStringLiteral("dword:");
+const QChar kSeparator = QLatin1Char('\\');
+
+QString NormalKey(const QString& key) {
+    QString normal = key;
+    while (normal.startsWith(kSeparator)) {
+        normal.remove(0, 1);
+    }
+    while (normal.endsWith(kSeparator)) {
+        normal.chop(1);
+    }
+    return normal;
+}
+
+// Percent-encodes what the INI reader would otherwise change: '%' itself, line breaks and
+// trailing blanks.
+QString EncodeStoredText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype keepUntil = text.size();
+    while (keepUntil > 0 &&
+           (text[keepUntil - 1] == QLatin1Char(' ') || text[keepUntil - 1] == QLatin1Char('\t'))) {
+        --keepUntil;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('%') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+            i >= keepUntil) {
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString DecodeStoredText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size()) {
+            bool ok = false;
+            const int code = text.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+TRegistry::TRegistry() : fileName_(DefaultFileName()) {}
+
+TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
+
+QString TRegistry::DefaultFileName() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    }
+    folder += QStringLiteral("/Tarnwell");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/settings.ini");
+}
+
+bool TRegistry::KeyExists(const QString& key) const {
+    const QString normal = NormalKey(key);
+    const QString prefix = normal + kSeparator;
+    const QStringList sections = TMyIniFile(fileName_).ReadSections();
+    for (const QString& section : sections) {
+        if (section.compare(normal, Qt::CaseInsensitive) == 0 ||
+            section.startsWith(prefix, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TRegistry::ValueExists(const QString& key, const QString& name) const {
+    return TMyIniFile(fileName_).ValueExists(NormalKey(key), name);
+}
+
+QString TRegistry::ReadString(const QString& key, const QString& name,
+                              const QString& defaultValue) const {
+    TMyIniFile ini(fileName_);
+    const QString normal = NormalKey(key);
+    if (!ini.ValueExists(normal, name)) {
+        return defaultValue;
+    }
+    const QString stored = ini.ReadString(normal, name, QString());
+    if (stored.startsWith(kStringPrefix)) {
+        return DecodeStoredText(stored.mid(kStringPrefix.size()));
+    }
+    if (stored.startsWith(kIntegerPrefix)) {
+        return stored.mid(kIntegerPrefix.size());
+    }
+    return stored;
+}
+
+void TRegistry::WriteString(const QString& key, const QString& name, const QString& value) {
+    TMyIniFile(fileName_).WriteString(NormalKey(key), name,
+                                      kStringPrefix + EncodeStoredText(value));
+}
+
+int TRegistry::ReadInteger(const QString& key, const QString& name, int defaultValue) const {
+    bool ok = false;
+    const int value = ReadString(key, name).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+void TRegistry::WriteInteger(const QString& key, const QString& name, int value) {
+    TMyIniFile(fileName_).WriteString(NormalKey(key), name,
+                                      kIntegerPrefix + QString::number(value));
+}
+
+bool TRegistry::ReadBool(const QString& key, const QString& name, bool defaultValue) const {
+    return ReadInteger(key, name, defaultValue ? 1 : 0) != 0;
+}
+
+void TRegistry::WriteBool(const QString& key, const QString& name, bool value) {
+    WriteInteger(key, name, value ? 1 : 0);
+}
+
+QStringList TRegistry::GetKeyNames(const QString& key) const {
+    const QString prefix = NormalKey(key) + kSeparator;
+    QStringList names;
+    const QStringList sections = TMyIniFile(fileName_).ReadSections();
+    for (const QString& section : sections) {
+        if (!section.startsWith(prefix, Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString child = section.mid(prefix.size()).section(kSeparator, 0, 0);
+        if (!child.isEmpty() && !names.contains(child, Qt::CaseInsensitive)) {
+            names.append(child);
+        }
+    }
+    return names;
+}
+
+QStringList TRegistry::GetValueNames(const QString& key) const {
+    return TMyIniFile(fileName_).ReadSection(NormalKey(key));
+}
+
+void TRegistry::DeleteKey(const QString& key) {
+    const QString normal = NormalKey(key);
+    const QString prefix = normal + kSeparator;
+    TMyIniFile ini(fileName_);
+    const QStringList sections = ini.ReadSections();
+    for (const QString& section : sections) {
+        if (section.compare(normal, Qt::CaseInsensitive) == 0 ||
+            section.startsWith(prefix, Qt::CaseInsensitive)) {
+            ini.EraseSection(section);
+        }
+    }
+}
+
+void TRegistry::DeleteValue(const QString& key, const QString& name) {
+    TMyIniFile(fileName_).DeleteKey(NormalKey(key), name);
+}
+
+void WriteRegString(const QString& key, const QString& name, const QString& value) {
+    TRegistry().WriteString(key, name, value);
+}
+
+QString ReadRegString(const QString& key, const QString& name) {
+    TRegistry registry;
+    if (!registry.ValueExists(key, name)) {
+        registry.WriteString(key, name, QString());
+        return QString();
+    }
+    return registry.ReadString(key, name);
+}
+
+} // namespace tarnwell

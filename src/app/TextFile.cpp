@@ -1,0 +1,223 @@
+#include "app/TextFile.h"
+
+#include "app/Exception.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnwell {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F. Kept as a table because Qt's named codecs
+// depend on how Qt was built, and its encoder substitutes 0x1A where Windows writes '?'. The five
+// bytes Windows-1252 leaves undefined map to the C1 controls of the same number, so every byte
+// survives a read and a write unchanged.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray Utf16LEBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray Utf16BEBom = QByteArrayLiteral("\xFE\xFF");
+
+QString DecodeWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(Windows1252High[b - 0x80]) : QChar(char16_t(b));
+    }
+    return text;
+}
+
+QByteArray EncodeWindows1252(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        char out = '?';
+        for (std::size_t k = 0; k < Windows1252High.size(); ++k) {
+            if (Windows1252High[k] == u) {
+                out = static_cast<char>(0x80 + k);
+                break;
+            }
+        }
+        // A character outside the basic plane is one character, so it gives one '?'.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        }
+        bytes.append(out);
+    }
+    return bytes;
+}
+
+// The bytes are the whole text, so an incomplete sequence at the end is an error rather than
+// something held back for more input. A mark at the start belongs to the text and is kept (the
+// caller has taken off the byte-order mark already).
+constexpr QStringConverter::Flags WholeTextFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
+    QStringDecoder decoder(encoding, WholeTextFlags);
+    return decoder.decode(bytes);
+}
+
+QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+// Owns a POSIX file descriptor.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The error number of a failed call, never 0, so the message always names an error.
+int LastError() { return errno != 0 ? errno : EIO; }
+
+} // namespace
+
+QString DecodeText(const QByteArray& bytes, TextEncoding* detected) {
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString text;
+    if (bytes.startsWith(Utf8Bom)) {
+        encoding = TextEncoding::Utf8Bom;
+        text = DecodeUnicode(QByteArrayView(bytes).sliced(Utf8Bom.size()), QStringConverter::Utf8);
+    } else if (bytes.startsWith(Utf16LEBom)) {
+        encoding = TextEncoding::Utf16LE;
+        text = DecodeUnicode(QByteArrayView(bytes).sliced(Utf16LEBom.size()),
+                             QStringConverter::Utf16LE);
+    } else if (bytes.startsWith(Utf16BEBom)) {
+        encoding = TextEncoding::Utf16BE;
+        text = DecodeUnicode(QByteArrayView(bytes).sliced(Utf16BEBom.size()),
+                             QStringConverter::Utf16BE);
+    } else {
+        QStringDecoder decoder(QStringConverter::Utf8, WholeTextFlags);
+        text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            encoding = TextEncoding::Windows1252;
+            text = DecodeWindows1252(bytes);
+        }
+    }
+    if (detected != nullptr) {
+        *detected = encoding;
+    }
+    return text;
+}
+
+QByteArray EncodeText(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return EncodeUnicode(text, QStringConverter::Utf8);
+    case TextEncoding::Utf8Bom:
+        return Utf8Bom + EncodeUnicode(text, QStringConverter::Utf8);
+    case TextEncoding::Utf16LE:
+        return Utf16LEBom + EncodeUnicode(text, QStringConverter::Utf16LE);
+    case TextEncoding::Utf16BE:
+        return Utf16BEBom + EncodeUnicode(text, QStringConverter::Utf16BE);
+    case TextEncoding::Windows1252:
+        return EncodeWindows1252(text);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+TextFileContent ReadTextFile(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        throw EInOutError(LastError());
+    }
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.reserve(static_cast<qsizetype>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError(LastError());
+        }
+        bytes.append(buffer, static_cast<qsizetype>(count));
+    }
+    TextFileContent content;
+    content.Text = DecodeText(bytes, &content.Encoding);
+    return content;
+}
+
+void WriteTextFile(const QString& path, const QString& text, TextEncoding encoding) {
+    const QByteArray bytes = EncodeText(text, encoding);
+    // QSaveFile writes a temporary file next to the original and renames it over the original,
+    // keeping the original's permissions. The error number is taken right after the failing call.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw EInOutError(LastError());
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const int error = LastError();
+        file.cancelWriting();
+        throw EInOutError(error);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        throw EInOutError(LastError());
+    }
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < size) {
+        lines.append(text.mid(start));
+    }
+    return lines;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,5 @@
+#include "ui/TarnwellApp.h"
+
+int main(int argc, char** argv) {
+    return tarnwell::RunTarnwell(argc, argv);
+}

@@ -1,0 +1,114 @@
+#include "ui/TarnwellApp.h"
+
+#include "app/AppSettings.h"
+#include "app/Exception.h"
+#include "app/ExceptionStat.h"
+#include "app/Logger.h"
+#include "db/DBObjectFactory.h"
+#include "session/SessionObjectFactory.h"
+#include "ui/MainForm.h"
+
+#include <cstdio>
+#include <memory>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tarnwell {
+
+namespace {
+
+std::unique_ptr<TTarnwell>& Holder() {
+    static std::unique_ptr<TTarnwell> holder;
+    return holder;
+}
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
+        return own->Message();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Errors in event handlers reach the application object's handler instead of ending the
+// process.
+class TGuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            TApp::Instance().HandleException(MessageOf(e));
+        }
+        return false;
+    }
+};
+
+void ShowErrorBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwell"), message, QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
+
+} // namespace
+
+bool TPairlink::RunGUI() {
+    std::unique_ptr<QApplication> owned;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        owned = std::make_unique<TGuardedApplication>(Argc(), Argv());
+    }
+    QApplication::setApplicationName(QStringLiteral("Tarnwell"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
+    TExceptionStat::SetReporter(ShowErrorBox);
+    TMainForm mainForm;
+    mainForm.show();
+    const int status = QApplication::exec();
+    TExceptionStat::SetReporter(nullptr);
+    return status == 0;
+}
+
+void TPairlink::CreateSessionObjectFactory() {
+    // The session object factory of the product's conversion kinds is registered here once
+    // the session model provides it.
+}
+
+TTarnwell& TTarnwell::Instance(int& argc, char** argv) {
+    auto& holder = Holder();
+    if (!holder) {
+        holder.reset(new TTarnwell(argc, argv));
+        try {
+            holder->Initialize();
+        } catch (...) {
+            holder.reset();
+            throw;
+        }
+    }
+    return *holder;
+}
+
+void TTarnwell::Free() {
+    Holder().reset();
+}
+
+int RunTarnwell(int argc, char** argv) {
+    TDebugHelper::Install();
+    bool ok = false;
+    try {
+        TAppSettings::Load();
+        TTarnwell& app = TTarnwell::Instance(argc, argv);
+        ok = app.Run();
+    } catch (const std::exception& e) {
+        // Start-up failed: nothing runs. The message goes where a person will see it.
+        std::fprintf(stderr, "%s\n", e.what());
+        if (argc <= 1) {
+            TGuardedApplication errorApp(argc, argv);
+            ShowErrorBox(MessageOf(e));
+        }
+        ok = false;
+    }
+    TTarnwell::Free();
+    return ok ? 0 : 1;
+}
+
+} // namespace tarnwell

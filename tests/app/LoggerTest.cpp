@@ -1,0 +1,225 @@
+#include "app/Logger.h"
+
+#include "app/Exception.h"
+#include "app/ExceptionStat.h"
+#include "app/LogAppender.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// Records what reaches it, and in which order relative to other appenders.
+class TRecordingAppender : public TLogAppender {
+public:
+    explicit TRecordingAppender(QStringList* order = nullptr, QString name = QString())
+        : order_(order), name_(std::move(name)) {}
+    void Append(const QString& text) override {
+        texts.append(text);
+        if (order_ != nullptr) {
+            order_->append(name_);
+        }
+    }
+    QStringList texts;
+
+private:
+    QStringList* order_;
+    QString name_;
+};
+
+TEST(LoggerTest, TagsAndThresholdsDecideWhatEachAppenderGets) {
+    TLogger& logger = TLog::GetLogger(QStringLiteral("LoggerTest.thresholds"));
+    TRecordingAppender all;
+    TRecordingAppender info;
+    info.SetLevelInfo();
+    TRecordingAppender errors;
+    errors.SetLevelError();
+    logger.AddAppender(&all);
+    logger.AddAppender(&info);
+    logger.AddAppender(&errors);
+
+    logger.Debug(QStringLiteral("d"));
+    logger.Info(QStringLiteral("i"));
+    logger.Log(2, QStringLiteral("w"));
+    logger.Error(QStringLiteral("e"));
+    logger.Log(4, QStringLiteral("f"));
+    logger.Log(9, QStringLiteral("odd"));
+
+    EXPECT_EQ(all.texts, (QStringList{u"[debug]\td"_s, u"[info]\ti"_s, u"[warn]\tw"_s,
+                                      u"[error]\te"_s, u"[fatal]\tf"_s, u"[debug]\todd"_s}));
+    // Level 9 is tagged as debug but still compared by its value.
+    EXPECT_EQ(info.texts, (QStringList{u"[info]\ti"_s, u"[warn]\tw"_s, u"[error]\te"_s,
+                                       u"[fatal]\tf"_s, u"[debug]\todd"_s}));
+    EXPECT_EQ(errors.texts, (QStringList{u"[error]\te"_s, u"[fatal]\tf"_s, u"[debug]\todd"_s}));
+}
+
+TEST(LoggerTest, AppendersAreCalledInRegistrationOrder) {
+    TLogger& logger = TLog::GetLogger(QStringLiteral("LoggerTest.order"));
+    QStringList order;
+    TRecordingAppender second(&order, QStringLiteral("second"));
+    TRecordingAppender first(&order, QStringLiteral("first"));
+    logger.AddAppender(&second);
+    logger.AddAppender(&first);
+    logger.Info(QStringLiteral("x"));
+    EXPECT_EQ(order, (QStringList{u"second"_s, u"first"_s}));
+}
+
+TEST(LoggerTest, NamesAreComparedWithoutRegardToCase) {
+    EXPECT_EQ(&TLog::GetLogger(QStringLiteral("global")),
+              &TLog::GetLogger(QStringLiteral("Global")));
+    EXPECT_EQ(&TLog::GetLogger(), &TLog::GetLogger(QStringLiteral("GLOBAL")));
+    EXPECT_EQ(&TLog::GetLogger(QStringLiteral("CmdLine")),
+              &TLog::GetLogger(QStringLiteral("cmdline")));
+    EXPECT_NE(&TLog::GetLogger(QStringLiteral("cmdline")), &TLog::GetLogger());
+}
+
+TEST(LoggerTest, DestroyedAppenderLeavesItsLoggers) {
+    TLogger& a = TLog::GetLogger(QStringLiteral("LoggerTest.leaveA"));
+    TLogger& b = TLog::GetLogger(QStringLiteral("LoggerTest.leaveB"));
+    TRecordingAppender survivor;
+    {
+        auto doomed = std::make_unique<TRecordingAppender>();
+        a.AddAppender(doomed.get());
+        b.AddAppender(doomed.get());
+        a.AddAppender(&survivor);
+        EXPECT_TRUE(b.HasAppender(doomed.get()));
+    }
+    // Under the address sanitizer a write to the freed appender would abort here.
+    a.Info(QStringLiteral("after"));
+    b.Info(QStringLiteral("after"));
+    EXPECT_EQ(survivor.texts, QStringList{u"[info]\tafter"_s});
+
+    a.RemoveAppender(&survivor);
+    a.Info(QStringLiteral("removed"));
+    EXPECT_EQ(survivor.texts.size(), 1);
+}
+
+TEST(LogAppenderTest, AppendLogLineWritesTimestampedUtf8LinesWithCrLf) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("run.log"));
+    AppendLogLine(file, QStringLiteral("[info]\tcafé"));
+    AppendLogLine(file, QStringLiteral("second"));
+
+    const QByteArray bytes = test::ReadBytes(file);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains("caf\xC3\xA9\r\n"));
+    EXPECT_EQ(test::ReadLogLines(file), (QStringList{u"[info]\tcafé"_s, u"second"_s}));
+}
+
+TEST(LogAppenderTest, EmptyFileNameWritesNothing) {
+    EXPECT_NO_THROW(AppendLogLine(QString(), QStringLiteral("x")));
+    TFileLogAppender appender{QString()};
+    EXPECT_NO_THROW(appender.Append(QStringLiteral("x")));
+}
+
+TEST(LogAppenderTest, UnwritableFileRaisesTheIoError) {
+    QTemporaryDir dir;
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing/run.log")), QStringLiteral("I/O error 2")},
+        {dir.path(), QStringLiteral("I/O error 21")}, // a folder, not a file
+    };
+    for (const Case& c : cases) {
+        try {
+            AppendLogLine(c.path, QStringLiteral("x"));
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+TEST(LogAppenderTest, FileAppenderThroughLoggerKeepsThreshold) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cmd.log"));
+    TLogger& logger = TLog::GetLogger(QStringLiteral("LoggerTest.file"));
+    TFileLogAppender cmdline(file);
+    cmdline.SetLevelInfo();
+    const QString exceptionFile = dir.filePath(QStringLiteral("exception.log"));
+    TFileLogAppender exceptionLog(exceptionFile);
+    exceptionLog.SetLevelError();
+    logger.AddAppender(&cmdline);
+    logger.AddAppender(&exceptionLog);
+
+    logger.Debug(QStringLiteral("hidden"));
+    logger.Info(QStringLiteral("shown"));
+
+    EXPECT_EQ(test::ReadLogLines(file), QStringList{u"[info]\tshown"_s});
+    EXPECT_FALSE(QFile::exists(exceptionFile));
+}
+
+TEST(MemoryLogAppenderTest, TrimsToMaxSizeAtEvery1001stAppend) {
+    const QString line(600, QLatin1Char('x'));
+    TMemoryLogAppender appender(1024);
+    for (int i = 0; i < 1000; ++i) {
+        appender.Append(line);
+    }
+    EXPECT_GT(appender.GetText().size(), 1000 * 600);
+
+    appender.Append(line);
+    const QString text = appender.GetText();
+    EXPECT_EQ(text.size(), 1024);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("......")));
+    EXPECT_TRUE(text.endsWith(line + QStringLiteral("\r\n")));
+
+    // The next check is again 1001 appends away.
+    appender.Append(line);
+    EXPECT_GT(appender.GetText().size(), 1024);
+}
+
+TEST(MemoryLogAppenderTest, LinesCarryTimestampAndTabAndZeroMeansNoLimit) {
+    TMemoryLogAppender appender;
+    for (int i = 0; i < 2002; ++i) {
+        appender.Append(QStringLiteral("line"));
+    }
+    EXPECT_EQ(appender.Lines().size(), 2002);
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}:\\d{3}\\tline$"))
+                    .match(appender.Lines().first())
+                    .hasMatch());
+    EXPECT_TRUE(appender.GetText().endsWith(QStringLiteral("\tline\r\n")));
+    appender.Clear();
+    EXPECT_TRUE(appender.GetText().isEmpty());
+}
+
+TEST(ExceptionStatTest, CountsErrorsOnGlobalAndReportsOnce) {
+    QStringList reported;
+    TExceptionStat::SetReporter([&reported](const QString& m) { reported.append(m); });
+    TExceptionStat::Start();
+    TLog::GetLogger().Info(QStringLiteral("not an error"));
+    EXPECT_FALSE(TExceptionStat::HasErrors());
+    TExceptionStat::ReportIfErrors(QStringLiteral("Convert Has Exception."));
+    EXPECT_TRUE(reported.isEmpty());
+
+    TLog::GetLogger().Error(QStringLiteral("boom"));
+    EXPECT_TRUE(TExceptionStat::HasErrors());
+    TExceptionStat::ReportIfErrors(QStringLiteral("Convert Has Exception."));
+    EXPECT_EQ(reported, QStringList{u"Convert Has Exception."_s});
+    EXPECT_FALSE(TExceptionStat::HasErrors());
+
+    TExceptionStat::Stop();
+    TLog::GetLogger().Error(QStringLiteral("after stop"));
+    EXPECT_FALSE(TExceptionStat::HasErrors());
+    TExceptionStat::SetReporter(nullptr);
+}
+
+TEST(ExceptionStatTest, DebugLogKeepsEveryLevel) {
+    TDebugHelper::Install();
+    TDebugHelper::Clear();
+    TLog::GetLogger().Debug(QStringLiteral("step one"));
+    EXPECT_TRUE(TDebugHelper::GetText().contains(QStringLiteral("\t[debug]\tstep one\r\n")));
+    TDebugHelper::Clear();
+    EXPECT_TRUE(TDebugHelper::GetText().isEmpty());
+}
+
+} // namespace
+} // namespace tarnwell

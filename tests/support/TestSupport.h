@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ostream>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (const QString& item : list) {
+        *os << ' ';
+        PrintTo(item, os);
+    }
+    *os << " }";
+}
+
+namespace tarnwell::test {
+
+// The entries of a log file with their "[yyyy-mm-dd hh:mm:ss:zzz] " heads removed. A line
+// without a head continues the entry before it (joined with CR LF); a first line without one,
+// or a last line without CR LF, is returned as "<malformed> " + the line, so a comparison
+// shows it.
+QStringList ReadLogLines(const QString& fileName);
+
+QByteArray ReadBytes(const QString& fileName);
+void WriteBytes(const QString& fileName, const QByteArray& bytes);
+
+} // namespace tarnwell::test

@@ -1,0 +1,60 @@
+#include "ui/TarnwellApp.h"
+
+#include "app/AppPaths.h"
+#include "app/Logger.h"
+#include "support/TestSupport.h"
+#include "ui/MainForm.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// Runs the window mode of an application object started as "Other" with no parameters and
+// closes the main window once it shows; returns its title.
+QString RunWindowMode(const std::function<void()>& whileShown) {
+    static char name[] = "/opt/bin/Other";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;
+    QString title;
+    QTimer::singleShot(0, [&title, &whileShown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<TMainForm*>(widget); form && form->isVisible()) {
+                title = form->windowTitle();
+                whileShown();
+                form->close();
+            }
+        }
+    });
+    TTarnwell& app = TTarnwell::Instance(argc, argv);
+    EXPECT_EQ(app.AppName(), u"Other"_s);
+    EXPECT_FALSE(app.IsCmdLineMode());
+    EXPECT_TRUE(app.Run());
+    EXPECT_TRUE(app.GUIMode());
+    TTarnwell::Free();
+    return title;
+}
+
+TEST(TarnwellAppTest, WindowModeShowsTheMainWindowAndLogsErrorsToTheExceptionLog) {
+    const QString exceptionLog = GetExceptionLogFile(u"Other"_s);
+    QFile::remove(exceptionLog);
+
+    EXPECT_EQ(RunWindowMode([] { TLog::GetLogger().Info(u"only info"_s); }), u"Tarnwell"_s);
+    EXPECT_FALSE(QFile::exists(exceptionLog));
+
+    EXPECT_EQ(RunWindowMode([] { TLog::GetLogger().Error(u"something failed"_s); }), u"Tarnwell"_s);
+    EXPECT_EQ(test::ReadLogLines(exceptionLog), QStringList{u"[error]\tsomething failed"_s});
+
+    // Once the window mode ended, its exception log no longer receives anything.
+    TLog::GetLogger().Error(u"after the window"_s);
+    EXPECT_EQ(test::ReadLogLines(exceptionLog).size(), 1);
+    EXPECT_FALSE(TApp::Exists());
+}
+
+} // namespace
+} // namespace tarnwell

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Tarnwell (packages, configure, build) and then runs
+#   demo  - a sample job on the embedded SQLite default, printing its log
+#   test  - the whole test suite, built with AddressSanitizer and UBSan
+#   build - only the build (release build with debug information)
+# Build folders live outside the source tree (TARNWELL_BUILD_ROOT, default ~/.cache/tarnwell).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cmd=${1:-}
+
+packages=(
+    g++ cmake ninja-build ccache pkg-config
+    qt6-base-dev libpcre2-dev libsqlite3-dev unixodbc-dev libssh-dev nettle-dev
+    libgtest-dev libgmock-dev googletest
+    libsqliteodbc odbc-postgresql postgresql openssh-server openssh-client
+    xvfb xauth
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
+    fi
+}
+
+build_dir() {
+    local type=$1
+    local key
+    key=$(printf '%s' "$here" | md5sum | cut -c1-10)
+    echo "${TARNWELL_BUILD_ROOT:-$HOME/.cache/tarnwell}/$type-$key"
+}
+
+build() {
+    local type=$1 dir
+    dir=$(build_dir "$type")
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
+    fi
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" >&2
+    echo "$dir"
+}
+
+case "$cmd" in
+demo)
+    install_packages
+    dir=$(build RelWithDebInfo)
+    exec bash "$here/tools/demo.sh" "$dir/src/tarnwell"
+    ;;
+test)
+    install_packages
+    dir=$(build Asan)
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ;;
+build)
+    install_packages
+    build RelWithDebInfo
+    ;;
+*)
+    echo "usage: $0 demo|test|build" >&2
+    exit 2
+    ;;
+esac
