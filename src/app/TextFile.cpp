@@ -2,14 +2,13 @@
 
 #include "app/Exception.h"
 
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <array>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +56,8 @@ QByteArray EncodeWindows1252(const QString& text) {
             }
         }
         // A character outside the basic plane is one character, so it gives one '?'.
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
             ++i;
         }
         bytes.append(out);
@@ -99,7 +99,9 @@ private:
 };
 
 // The error number of a failed call, never 0, so the message always names an error.
-int LastError() { return errno != 0 ? errno : EIO; }
+int LastError() {
+    return errno != 0 ? errno : EIO;
+}
 
 } // namespace
 

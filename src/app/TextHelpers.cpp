@@ -12,7 +12,9 @@ constexpr QChar Quote = u'"';
 constexpr QChar Comma = u',';
 
 // Blanks and control characters end an unquoted comma-text item.
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 int HexDigitValue(QChar c) {
     const char16_t u = c.unicode();
@@ -86,9 +88,13 @@ bool ReadBoolText(const QString& text, bool defaultValue) {
     return defaultValue;
 }
 
-QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
-QString BoolFlagText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString BoolFlagText(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 QString ToCommaText(const QStringList& items) {
     QString text;

@@ -4,10 +4,9 @@
 #include "app/TextFile.h"
 #include "app/TextHelpers.h"
 
+#include <optional>
 #include <QFileInfo>
 #include <QList>
-
-#include <optional>
 #include <utility>
 
 namespace tarnwell {
@@ -106,7 +105,8 @@ public:
 
     Section FindSection(const QString& name, qsizetype from = 0) const {
         for (qsizetype i = from; i < parsed_.size(); ++i) {
-            if (parsed_.at(i).kind == IniLine::Kind::Section && SameName(parsed_.at(i).name, name)) {
+            if (parsed_.at(i).kind == IniLine::Kind::Section &&
+                SameName(parsed_.at(i).name, name)) {
                 qsizetype end = i + 1;
                 while (end < parsed_.size() && parsed_.at(end).kind != IniLine::Kind::Section) {
                     ++end;
@@ -168,13 +168,14 @@ public:
                 lastKey = i;
             }
         }
-        Insert(found.end, key + u'=' + value);
+        Insert(lastKey + 1, key + u'=' + value);
     }
 
     // True when something was removed.
     bool RemoveSections(const QString& name) {
         bool removed = false;
-        for (Section found = FindSection(name); found.Found(); found = FindSection(name, found.header)) {
+        for (Section found = FindSection(name); found.Found();
+             found = FindSection(name, found.header)) {
             Remove(found.header, found.end);
             removed = true;
         }
@@ -208,7 +209,8 @@ private:
     }
 
     bool IsKey(qsizetype index, const QString& key) const {
-        return parsed_.at(index).kind == IniLine::Kind::Key && SameName(parsed_.at(index).name, key);
+        return parsed_.at(index).kind == IniLine::Kind::Key &&
+               SameName(parsed_.at(index).name, key);
     }
 
     void Insert(qsizetype index, const QString& line) {

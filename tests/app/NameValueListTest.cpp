@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 using namespace Qt::StringLiterals;
 
@@ -37,11 +39,8 @@ TEST(NameValueListTest, LooksUpNamesWithoutRegardToCase) {
         qsizetype index;
         QString value;
     } cases[] = {
-        {u"DBType"_s, 0, u"Oracle"_s},
-        {u"dbtype"_s, 0, u"Oracle"_s},
-        {u"DIRECT"_s, 1, u"True"_s},
-        {u"Direc"_s, -1, QString()},
-        {QString(), -1, QString()},
+        {u"DBType"_s, 0, u"Oracle"_s}, {u"dbtype"_s, 0, u"Oracle"_s}, {u"DIRECT"_s, 1, u"True"_s},
+        {u"Direc"_s, -1, QString()},   {QString(), -1, QString()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(list.IndexOfName(c.name), c.index) << c.name.toStdString();

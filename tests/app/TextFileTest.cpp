@@ -1,16 +1,17 @@
-#include "app/Exception.h"
 #include "app/TextFile.h"
 
+#include "app/Exception.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,9 @@ struct DecodeCase {
     TextEncoding encoding;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class DecodeTextTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -60,11 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Ascii", QByteArrayLiteral("[Load]\r\n"), u"[Load]\r\n"_s, TextEncoding::Utf8},
         DecodeCase{"Utf8", QByteArrayLiteral("caf\xC3\xA9 \xE2\x82\xAC"), u"café €"_s,
                    TextEncoding::Utf8},
-        DecodeCase{"Utf8Bom", QByteArrayLiteral("\xEF\xBB\xBF" "caf\xC3\xA9"), u"café"_s,
-                   TextEncoding::Utf8Bom},
+        DecodeCase{"Utf8Bom",
+                   QByteArrayLiteral("\xEF\xBB\xBF"
+                                     "caf\xC3\xA9"),
+                   u"café"_s, TextEncoding::Utf8Bom},
         // A second mark after the first one is part of the text.
-        DecodeCase{"Utf8DoubleBom", QByteArrayLiteral("\xEF\xBB\xBF\xEF\xBB\xBFx"),
-                   u"\uFEFFx"_s, TextEncoding::Utf8Bom},
+        DecodeCase{"Utf8DoubleBom", QByteArrayLiteral("\xEF\xBB\xBF\xEF\xBB\xBFx"), u"\uFEFFx"_s,
+                   TextEncoding::Utf8Bom},
         DecodeCase{"Utf16LE", QByteArrayLiteral("\xFF\xFE[\x00\xE9\x00\xAC\x20"), u"[é€"_s,
                    TextEncoding::Utf16LE},
         DecodeCase{"Utf16BE", QByteArrayLiteral("\xFE\xFF\x00[\x00\xE9\x20\xAC"), u"[é€"_s,
@@ -82,8 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                    TextEncoding::Windows1252},
         DecodeCase{"EncodedSurrogate", QByteArrayLiteral("\xED\xA0\x80"), u"í\u00A0€"_s,
                    TextEncoding::Windows1252},
-        DecodeCase{"Utf16OddLastByte", QByteArrayLiteral("\xFF\xFE" "a\x00" "b"), u"a\uFFFD"_s,
-                   TextEncoding::Utf16LE}),
+        DecodeCase{"Utf16OddLastByte",
+                   QByteArrayLiteral("\xFF\xFE"
+                                     "a\x00"
+                                     "b"),
+                   u"a\uFFFD"_s, TextEncoding::Utf16LE}),
     [](const ::testing::TestParamInfo<DecodeCase>& test) { return std::string(test.param.label); });
 
 TEST(TextFileTest, EveryWindows1252ByteSurvivesDecodeAndEncode) {
@@ -107,7 +115,9 @@ struct EncodeCase {
     QByteArray bytes;
 };
 
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class EncodeTextTest : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -118,21 +128,23 @@ TEST_P(EncodeTextTest, EncodesWithMarkAndSubstitutes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodeTextTest,
-    ::testing::Values(
-        EncodeCase{"Utf8", u"é€"_s, TextEncoding::Utf8, QByteArrayLiteral("\xC3\xA9\xE2\x82\xAC")},
-        EncodeCase{"Utf8Bom", u"é"_s, TextEncoding::Utf8Bom,
-                   QByteArrayLiteral("\xEF\xBB\xBF\xC3\xA9")},
-        EncodeCase{"Utf16LE", u"a€"_s, TextEncoding::Utf16LE,
-                   QByteArrayLiteral("\xFF\xFE" "a\x00\xAC\x20")},
-        EncodeCase{"Utf16BE", u"a€"_s, TextEncoding::Utf16BE,
-                   QByteArrayLiteral("\xFE\xFF\x00" "a\x20\xAC")},
-        EncodeCase{"Windows1252", u"café € “x” ŸÿŽ"_s, TextEncoding::Windows1252,
-                   QByteArrayLiteral("caf\xE9 \x80 \x93x\x94 \x9F\xFF\x8E")},
-        // One '?' per character, also for a character outside the basic plane.
-        EncodeCase{"Windows1252Substitute", u"中x😀y\u0080"_s, TextEncoding::Windows1252,
-                   QByteArrayLiteral("?x?y?")},
-        EncodeCase{"EmptyUtf8Bom", QString(), TextEncoding::Utf8Bom,
-                   QByteArrayLiteral("\xEF\xBB\xBF")}),
+    ::testing::Values(EncodeCase{"Utf8", u"é€"_s, TextEncoding::Utf8,
+                                 QByteArrayLiteral("\xC3\xA9\xE2\x82\xAC")},
+                      EncodeCase{"Utf8Bom", u"é"_s, TextEncoding::Utf8Bom,
+                                 QByteArrayLiteral("\xEF\xBB\xBF\xC3\xA9")},
+                      EncodeCase{"Utf16LE", u"a€"_s, TextEncoding::Utf16LE,
+                                 QByteArrayLiteral("\xFF\xFE"
+                                                   "a\x00\xAC\x20")},
+                      EncodeCase{"Utf16BE", u"a€"_s, TextEncoding::Utf16BE,
+                                 QByteArrayLiteral("\xFE\xFF\x00"
+                                                   "a\x20\xAC")},
+                      EncodeCase{"Windows1252", u"café € “x” ŸÿŽ"_s, TextEncoding::Windows1252,
+                                 QByteArrayLiteral("caf\xE9 \x80 \x93x\x94 \x9F\xFF\x8E")},
+                      // One '?' per character, also for a character outside the basic plane.
+                      EncodeCase{"Windows1252Substitute", u"中x😀y\u0080"_s,
+                                 TextEncoding::Windows1252, QByteArrayLiteral("?x?y?")},
+                      EncodeCase{"EmptyUtf8Bom", QString(), TextEncoding::Utf8Bom,
+                                 QByteArrayLiteral("\xEF\xBB\xBF")}),
     [](const ::testing::TestParamInfo<EncodeCase>& test) { return std::string(test.param.label); });
 
 TEST(TextFileTest, WrittenFileReadsBackWithItsEncoding) {
@@ -225,7 +237,9 @@ struct SplitCase {
     QStringList lines;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -235,15 +249,15 @@ TEST_P(SplitLinesTest, SplitsAtEveryKindOfLineBreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLinesTest,
-    ::testing::Values(
-        SplitCase{"Empty", QString(), {}},
-        SplitCase{"OneLineNoBreak", u"a"_s, {u"a"_s}},
-        SplitCase{"FinalBreakAddsNoLine", u"a\r\n"_s, {u"a"_s}},
-        SplitCase{"OnlyABreak", u"\r\n"_s, {QString()}},
-        SplitCase{"Mixed", u"a\r\nb\nc\rd"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
-        SplitCase{"BlankLinesKept", u"a\r\n\r\n\nb\r\r\n"_s,
-                  {u"a"_s, QString(), QString(), u"b"_s, QString()}},
-        SplitCase{"LfCrIsTwoBreaks", u"a\n\rb"_s, {u"a"_s, QString(), u"b"_s}}),
+    ::testing::Values(SplitCase{"Empty", QString(), {}},
+                      SplitCase{"OneLineNoBreak", u"a"_s, {u"a"_s}},
+                      SplitCase{"FinalBreakAddsNoLine", u"a\r\n"_s, {u"a"_s}},
+                      SplitCase{"OnlyABreak", u"\r\n"_s, {QString()}},
+                      SplitCase{"Mixed", u"a\r\nb\nc\rd"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+                      SplitCase{"BlankLinesKept",
+                                u"a\r\n\r\n\nb\r\r\n"_s,
+                                {u"a"_s, QString(), QString(), u"b"_s, QString()}},
+                      SplitCase{"LfCrIsTwoBreaks", u"a\n\rb"_s, {u"a"_s, QString(), u"b"_s}}),
     [](const ::testing::TestParamInfo<SplitCase>& test) { return std::string(test.param.label); });
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "app/TextHelpers.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 using namespace Qt::StringLiterals;
 
@@ -49,10 +50,10 @@ TEST(TextHelpersTest, ReadBoolText) {
         bool whenDefaultFalse;
         bool whenDefaultTrue;
     } cases[] = {
-        {u"-1"_s, true, true},     {u"0"_s, false, false},       {u"1"_s, true, true},
-        {u"17"_s, true, true},     {u"True"_s, true, true},      {u"tRUE"_s, true, true},
-        {u"False"_s, false, false}, {u"FALSE"_s, false, false},  {u""_s, false, true},
-        {u"yes"_s, false, true},   {u"Truex"_s, false, true},    {u"0.0"_s, false, true},
+        {u"-1"_s, true, true},      {u"0"_s, false, false},     {u"1"_s, true, true},
+        {u"17"_s, true, true},      {u"True"_s, true, true},    {u"tRUE"_s, true, true},
+        {u"False"_s, false, false}, {u"FALSE"_s, false, false}, {u""_s, false, true},
+        {u"yes"_s, false, true},    {u"Truex"_s, false, true},  {u"0.0"_s, false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadBoolText(c.text), c.whenDefaultFalse) << c.text.toStdString();

@@ -1,17 +1,18 @@
-#include "app/Exception.h"
-#include "app/TextFile.h"
 #include "session/MyIniFile.h"
 
+#include "app/Exception.h"
+#include "app/TextFile.h"
+
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 using namespace Qt::StringLiterals;
 
@@ -95,13 +96,12 @@ TEST_F(MyIniFileTest, ReadsIntegersAndBooleans) {
         bool whenDefaultFalse;
         bool whenDefaultTrue;
     } cases[] = {
-        {u"LoadRows"_s, 16, true, true},   // "0x10"
-        {u"SkipRows"_s, 7, false, true},   // "12abc" is not an integer
-        {u"Flag"_s, 1, true, true},        // "1"
-        {u"NegFlag"_s, -1, true, true},    // "-1"
+        {u"LoadRows"_s, 16, true, true},    // "0x10"
+        {u"SkipRows"_s, 7, false, true},    // "12abc" is not an integer
+        {u"Flag"_s, 1, true, true},         // "1"
+        {u"NegFlag"_s, -1, true, true},     // "-1"
         {u"ConvertType"_s, 7, false, true}, // text
-        {u"EmptyValue"_s, 7, false, true},
-        {u"Missing"_s, 7, false, true},
+        {u"EmptyValue"_s, 7, false, true},  {u"Missing"_s, 7, false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ini.ReadInteger(u"Load"_s, c.key, 7), c.integer) << c.key.toStdString();
@@ -115,9 +115,8 @@ TEST_F(MyIniFileTest, ListsSectionsAndKeys) {
     EXPECT_EQ(ini.ReadSections(), (QStringList{u"Load"_s, u"SourceDB"_s, u"load"_s}));
     EXPECT_EQ(ini.ReadSection(u"LOAD"_s),
               (QStringList{u"ConvertType"_s, u"sourcetype"_s, u"DestType"_s, u"LoadRowsType"_s,
-                           u"Sql"_s, u"UnknownKey"_s, u"EmptyValue"_s, u"Quoted"_s,
-                           u"OneQuote"_s, u"Mixed"_s, u"LoadRows"_s, u"SkipRows"_s, u"Flag"_s,
-                           u"NegFlag"_s}));
+                           u"Sql"_s, u"UnknownKey"_s, u"EmptyValue"_s, u"Quoted"_s, u"OneQuote"_s,
+                           u"Mixed"_s, u"LoadRows"_s, u"SkipRows"_s, u"Flag"_s, u"NegFlag"_s}));
     EXPECT_EQ(ini.ReadSection(u"TargetDB"_s), QStringList());
     EXPECT_TRUE(ini.SectionExists(u"sourceDB"_s));
     EXPECT_FALSE(ini.SectionExists(u"TargetDB"_s));
@@ -174,7 +173,8 @@ TEST_F(MyIniFileTest, UpdatesAKeyWhereItStandsAndKeepsEveryOtherByte) {
     TMyIniFile ini(path);
 
     ini.WriteString(u"LOAD"_s, u"SOURCETYPE"_s, u"Query"_s);
-    QByteArray expected = ReplaceLine(original, "  sourcetype  =  Table  \r\n", "sourcetype=Query\r\n");
+    QByteArray expected =
+        ReplaceLine(original, "  sourcetype  =  Table  \r\n", "sourcetype=Query\r\n");
     EXPECT_EQ(FileBytes(path), expected);
 
     ini.WriteString(u"Load"_s, u"desttype"_s, u"'quoted'"_s);
@@ -197,8 +197,10 @@ TEST_F(MyIniFileTest, AddsAMissingKeyAfterTheLastKeyOfItsSection) {
     ini.WriteBool(u"SOURCEDB"_s, u"Direct"_s, true);
     ini.WriteBool(u"SourceDB"_s, u"Pooled"_s, false);
 
-    QByteArray expected = ReplaceLine(original, "NegFlag=-1\r\n", "NegFlag=-1\r\nErrorsToAllow=50\r\n");
-    expected = ReplaceLine(expected, "DBType=Oracle\r\n", "DBType=Oracle\r\nDirect=1\r\nPooled=0\r\n");
+    QByteArray expected =
+        ReplaceLine(original, "NegFlag=-1\r\n", "NegFlag=-1\r\nErrorsToAllow=50\r\n");
+    expected =
+        ReplaceLine(expected, "DBType=Oracle\r\n", "DBType=Oracle\r\nDirect=1\r\nPooled=0\r\n");
     EXPECT_EQ(FileBytes(path), expected);
     EXPECT_EQ(ini.ReadInteger(u"Load"_s, u"ErrorsToAllow"_s, 0), 50);
     EXPECT_TRUE(ini.ReadBool(u"SourceDB"_s, u"Direct"_s, false));
@@ -275,8 +277,7 @@ TEST_F(MyIniFileTest, RefusedWriteRaisesUnableToWrite) {
     const QString plainFile = dir_.filePath(u"plain"_s);
     WriteBytes(plainFile, "not a folder");
     const QString paths[] = {
-        dir_.filePath(u"no/such/folder/session.ini"_s),
-        plainFile + u"/session.ini"_s,
+        dir_.filePath(u"no/such/folder/session.ini"_s), plainFile + u"/session.ini"_s,
         dir_.path(), // a folder where the file should be
     };
     for (const QString& path : paths) {

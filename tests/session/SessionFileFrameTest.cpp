@@ -1,12 +1,14 @@
-#include "app/TextFile.h"
-#include "session/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 
-#include <QTemporaryDir>
+#include "app/TextFile.h"
+#include "session/MyIniFile.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 using namespace Qt::StringLiterals;
 
