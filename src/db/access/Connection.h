@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/NameValueList.h"
+
+#include <memory>
+#include <QString>
+#include <vector>
+
+namespace tarnwell {
+
+class TDbQuery;
+class TDbTransport;
+
+// A connection to one database. The provider name is the database kind ("Oracle", "DB2",
+// "SQLite", or any other name for a database reached through ODBC) and chooses the transport:
+// SQLite runs in-process, every other kind goes through the ODBC driver manager. Nothing ever
+// prompts for a login: the settings below are all there is.
+//
+// Provider options (names compared without regard to case):
+//   "Transport"      "ODBC" or "SQLite": overrides the transport chosen by the kind, so that an
+//                    SQLite database can also be reached through an ODBC driver.
+//   "Driver"         ODBC driver: a name registered with the driver manager, or the path of a
+//                    driver library. Without it the kind's name is taken, so an administrator
+//                    registers the Oracle or DB2 driver under "Oracle" or "DB2".
+//   "CreateDatabase" "True": SQLite creates a missing database file. Otherwise a missing file
+//                    is an error, so that a mistyped path never leaves an empty database behind.
+//   "UseUnicode", "Direct", "ConnectMode", "CharLength", "FetchAll": kept for the callers that
+//                    read them back; the transports always talk Unicode.
+//
+// The ODBC connection string is built per kind from the fields (see TOdbcConnectionString).
+class TDbConnection {
+public:
+    TDbConnection();
+    explicit TDbConnection(QString providerName);
+    ~TDbConnection();
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    // Settings; a change takes effect at the next Open.
+    const QString& ProviderName() const { return providerName_; }
+    void SetProviderName(const QString& name) { providerName_ = name; }
+    const QString& Server() const { return server_; }
+    void SetServer(const QString& server) { server_ = server; }
+    int Port() const { return port_; } // 0: the driver's default
+    void SetPort(int port) { port_ = port; }
+    const QString& Database() const { return database_; }
+    void SetDatabase(const QString& database) { database_ = database; }
+    const QString& Username() const { return username_; }
+    void SetUsername(const QString& username) { username_ = username; }
+    const QString& Password() const { return password_; }
+    void SetPassword(const QString& password) { password_ = password; }
+    const TNameValueList& SpecificOptions() const { return specificOptions_; }
+    TNameValueList& SpecificOptions() { return specificOptions_; }
+    QString SpecificOption(const QString& name) const { return specificOptions_.Value(name); }
+    // An empty value removes the option.
+    void SetSpecificOption(const QString& name, const QString& value) {
+        specificOptions_.SetValue(name, value);
+    }
+
+    // True when the kind (or the "Transport" option) selects in-process SQLite.
+    bool UsesSqliteTransport() const;
+
+    // Opens with the current settings; a connection that is open already stays as it is.
+    void Open();
+    // Ends every result set of the queries on this connection, rolls back an open transaction
+    // and disconnects. Errors while disconnecting are not reported: the link is gone either way.
+    void Close();
+    bool Connected() const { return transport_ != nullptr; }
+
+    // Name and version of the database system, as reported when connecting.
+    QString DbmsName() const;
+    QString ServerVersion() const;
+
+    // Outside a transaction every statement commits by itself.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+    // Counts the ends of transactions, so queries know when prepared statements may be gone.
+    quint64 TransactionEnds() const { return transactionEnds_; }
+
+    // Runs one statement without parameters; returns the rows it changed (-1 when unknown).
+    qint64 ExecSql(const QString& sql);
+
+    // The open transport; raises "Connection is not open" when closed.
+    TDbTransport& Transport() const;
+
+private:
+    friend class TDbQuery;
+    void Attach(TDbQuery* query);
+    void Detach(TDbQuery* query);
+
+    QString providerName_;
+    QString server_;
+    int port_ = 0;
+    QString database_;
+    QString username_;
+    QString password_;
+    TNameValueList specificOptions_;
+    std::unique_ptr<TDbTransport> transport_;
+    bool inTransaction_ = false;
+    quint64 transactionEnds_ = 0;
+    std::vector<TDbQuery*> queries_;
+};
+
+} // namespace tarnwell

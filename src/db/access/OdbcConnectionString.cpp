@@ -1,0 +1,61 @@
+#include "db/access/OdbcConnectionString.h"
+
+#include "db/access/Connection.h"
+
+namespace tarnwell {
+
+QString TOdbcConnectionString::QuoteValue(const QString& value) {
+    static const QString special = QStringLiteral("[]{}(),;?*=!@");
+    bool needsBraces = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    for (const QChar c : value) {
+        needsBraces = needsBraces || special.contains(c);
+    }
+    if (!needsBraces) {
+        return value;
+    }
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QLatin1String("}}")) +
+           QLatin1Char('}');
+}
+
+QString TOdbcConnectionString::Attribute(const QString& name, const QString& value) {
+    if (value.isEmpty()) {
+        return {};
+    }
+    return name + QLatin1Char('=') + QuoteValue(value) + QLatin1Char(';');
+}
+
+QString TOdbcConnectionString::Build(const TDbConnection& connection) {
+    const QString kind = connection.ProviderName();
+    QString driver = connection.SpecificOption(QStringLiteral("Driver"));
+    if (driver.isEmpty()) {
+        driver = kind;
+    }
+    const QString port = connection.Port() > 0 ? QString::number(connection.Port()) : QString();
+    QString text = Attribute(QStringLiteral("DRIVER"), driver);
+    if (kind.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0) {
+        QString server = connection.Server();
+        const QStringList parts = server.split(QLatin1Char(':'));
+        if (parts.size() == 3) {
+            // An empty port leaves the listener's default.
+            server = parts[0] + (parts[1].isEmpty() ? QString() : QLatin1Char(':') + parts[1]) +
+                     QLatin1Char('/') + parts[2];
+        }
+        text += Attribute(QStringLiteral("DBQ"), server);
+    } else if (kind.compare(QLatin1String("DB2"), Qt::CaseInsensitive) == 0) {
+        text += Attribute(QStringLiteral("DATABASE"), connection.Database());
+        if (!connection.Server().isEmpty()) {
+            text += Attribute(QStringLiteral("HOSTNAME"), connection.Server());
+            text += Attribute(QStringLiteral("PORT"), port);
+            text += Attribute(QStringLiteral("PROTOCOL"), QStringLiteral("TCPIP"));
+        }
+    } else {
+        text += Attribute(QStringLiteral("SERVER"), connection.Server());
+        text += Attribute(QStringLiteral("PORT"), port);
+        text += Attribute(QStringLiteral("DATABASE"), connection.Database());
+    }
+    text += Attribute(QStringLiteral("UID"), connection.Username());
+    text += Attribute(QStringLiteral("PWD"), connection.Password());
+    return text;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,109 @@
+#include "db/access/OdbcHandle.h"
+
+#include "db/access/DbError.h"
+
+#include <utility>
+#include <vector>
+
+namespace tarnwell {
+
+TOdbcHandle::TOdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
+    const SQLRETURN rc = SQLAllocHandle(type, parent, &handle_);
+    if (!SQL_SUCCEEDED(rc)) {
+        handle_ = SQL_NULL_HANDLE;
+        if (parent != SQL_NULL_HANDLE) {
+            // The parent holds the reason.
+            TOdbcHandle borrowed;
+            borrowed.type_ = type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV;
+            borrowed.handle_ = parent;
+            const QString diagnostics = borrowed.Diagnostics();
+            borrowed.handle_ = SQL_NULL_HANDLE;
+            throw EDbError(diagnostics.isEmpty() ? QStringLiteral("Cannot allocate an ODBC handle")
+                                                 : diagnostics,
+                           QString(), rc);
+        }
+        throw EDbError(QStringLiteral("Cannot allocate the ODBC environment"), QString(), rc);
+    }
+}
+
+TOdbcHandle::~TOdbcHandle() {
+    Reset();
+}
+
+TOdbcHandle::TOdbcHandle(TOdbcHandle&& other) noexcept
+    : type_(other.type_), handle_(std::exchange(other.handle_, SQLHANDLE{})),
+      connected_(std::exchange(other.connected_, false)) {}
+
+TOdbcHandle& TOdbcHandle::operator=(TOdbcHandle&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        type_ = other.type_;
+        handle_ = std::exchange(other.handle_, SQLHANDLE{});
+        connected_ = std::exchange(other.connected_, false);
+    }
+    return *this;
+}
+
+void TOdbcHandle::Reset() {
+    if (handle_ == SQL_NULL_HANDLE) {
+        return;
+    }
+    if (connected_) {
+        SQLDisconnect(handle_);
+        connected_ = false;
+    }
+    SQLFreeHandle(type_, handle_);
+    handle_ = SQL_NULL_HANDLE;
+}
+
+QString TOdbcHandle::Diagnostics(QString* firstState, int* firstNative) const {
+    QString text;
+    std::vector<SQLWCHAR> message(1024);
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(type_, handle_, record, state, &native, message.data(),
+                                      static_cast<SQLSMALLINT>(message.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+            message.resize(static_cast<std::size_t>(length) + 1);
+            rc = SQLGetDiagRecW(type_, handle_, record, state, &native, message.data(),
+                                static_cast<SQLSMALLINT>(message.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            break;
+        }
+        const QString sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5);
+        if (record == 1) {
+            if (firstState) {
+                *firstState = sqlState;
+            }
+            if (firstNative) {
+                *firstNative = native;
+            }
+        } else {
+            text += QLatin1String("\r\n");
+        }
+        const qsizetype chars =
+            std::min<qsizetype>(length, static_cast<qsizetype>(message.size()) - 1);
+        text += QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()), chars) +
+                QStringLiteral(" (SQLSTATE %1, native error %2)").arg(sqlState).arg(native);
+    }
+    return text;
+}
+
+SQLRETURN TOdbcHandle::Check(SQLRETURN rc, const char* operation) const {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
+        return rc;
+    }
+    QString state;
+    int native = 0;
+    QString text = rc == SQL_INVALID_HANDLE ? QString() : Diagnostics(&state, &native);
+    if (text.isEmpty()) {
+        text =
+            QStringLiteral("%1 failed with return code %2").arg(QLatin1String(operation)).arg(rc);
+    }
+    throw EDbError(text, state, native);
+}
+
+} // namespace tarnwell

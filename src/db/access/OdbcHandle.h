@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <sql.h>
+#include <sqlext.h>
+
+namespace tarnwell {
+
+// One ODBC handle (environment, connection or statement), freed when it goes away. A connection
+// handle that was connected is disconnected first. Move-only.
+class TOdbcHandle {
+public:
+    TOdbcHandle() = default;
+    // Allocates a handle of the type under its parent (SQL_NULL_HANDLE for an environment).
+    TOdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
+    ~TOdbcHandle();
+    TOdbcHandle(TOdbcHandle&& other) noexcept;
+    TOdbcHandle& operator=(TOdbcHandle&& other) noexcept;
+    TOdbcHandle(const TOdbcHandle&) = delete;
+    TOdbcHandle& operator=(const TOdbcHandle&) = delete;
+
+    SQLHANDLE Get() const { return handle_; }
+    SQLSMALLINT Type() const { return type_; }
+    explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
+    // Marks a connection handle as connected, so it is disconnected before it is freed.
+    void SetConnected() { connected_ = true; }
+    void Reset();
+
+    // The one check of every ODBC return code. SQL_SUCCESS, SQL_SUCCESS_WITH_INFO and SQL_NO_DATA
+    // come back to the caller; any other code raises EDbError with all diagnostic records of the
+    // handle, each as its text followed by " (SQLSTATE xxxxx, native error n)", joined by CR LF.
+    SQLRETURN Check(SQLRETURN rc, const char* operation) const;
+
+    // Every diagnostic record of the handle, as in Check; empty when there is none.
+    QString Diagnostics(QString* firstState = nullptr, int* firstNative = nullptr) const;
+
+private:
+    SQLSMALLINT type_ = 0;
+    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+    bool connected_ = false;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/access/OdbcHandle.h"
+#include "db/access/Transport.h"
+
+#include <functional>
+#include <memory>
+
+namespace tarnwell {
+
+class TDbConnection;
+
+// A database reached through the unixODBC driver manager with the wide-character API, so
+// Unicode text passes unchanged. The connection string is built by TOdbcConnectionString; what
+// the driver can do is asked once when connecting.
+//
+// Result sets are fetched in blocks of FetchRows rows into column buffers bound once per
+// statement (SQL_ATTR_ROW_ARRAY_SIZE); large objects and texts too long for a buffer are read
+// with SQLGetData instead, one row at a time. Exact numbers and time stamps with a time zone
+// travel as text, the others in their binary C types.
+class TOdbcTransport : public TDbTransport {
+public:
+    explicit TOdbcTransport(const TDbConnection& settings);
+    ~TOdbcTransport() override;
+
+    QString DbmsName() const override { return dbmsName_; }
+    QString ServerVersion() const override { return dbmsVersion_; }
+    bool SupportsTransactions() const override { return transactions_; }
+    bool TransactionEndDropsStatements() const override { return endDropsStatements_; }
+
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+
+    std::unique_ptr<TDbCursor> NewCursor() override;
+
+    QStringList Tables(const QString& schema, TDbTableKind kind) override;
+    QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) override;
+    QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) override;
+    QStringList PrimaryKey(const QString& schema, const QString& table) override;
+
+    const TOdbcHandle& ConnectionHandle() const { return dbc_; }
+
+private:
+    QString InfoText(SQLUSMALLINT type) const;
+    SQLUSMALLINT InfoShort(SQLUSMALLINT type) const;
+    void EndTransaction(SQLSMALLINT completion);
+    // Rows of a catalog function run on a fresh statement, every value as text.
+    QList<QStringList> CatalogRows(const std::function<SQLRETURN(SQLHSTMT)>& call,
+                                   const char* operation);
+    // A name as a search pattern argument: "_" and "%" escaped, so they match only themselves.
+    QString Pattern(const QString& name) const;
+
+    TOdbcHandle env_;
+    TOdbcHandle dbc_;
+    QString dbmsName_;
+    QString dbmsVersion_;
+    QString patternEscape_;
+    bool transactions_ = false;
+    bool endDropsStatements_ = false;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,116 @@
+#include "db/access/Param.h"
+
+#include "app/Exception.h"
+
+#include <QStringDecoder>
+
+namespace tarnwell {
+
+void TDbParam::SetDataType(TFieldType type) {
+    dataType_ = type;
+    value_ = std::monostate();
+}
+
+void TDbParam::SetAsString(const QString& value) {
+    dataType_ = ftString;
+    value_ = value;
+}
+
+void TDbParam::SetAsWideString(const QString& value) {
+    dataType_ = ftWideString;
+    value_ = value;
+}
+
+void TDbParam::SetAsInteger(qint32 value) {
+    dataType_ = ftInteger;
+    value_ = value;
+}
+
+void TDbParam::SetAsLargeInt(qint64 value) {
+    dataType_ = ftLargeint;
+    value_ = value;
+}
+
+void TDbParam::SetAsFloat(double value) {
+    dataType_ = ftFloat;
+    value_ = value;
+}
+
+void TDbParam::SetAsDecimal(const QString& value) {
+    TDecimal decimal;
+    const QString text = value.trimmed();
+    qsizetype pos = 0;
+    if (pos < text.size() && (text[pos] == QLatin1Char('-') || text[pos] == QLatin1Char('+'))) {
+        ++pos;
+    }
+    bool point = false;
+    for (; pos < text.size(); ++pos) {
+        const QChar c = text[pos];
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            ++decimal.Precision;
+            decimal.Scale += point ? 1 : 0;
+        } else {
+            decimal.Precision = 0;
+            break;
+        }
+    }
+    if (decimal.Precision == 0) {
+        throw Exception(QStringLiteral("'%1' is not a valid decimal number").arg(value));
+    }
+    decimal.Text = text;
+    dataType_ = ftFMTBcd;
+    value_ = std::move(decimal);
+}
+
+void TDbParam::SetAsBoolean(bool value) {
+    dataType_ = ftBoolean;
+    value_ = value;
+}
+
+void TDbParam::SetAsDateTime(const QDateTime& value) {
+    dataType_ = ftDateTime;
+    value_ = TSqlTimeStamp::FromDateTime(value);
+}
+
+void TDbParam::SetAsSqlTimeStamp(const TSqlTimeStamp& value) {
+    dataType_ = ftTimeStamp;
+    value_ = value;
+}
+
+void TDbParam::LoadFromBytes(const QByteArray& bytes, TFieldType lobType) {
+    dataType_ = lobType;
+    value_ = bytes;
+}
+
+QString TDbParam::TextValue() const {
+    struct TVisitor {
+        TFieldType type;
+        QString operator()(std::monostate) const { return {}; }
+        QString operator()(const QString& value) const { return value; }
+        QString operator()(qint32 value) const { return QString::number(value); }
+        QString operator()(qint64 value) const { return QString::number(value); }
+        QString operator()(double value) const {
+            TDbCell cell;
+            cell.CellKind = TDbCell::Kind::Float;
+            cell.Float = value;
+            return cell.ToText();
+        }
+        QString operator()(bool value) const {
+            return value ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        QString operator()(const TDecimal& value) const { return value.Text; }
+        QString operator()(const TSqlTimeStamp& value) const { return value.ToText(); }
+        QString operator()(const QByteArray& value) const {
+            if (type == ftWideMemo) {
+                QStringDecoder decoder(QStringConverter::Utf16LE);
+                return decoder.decode(value);
+            }
+            return QString::fromUtf8(value);
+        }
+    };
+    return std::visit(TVisitor{dataType_}, value_);
+}
+
+} // namespace tarnwell

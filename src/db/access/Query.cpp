@@ -1,0 +1,347 @@
+#include "db/access/Query.h"
+
+#include "app/Exception.h"
+#include "db/access/Connection.h"
+
+#include <limits>
+
+namespace tarnwell {
+
+TDbQuery::TDbQuery(TDbConnection* connection) {
+    SetConnection(connection);
+}
+
+TDbQuery::~TDbQuery() {
+    if (connection_) {
+        connection_->Detach(this);
+    }
+}
+
+void TDbQuery::SetConnection(TDbConnection* connection) {
+    if (connection == connection_) {
+        return;
+    }
+    ReleaseCursor();
+    if (connection_) {
+        connection_->Detach(this);
+    }
+    connection_ = connection;
+    if (connection_) {
+        connection_->Attach(this);
+    }
+}
+
+void TDbQuery::ReleaseCursor() {
+    active_ = false;
+    eof_ = true;
+    recNo_ = 0;
+    recordCount_ = -1;
+    cursorPrepared_ = false;
+    prepared_ = false;
+    cursor_.reset();
+}
+
+void TDbQuery::SetSQL(const QString& sql) {
+    Close();
+    Unprepare();
+    sql_ = sql;
+    if (paramCheck_) {
+        parsed_ = TSqlParams::Parse(sql);
+    } else {
+        parsed_ = {sql, {}, {}};
+    }
+    std::deque<TDbParam> params;
+    for (const QString& name : std::as_const(parsed_.Names)) {
+        const TDbParam* old = FindParam(name);
+        params.push_back(old ? *old : TDbParam(name));
+    }
+    params_ = std::move(params);
+}
+
+void TDbQuery::SetParamCheck(bool check) {
+    if (check != paramCheck_) {
+        paramCheck_ = check;
+        SetSQL(sql_);
+    }
+}
+
+void TDbQuery::SetFetchRows(int rows) {
+    fetchRows_ = rows < 1 ? 1 : rows;
+}
+
+TDbParam& TDbQuery::Param(int index) {
+    if (index < 0 || index >= ParamCount()) {
+        throw Exception(QStringLiteral("Parameter index %1 out of bounds").arg(index));
+    }
+    return params_[static_cast<std::size_t>(index)];
+}
+
+TDbParam* TDbQuery::FindParam(const QString& name) {
+    for (TDbParam& param : params_) {
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
+            return &param;
+        }
+    }
+    return nullptr;
+}
+
+TDbParam& TDbQuery::ParamByName(const QString& name) {
+    TDbParam* param = FindParam(name);
+    if (!param) {
+        throw Exception(QStringLiteral("Parameter '%1' not found").arg(name));
+    }
+    return *param;
+}
+
+void TDbQuery::EnsurePrepared() {
+    if (!connection_) {
+        throw Exception(QStringLiteral("Query has no connection"));
+    }
+    TDbTransport& transport = connection_->Transport();
+    // Drivers that drop prepared statements when a transaction ends need a fresh prepare.
+    if (cursorPrepared_ && transport.TransactionEndDropsStatements() &&
+        preparedAtTransactionEnds_ != connection_->TransactionEnds()) {
+        cursorPrepared_ = false;
+    }
+    if (cursorPrepared_) {
+        return;
+    }
+    if (!cursor_) {
+        cursor_ = transport.NewCursor();
+    }
+    cursor_->Prepare(parsed_.Sql);
+    cursorPrepared_ = true;
+    preparedAtTransactionEnds_ = connection_->TransactionEnds();
+}
+
+void TDbQuery::Prepare() {
+    EnsurePrepared();
+    prepared_ = true;
+}
+
+void TDbQuery::Unprepare() {
+    Close();
+    if (cursor_ && cursorPrepared_) {
+        cursor_->Unprepare();
+    }
+    cursorPrepared_ = false;
+    prepared_ = false;
+}
+
+std::vector<const TDbParam*> TDbQuery::Markers() const {
+    std::vector<const TDbParam*> markers;
+    markers.reserve(static_cast<std::size_t>(parsed_.MarkerNames.size()));
+    for (const QString& name : parsed_.MarkerNames) {
+        for (const TDbParam& param : params_) {
+            if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
+                markers.push_back(&param);
+                break;
+            }
+        }
+    }
+    return markers;
+}
+
+qint64 TDbQuery::Execute() {
+    Close();
+    EnsurePrepared();
+    cursor_->SetFetchRows(fetchRows_);
+    rowsAffected_ = cursor_->Execute(Markers());
+    if (cursor_->HasResultSet()) {
+        active_ = true;
+        rowsAffected_ = 0;
+        eof_ = !cursor_->Fetch();
+        recNo_ = eof_ ? 0 : 1;
+    }
+    return rowsAffected_;
+}
+
+void TDbQuery::Open() {
+    Execute();
+    if (!active_) {
+        throw Exception(QStringLiteral("Query returned no result set"));
+    }
+}
+
+void TDbQuery::Close() {
+    if (active_ && cursor_) {
+        cursor_->CloseResultSet();
+    }
+    active_ = false;
+    eof_ = true;
+    recNo_ = 0;
+    recordCount_ = -1;
+}
+
+int TDbQuery::FieldCount() const {
+    return active_ ? static_cast<int>(cursor_->Fields().size()) : 0;
+}
+
+const TDbField& TDbQuery::Field(int index) const {
+    if (index < 0 || index >= FieldCount()) {
+        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(index));
+    }
+    return cursor_->Fields()[index];
+}
+
+int TDbQuery::FindField(const QString& name) const {
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (cursor_->Fields()[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TDbQuery::Next() {
+    if (eof_) {
+        return;
+    }
+    if (cursor_->Fetch()) {
+        ++recNo_;
+    } else {
+        eof_ = true;
+    }
+}
+
+qint64 TDbQuery::RecordCount() {
+    if (!active_) {
+        return 0;
+    }
+    if (queryRecCount_) {
+        if (recordCount_ < 0) {
+            recordCount_ = CountRecords();
+        }
+        return recordCount_;
+    }
+    return recNo_;
+}
+
+qint64 TDbQuery::CountRecords() {
+    if (!connection_) {
+        throw Exception(QStringLiteral("Query has no connection"));
+    }
+    QString inner = parsed_.Sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';'))) {
+        inner.chop(1);
+    }
+    const std::unique_ptr<TDbCursor> counter = connection_->Transport().NewCursor();
+    counter->Prepare(QStringLiteral("select count(*) from (%1) q").arg(inner));
+    counter->SetFetchRows(1);
+    counter->Execute(Markers());
+    if (!counter->HasResultSet() || !counter->Fetch()) {
+        throw Exception(QStringLiteral("The count query returned no row"));
+    }
+    const auto count = counter->Cell(0).ToInt64();
+    if (!count) {
+        throw Exception(QStringLiteral("The count query returned no number"));
+    }
+    return *count;
+}
+
+TDbCell TDbQuery::CellOf(int field) const {
+    if (!active_) {
+        throw Exception(QStringLiteral("Query is not active"));
+    }
+    if (field < 0 || field >= FieldCount()) {
+        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(field));
+    }
+    if (eof_) {
+        return {};
+    }
+    return cursor_->Cell(field);
+}
+
+void TDbQuery::ConversionError(int field, const char* type) const {
+    throw Exception(QStringLiteral("Cannot read field '%1' as %2: '%3'")
+                        .arg(Field(field).Name, QLatin1String(type), CellOf(field).ToText()));
+}
+
+bool TDbQuery::IsNull(int field) const {
+    return CellOf(field).IsNull();
+}
+
+QString TDbQuery::AsString(int field) const {
+    QString text = CellOf(field).ToText();
+    if (trimFixedChar_) {
+        const TFieldType type = Field(field).DataType;
+        if (type == ftFixedChar || type == ftFixedWideChar) {
+            qsizetype end = text.size();
+            while (end > 0 && text[end - 1] == QLatin1Char(' ')) {
+                --end;
+            }
+            text.truncate(end);
+        }
+    }
+    return text;
+}
+
+qint64 TDbQuery::AsLargeInt(int field) const {
+    const auto value = CellOf(field).ToInt64();
+    if (!value) {
+        ConversionError(field, "an integer");
+    }
+    return *value;
+}
+
+qint32 TDbQuery::AsInteger(int field) const {
+    const qint64 value = AsLargeInt(field);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) {
+        ConversionError(field, "a 32-bit integer");
+    }
+    return static_cast<qint32>(value);
+}
+
+double TDbQuery::AsFloat(int field) const {
+    const auto value = CellOf(field).ToDouble();
+    if (!value) {
+        ConversionError(field, "a number");
+    }
+    return *value;
+}
+
+bool TDbQuery::AsBoolean(int field) const {
+    const auto value = CellOf(field).ToBoolean();
+    if (!value) {
+        ConversionError(field, "a boolean");
+    }
+    return *value;
+}
+
+QByteArray TDbQuery::AsBytes(int field) const {
+    return CellOf(field).ToBytes();
+}
+
+QDateTime TDbQuery::AsDateTime(int field) const {
+    return AsSqlTimeStamp(field).ToDateTime();
+}
+
+TSqlTimeStamp TDbQuery::AsSqlTimeStamp(int field) const {
+    return AsSqlTimeStampOffset(field);
+}
+
+TSqlTimeStampOffset TDbQuery::AsSqlTimeStampOffset(int field) const {
+    const auto value = CellOf(field).ToTimeStamp();
+    if (!value) {
+        ConversionError(field, "a date-time");
+    }
+    return *value;
+}
+
+void TDbQuery::Swap(TDbQuery& other) {
+    std::swap(sql_, other.sql_);
+    std::swap(paramCheck_, other.paramCheck_);
+    std::swap(parsed_, other.parsed_);
+    std::swap(params_, other.params_);
+    std::swap(cursor_, other.cursor_);
+    std::swap(prepared_, other.prepared_);
+    std::swap(cursorPrepared_, other.cursorPrepared_);
+    std::swap(preparedAtTransactionEnds_, other.preparedAtTransactionEnds_);
+    std::swap(active_, other.active_);
+    std::swap(eof_, other.eof_);
+    std::swap(recNo_, other.recNo_);
+    std::swap(rowsAffected_, other.rowsAffected_);
+    std::swap(recordCount_, other.recordCount_);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tarnwell {
+
+// How a script is cut into statements.
+enum class TSqlSplitRules {
+    // ";" ends a statement outside quotes and comments. A PL/SQL unit (CREATE [OR REPLACE]
+    // [EDITIONABLE|NONEDITIONABLE] FUNCTION, PROCEDURE, PACKAGE [BODY], TRIGGER, TYPE [BODY],
+    // LIBRARY, JAVA, or an anonymous block starting with DECLARE or BEGIN) keeps its semicolons
+    // and ends only at a line holding nothing but "/". Such a line also ends any other statement.
+    Oracle,
+    // ";" ends a statement outside quotes, comments and BEGIN ... END bodies (triggers, compound
+    // statements); CASE ... END nests likewise, END IF / END LOOP / END WHILE / END FOR /
+    // END REPEAT do not close a body, and a statement that is just BEGIN [TRANSACTION|...] is a
+    // statement of its own. DB2, SQLite and every other kind.
+    Semicolon,
+};
+
+struct TSqlStatementText {
+    QString Text; // without the ending ";" or "/" line; a PL/SQL unit keeps its final "END;"
+    int Line = 1; // 1-based line of the script on which the statement begins
+
+    bool operator==(const TSqlStatementText&) const = default;
+};
+
+class TSqlScriptSplitter {
+public:
+    // Oracle rules for the provider name "Oracle" (case ignored), semicolon rules otherwise.
+    static TSqlSplitRules RulesOf(const QString& providerName);
+
+    // The statements of a script, in order; parts that hold only blanks and comments are left
+    // out, and leading or trailing blanks and comments of a statement are cut off.
+    static QList<TSqlStatementText> Split(const QString& script, TSqlSplitRules rules);
+};
+
+} // namespace tarnwell

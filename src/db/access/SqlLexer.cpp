@@ -1,0 +1,151 @@
+#include "db/access/SqlLexer.h"
+
+namespace tarnwell {
+
+namespace {
+
+bool IsNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
+}
+
+bool IsDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+} // namespace
+
+TSqlLexer::TSqlLexer(QStringView text, bool oracleQuotes)
+    : text_(text), oracleQuotes_(oracleQuotes) {}
+
+qsizetype TSqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
+    qsizetype pos = from + 1;
+    while (pos < text_.size()) {
+        if (text_[pos] == quote) {
+            if (pos + 1 < text_.size() && text_[pos + 1] == quote) {
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        ++pos;
+    }
+    return text_.size();
+}
+
+// q'X...X' where X is any character; the brackets ( [ { < close with their partner.
+qsizetype TSqlLexer::OracleQuoteEnd(qsizetype from) const {
+    const qsizetype delimiter = from + 2;
+    if (delimiter >= text_.size()) {
+        return text_.size();
+    }
+    QChar close = text_[delimiter];
+    switch (close.unicode()) {
+    case u'(':
+        close = QLatin1Char(')');
+        break;
+    case u'[':
+        close = QLatin1Char(']');
+        break;
+    case u'{':
+        close = QLatin1Char('}');
+        break;
+    case u'<':
+        close = QLatin1Char('>');
+        break;
+    default:
+        break;
+    }
+    for (qsizetype pos = delimiter + 1; pos + 1 < text_.size(); ++pos) {
+        if (text_[pos] == close && text_[pos + 1] == QLatin1Char('\'')) {
+            return pos + 2;
+        }
+    }
+    return text_.size();
+}
+
+bool TSqlLexer::Next(TSqlToken& token) {
+    if (pos_ >= text_.size()) {
+        return false;
+    }
+    const qsizetype start = pos_;
+    const QChar c = text_[pos_];
+    const QChar next = pos_ + 1 < text_.size() ? text_[pos_ + 1] : QChar();
+    TSqlTokenKind kind = TSqlTokenKind::Symbol;
+    qsizetype end = start + 1;
+
+    if (c.isSpace()) {
+        kind = TSqlTokenKind::Blank;
+        while (end < text_.size() && text_[end].isSpace()) {
+            ++end;
+        }
+    } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        kind = TSqlTokenKind::LineComment;
+        end = text_.indexOf(QLatin1Char('\n'), start);
+        end = end < 0 ? text_.size() : end;
+    } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        kind = TSqlTokenKind::BlockComment;
+        end = text_.indexOf(QLatin1String("*/"), start + 2);
+        end = end < 0 ? text_.size() : end + 2;
+    } else if (c == QLatin1Char('\'')) {
+        kind = TSqlTokenKind::String;
+        end = QuotedEnd(start, c);
+    } else if (oracleQuotes_ && (c == QLatin1Char('q') || c == QLatin1Char('Q')) &&
+               next == QLatin1Char('\'')) {
+        kind = TSqlTokenKind::String;
+        end = OracleQuoteEnd(start);
+    } else if (c == QLatin1Char('"')) {
+        kind = TSqlTokenKind::QuotedName;
+        end = QuotedEnd(start, c);
+    } else if (IsNameStart(c)) {
+        kind = TSqlTokenKind::Identifier;
+        while (end < text_.size() && IsNamePart(text_[end])) {
+            ++end;
+        }
+    } else if (IsDigit(c) || (c == QLatin1Char('.') && IsDigit(next))) {
+        kind = TSqlTokenKind::Number;
+        while (end < text_.size() && IsDigit(text_[end])) {
+            ++end;
+        }
+        if (c != QLatin1Char('.') && end < text_.size() && text_[end] == QLatin1Char('.')) {
+            ++end;
+            while (end < text_.size() && IsDigit(text_[end])) {
+                ++end;
+            }
+        }
+        if (end + 1 < text_.size() &&
+            (text_[end] == QLatin1Char('e') || text_[end] == QLatin1Char('E'))) {
+            qsizetype exponent = end + 1;
+            if (text_[exponent] == QLatin1Char('+') || text_[exponent] == QLatin1Char('-')) {
+                ++exponent;
+            }
+            if (exponent < text_.size() && IsDigit(text_[exponent])) {
+                end = exponent;
+                while (end < text_.size() && IsDigit(text_[end])) {
+                    ++end;
+                }
+            }
+        }
+    }
+    token = {kind, start, end - start};
+    pos_ = end;
+    return true;
+}
+
+QList<TSqlToken> TSqlLexer::Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes) {
+    QList<TSqlToken> tokens;
+    TSqlLexer lexer(text, oracleQuotes);
+    TSqlToken token;
+    while (lexer.Next(token)) {
+        if (!skipBlanks || !token.IsBlankOrComment()) {
+            tokens.append(token);
+        }
+    }
+    return tokens;
+}
+
+} // namespace tarnwell

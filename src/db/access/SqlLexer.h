@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace tarnwell {
+
+enum class TSqlTokenKind {
+    Blank,        // blanks, tabs and line ends
+    LineComment,  // -- up to the end of the line
+    BlockComment, // /* ... */
+    String,       // '...' with '' inside; Oracle also q'[...]'
+    QuotedName,   // "..." with "" inside
+    Identifier,   // letters, digits, _ $ #, not starting with a digit
+    Number,       // 12, 1.5, .5, 1e-3
+    Symbol,       // any other single character
+};
+
+struct TSqlToken {
+    TSqlTokenKind Kind = TSqlTokenKind::Blank;
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+
+    qsizetype End() const { return Start + Length; }
+    bool IsBlankOrComment() const {
+        return Kind == TSqlTokenKind::Blank || Kind == TSqlTokenKind::LineComment ||
+               Kind == TSqlTokenKind::BlockComment;
+    }
+};
+
+// The one lexer of SQL text: the script splitter, the parameter and macro parsers and callers
+// that read simple configuration texts all see quotes and comments the same way. An unterminated
+// string or comment runs to the end of the text.
+class TSqlLexer {
+public:
+    // oracleQuotes: also read Oracle's alternative quoting q'<delimiter>...<delimiter>'.
+    explicit TSqlLexer(QStringView text, bool oracleQuotes = false);
+
+    // The next token; false at the end of the text.
+    bool Next(TSqlToken& token);
+
+    // All tokens of a text; with skipBlanks, blanks and comments are left out.
+    static QList<TSqlToken> Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes = false);
+
+private:
+    qsizetype QuotedEnd(qsizetype from, QChar quote) const;
+    qsizetype OracleQuoteEnd(qsizetype from) const;
+
+    QStringView text_;
+    qsizetype pos_ = 0;
+    bool oracleQuotes_;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,88 @@
+#include "db/access/SqlParams.h"
+
+#include "db/access/SqlLexer.h"
+
+namespace tarnwell {
+
+namespace {
+
+// A reference made of a one-character symbol directly followed by a name: ":name" or "&name".
+// Doubled symbols ("::", "&&") are not references.
+struct TReference {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    QString Name;
+};
+
+template <typename Visit> void ForEachReference(const QString& sql, QChar symbol, Visit visit) {
+    const QList<TSqlToken> tokens = TSqlLexer::Tokenize(sql, false, true);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& token = tokens[i];
+        if (token.Kind != TSqlTokenKind::Symbol || sql[token.Start] != symbol) {
+            continue;
+        }
+        const bool doubledBefore = i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Symbol &&
+                                   sql[tokens[i - 1].Start] == symbol;
+        if (doubledBefore || i + 1 >= tokens.size()) {
+            continue;
+        }
+        const TSqlToken& name = tokens[i + 1];
+        if (name.Kind == TSqlTokenKind::Symbol && sql[name.Start] == symbol) {
+            ++i; // skip the second of a doubled symbol
+            continue;
+        }
+        if (name.Kind != TSqlTokenKind::Identifier && name.Kind != TSqlTokenKind::Number) {
+            continue;
+        }
+        visit(TReference{token.Start, name.End() - token.Start, sql.mid(name.Start, name.Length)});
+        ++i;
+    }
+}
+
+void AddOnce(QStringList& names, const QString& name) {
+    if (!names.contains(name, Qt::CaseInsensitive)) {
+        names.append(name);
+    }
+}
+
+} // namespace
+
+TSqlParamText TSqlParams::Parse(const QString& sql) {
+    TSqlParamText result;
+    qsizetype copied = 0;
+    ForEachReference(sql, QLatin1Char(':'), [&](const TReference& reference) {
+        result.Sql += QStringView(sql).mid(copied, reference.Start - copied);
+        result.Sql += QLatin1Char('?');
+        copied = reference.Start + reference.Length;
+        result.MarkerNames.append(reference.Name);
+        AddOnce(result.Names, reference.Name);
+    });
+    result.Sql += QStringView(sql).mid(copied);
+    return result;
+}
+
+QStringList TSqlParams::MacroNames(const QString& sql) {
+    QStringList names;
+    ForEachReference(sql, QLatin1Char('&'),
+                     [&](const TReference& reference) { AddOnce(names, reference.Name); });
+    return names;
+}
+
+QString TSqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values) {
+    QString result;
+    qsizetype copied = 0;
+    ForEachReference(sql, QLatin1Char('&'), [&](const TReference& reference) {
+        result += QStringView(sql).mid(copied, reference.Start - copied);
+        for (const auto& [name, value] : values) {
+            if (name.compare(reference.Name, Qt::CaseInsensitive) == 0) {
+                result += value;
+                break;
+            }
+        }
+        copied = reference.Start + reference.Length;
+    });
+    result += QStringView(sql).mid(copied);
+    return result;
+}
+
+} // namespace tarnwell

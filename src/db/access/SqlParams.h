@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+// Statement text with named parameters ":name" turned into the positional markers "?" that
+// drivers take. Quoted texts and names, comments, "::" casts and ":=" are left alone; a name may
+// occur several times, each occurrence becomes a marker of its own.
+struct TSqlParamText {
+    QString Sql;             // the text with every :name replaced by ?
+    QStringList MarkerNames; // the parameter of each marker, in marker order
+    QStringList Names;       // each parameter once, in order of first occurrence (case ignored)
+};
+
+class TSqlParams {
+public:
+    static TSqlParamText Parse(const QString& sql);
+
+    // Macros are "&name" outside quotes and comments ("&&" is not a macro): the distinct names
+    // in order of first occurrence (case ignored), and the text with each macro replaced by the
+    // value given for its name (a name without a value gives the empty text).
+    static QStringList MacroNames(const QString& sql);
+    static QString ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values);
+};
+
+} // namespace tarnwell

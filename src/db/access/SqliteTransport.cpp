@@ -1,0 +1,443 @@
+#include "db/access/SqliteTransport.h"
+
+#include "db/access/Connection.h"
+#include "db/access/DbError.h"
+#include "db/access/FieldTypeMap.h"
+#include "db/access/Param.h"
+
+#include <deque>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace tarnwell {
+
+namespace {
+
+struct TStatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using TStatementPtr = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
+
+// The parts of a declared type such as "decimal(20, 2)": its name and up to two numbers.
+struct TDeclaredType {
+    QString Name;
+    int First = 0;
+    int Second = 0;
+};
+
+TDeclaredType ParseDeclaredType(const QString& declared) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([^(]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto match = pattern.match(declared);
+    if (!match.hasMatch()) {
+        return {declared.trimmed(), 0, 0};
+    }
+    return {match.captured(1), match.captured(2).toInt(), match.captured(3).toInt()};
+}
+
+// Where the numbers of a declared type go: length, precision and scale.
+void ApplySizes(TFieldType type, const TDeclaredType& declared, int& length, int& precision,
+                int& scale) {
+    switch (type) {
+    case ftFMTBcd:
+    case ftBCD:
+        precision = declared.First;
+        scale = declared.Second;
+        break;
+    case ftTimeStamp:
+    case ftDateTime:
+        scale = declared.First;
+        break;
+    case ftFixedChar:
+    case ftFixedWideChar:
+    case ftString:
+    case ftWideString:
+    case ftBytes:
+    case ftVarBytes:
+        length = declared.First;
+        break;
+    default:
+        break;
+    }
+}
+
+QString QuotedSchema(const QString& schema) {
+    const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+class TSqliteCursor : public TDbCursor {
+public:
+    explicit TSqliteCursor(TSqliteTransport& transport) : transport_(transport) {}
+
+    void Prepare(const QString& sql) override {
+        Unprepare();
+        sqlite3_stmt* raw = nullptr;
+        const void* tail = nullptr;
+        const auto bytes = static_cast<int>(sql.size() * 2);
+        if (sqlite3_prepare16_v2(transport_.Handle(), sql.utf16(), bytes, &raw, &tail) !=
+            SQLITE_OK) {
+            transport_.Fail();
+        }
+        statement_.reset(raw);
+        if (!statement_) {
+            throw EDbError(QStringLiteral("The statement is empty"), QString(), SQLITE_MISUSE);
+        }
+        // A second statement would silently not run: refuse it.
+        const auto used =
+            static_cast<const char16_t*>(tail) - reinterpret_cast<const char16_t*>(sql.utf16());
+        const QString rest = sql.mid(used);
+        sqlite3_stmt* next = nullptr;
+        if (sqlite3_prepare16_v2(transport_.Handle(), rest.utf16(),
+                                 static_cast<int>(rest.size() * 2), &next, nullptr) == SQLITE_OK &&
+            next) {
+            sqlite3_finalize(next);
+            statement_.reset();
+            throw EDbError(QStringLiteral("Only one statement can run at a time; use a script "
+                                          "for several"),
+                           QString(), SQLITE_MISUSE);
+        }
+    }
+
+    void Unprepare() override {
+        statement_.reset();
+        fields_.clear();
+        hasResultSet_ = false;
+    }
+
+    bool Prepared() const override { return statement_ != nullptr; }
+
+    qint64 Execute(const std::vector<const TDbParam*>& markers) override {
+        CloseResultSet();
+        sqlite3_stmt* statement = statement_.get();
+        const int expected = sqlite3_bind_parameter_count(statement);
+        if (expected != static_cast<int>(markers.size())) {
+            throw EDbError(QStringLiteral("The statement has %1 parameter markers, %2 values given")
+                               .arg(expected)
+                               .arg(markers.size()),
+                           QString(), SQLITE_RANGE);
+        }
+        sqlite3_clear_bindings(statement);
+        for (int i = 0; i < expected; ++i) {
+            Bind(i + 1, *markers[static_cast<std::size_t>(i)]);
+        }
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            sqlite3_reset(statement);
+            transport_.Fail();
+        }
+        const int columns = sqlite3_column_count(statement);
+        if (columns == 0) {
+            const qint64 changes = sqlite3_changes64(transport_.Handle());
+            sqlite3_reset(statement);
+            return changes;
+        }
+        hasResultSet_ = true;
+        pendingRow_ = rc == SQLITE_ROW;
+        done_ = rc == SQLITE_DONE;
+        DescribeFields(columns);
+        return 0;
+    }
+
+    bool HasResultSet() const override { return hasResultSet_; }
+    const QList<TDbField>& Fields() const override { return fields_; }
+    void SetFetchRows(int) override {} // rows come from the same process one by one anyway
+
+    bool Fetch() override {
+        if (pendingRow_) {
+            pendingRow_ = false;
+            return true;
+        }
+        if (done_ || !hasResultSet_) {
+            return false;
+        }
+        const int rc = sqlite3_step(statement_.get());
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        done_ = true;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(statement_.get());
+            transport_.Fail();
+        }
+        return false;
+    }
+
+    TDbCell Cell(int column) const override {
+        sqlite3_stmt* statement = statement_.get();
+        TDbCell cell;
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            cell.CellKind = fields_[column].DataType == ftBoolean ? TDbCell::Kind::Boolean
+                                                                  : TDbCell::Kind::Integer;
+            cell.Integer = sqlite3_column_int64(statement, column);
+            break;
+        case SQLITE_FLOAT:
+            cell.CellKind = TDbCell::Kind::Float;
+            cell.Float = sqlite3_column_double(statement, column);
+            break;
+        case SQLITE_TEXT: {
+            const auto* text =
+                static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+            cell.CellKind = TDbCell::Kind::Text;
+            cell.Text = QStringView(text, sqlite3_column_bytes16(statement, column) / 2);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+            cell.CellKind = TDbCell::Kind::Bytes;
+            cell.Bytes = QByteArrayView(bytes, sqlite3_column_bytes(statement, column));
+            break;
+        }
+        default:
+            break;
+        }
+        return cell;
+    }
+
+    void CloseResultSet() override {
+        if (statement_) {
+            sqlite3_reset(statement_.get());
+        }
+        hasResultSet_ = false;
+        pendingRow_ = false;
+        done_ = false;
+    }
+
+private:
+    void Bind(int index, const TDbParam& param) {
+        sqlite3_stmt* statement = statement_.get();
+        struct TBinder {
+            sqlite3_stmt* statement;
+            int index;
+            const TDbParam& param;
+            int operator()(std::monostate) const { return sqlite3_bind_null(statement, index); }
+            int operator()(const QString& value) const { return Text(value); }
+            int operator()(qint32 value) const {
+                return sqlite3_bind_int64(statement, index, value);
+            }
+            int operator()(qint64 value) const {
+                return sqlite3_bind_int64(statement, index, value);
+            }
+            int operator()(double value) const {
+                return sqlite3_bind_double(statement, index, value);
+            }
+            int operator()(bool value) const {
+                return sqlite3_bind_int(statement, index, value ? 1 : 0);
+            }
+            int operator()(const TDbParam::TDecimal&) const { return Text(param.TextValue()); }
+            int operator()(const TSqlTimeStamp&) const { return Text(param.TextValue()); }
+            int operator()(const QByteArray& value) const {
+                switch (param.DataType()) {
+                case ftMemo:
+                case ftFmtMemo:
+                case ftOraClob:
+                    return sqlite3_bind_text64(statement, index, value.constData(),
+                                               static_cast<sqlite3_uint64>(value.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                case ftWideMemo:
+                    return Text(param.TextValue());
+                default:
+                    return sqlite3_bind_blob64(statement, index, value.constData(),
+                                               static_cast<sqlite3_uint64>(value.size()),
+                                               SQLITE_TRANSIENT);
+                }
+            }
+            int Text(const QString& value) const {
+                return sqlite3_bind_text16(statement, index, value.utf16(),
+                                           static_cast<int>(value.size() * 2), SQLITE_TRANSIENT);
+            }
+        };
+        if (std::visit(TBinder{statement, index, param}, param.Value()) != SQLITE_OK) {
+            transport_.Fail();
+        }
+    }
+
+    void DescribeFields(int columns) {
+        fields_.clear();
+        sqlite3_stmt* statement = statement_.get();
+        for (int i = 0; i < columns; ++i) {
+            TDbField field;
+            field.Name = QString::fromUtf16(
+                static_cast<const char16_t*>(sqlite3_column_name16(statement, i)));
+            const auto* declared =
+                static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
+            if (declared && *declared) {
+                const TDeclaredType type = ParseDeclaredType(QString::fromUtf16(declared));
+                field.TypeName = type.Name;
+                field.DataType = TFieldTypeMap::FromSqliteDeclared(QString::fromUtf16(declared));
+                ApplySizes(field.DataType, type, field.Size, field.Precision, field.Scale);
+            } else {
+                field.DataType = TFieldTypeMap::FromSqliteStorage(
+                    pendingRow_ ? sqlite3_column_type(statement, i) : SQLITE_NULL);
+            }
+            fields_.append(field);
+        }
+    }
+
+    TSqliteTransport& transport_;
+    TStatementPtr statement_;
+    QList<TDbField> fields_;
+    bool hasResultSet_ = false;
+    bool pendingRow_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+void TSqliteTransport::TCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+TSqliteTransport::TSqliteTransport(const TDbConnection& settings) {
+    const QString path = settings.Database();
+    const bool create = settings.SpecificOption(QStringLiteral("CreateDatabase"))
+                            .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const bool inMemory = path == QLatin1String(":memory:");
+    if (path.isEmpty()) {
+        throw EDbError(QStringLiteral("No database file given"), QString(), SQLITE_CANTOPEN);
+    }
+    if (!create && !inMemory && !QFileInfo::exists(path)) {
+        throw EDbError(QStringLiteral("Database file '%1' does not exist").arg(path), QString(),
+                       SQLITE_CANTOPEN);
+    }
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        if (!db_) {
+            throw EDbError(QString::fromUtf8(sqlite3_errstr(rc)), QString(), rc);
+        }
+        Fail();
+    }
+    sqlite3_extended_result_codes(raw, 1);
+}
+
+TSqliteTransport::~TSqliteTransport() = default;
+
+void TSqliteTransport::Fail() const {
+    sqlite3* db = db_.get();
+    throw EDbError(QString::fromUtf8(sqlite3_errmsg(db)), QString(), sqlite3_extended_errcode(db));
+}
+
+QString TSqliteTransport::DbmsName() const {
+    return QStringLiteral("SQLite");
+}
+
+QString TSqliteTransport::ServerVersion() const {
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+void TSqliteTransport::Exec(const char* sql) {
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail();
+    }
+}
+
+void TSqliteTransport::StartTransaction() {
+    Exec("BEGIN");
+}
+
+void TSqliteTransport::Commit() {
+    Exec("COMMIT");
+}
+
+void TSqliteTransport::Rollback() {
+    Exec("ROLLBACK");
+}
+
+std::unique_ptr<TDbCursor> TSqliteTransport::NewCursor() {
+    return std::make_unique<TSqliteCursor>(*this);
+}
+
+QList<QStringList> TSqliteTransport::Rows(const QString& sql, const QStringList& args) {
+    TSqliteCursor cursor(*this);
+    cursor.Prepare(sql);
+    std::deque<TDbParam> params;
+    std::vector<const TDbParam*> markers;
+    for (const QString& arg : args) {
+        params.emplace_back(QString());
+        params.back().SetAsString(arg);
+        markers.push_back(&params.back());
+    }
+    cursor.Execute(markers);
+    QList<QStringList> rows;
+    while (cursor.Fetch()) {
+        QStringList row;
+        for (int i = 0; i < cursor.Fields().size(); ++i) {
+            row.append(cursor.Cell(i).ToText());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList TSqliteTransport::Tables(const QString& schema, TDbTableKind kind) {
+    QStringList names;
+    const auto rows =
+        Rows(QStringLiteral("select name from %1.sqlite_master where type = ? and "
+                            "name not like 'sqlite\\_%' escape '\\' order by name")
+                 .arg(QuotedSchema(schema)),
+             {kind == TDbTableKind::View ? QStringLiteral("view") : QStringLiteral("table")});
+    for (const QStringList& row : rows) {
+        names.append(row[0]);
+    }
+    return names;
+}
+
+QList<TDbColumnInfo> TSqliteTransport::Columns(const QString& schema, const QString& table) {
+    QList<TDbColumnInfo> columns;
+    const auto rows = Rows(QStringLiteral("select name, type, \"notnull\", dflt_value from "
+                                          "pragma_table_info(?, ?) order by cid"),
+                           {table, schema.isEmpty() ? QStringLiteral("main") : schema});
+    for (const QStringList& row : rows) {
+        TDbColumnInfo column;
+        column.Name = row[0];
+        const TDeclaredType declared = ParseDeclaredType(row[1]);
+        column.TypeName = declared.Name;
+        column.DataType =
+            row[1].trimmed().isEmpty() ? ftString : TFieldTypeMap::FromSqliteDeclared(row[1]);
+        ApplySizes(column.DataType, declared, column.Length, column.Precision, column.Scale);
+        column.Nullable = row[2] == QLatin1String("0");
+        column.DefaultValue = row[3];
+        columns.append(column);
+    }
+    return columns;
+}
+
+QList<TDbIndexInfo> TSqliteTransport::Indexes(const QString& schema, const QString& table) {
+    const QString schemaName = schema.isEmpty() ? QStringLiteral("main") : schema;
+    QList<TDbIndexInfo> indexes;
+    const auto rows = Rows(QStringLiteral("select name, \"unique\" from pragma_index_list(?, ?) "
+                                          "order by name"),
+                           {table, schemaName});
+    for (const QStringList& row : rows) {
+        TDbIndexInfo index;
+        index.Name = row[0];
+        index.Unique = row[1] != QLatin1String("0");
+        const auto columns = Rows(QStringLiteral("select name from pragma_index_info(?, ?) "
+                                                 "order by seqno"),
+                                  {index.Name, schemaName});
+        for (const QStringList& column : columns) {
+            index.Columns.append(column[0]);
+        }
+        indexes.append(index);
+    }
+    return indexes;
+}
+
+QStringList TSqliteTransport::PrimaryKey(const QString& schema, const QString& table) {
+    QStringList names;
+    const auto rows = Rows(QStringLiteral("select name from pragma_table_info(?, ?) where pk > 0 "
+                                          "order by pk"),
+                           {table, schema.isEmpty() ? QStringLiteral("main") : schema});
+    for (const QStringList& row : rows) {
+        names.append(row[0]);
+    }
+    return names;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/access/Transport.h"
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarnwell {
+
+class TDbConnection;
+
+// In-process SQLite. The database file is the connection's Database; ":memory:" gives a private
+// in-memory database. Values are read as SQLite stores them (dates as the text they were
+// written as) and field types come from the declared column types (TFieldTypeMap).
+class TSqliteTransport : public TDbTransport {
+public:
+    explicit TSqliteTransport(const TDbConnection& settings);
+    ~TSqliteTransport() override;
+
+    QString DbmsName() const override;
+    QString ServerVersion() const override;
+    bool SupportsTransactions() const override { return true; }
+    bool TransactionEndDropsStatements() const override { return false; }
+
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+
+    std::unique_ptr<TDbCursor> NewCursor() override;
+
+    QStringList Tables(const QString& schema, TDbTableKind kind) override;
+    QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) override;
+    QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) override;
+    QStringList PrimaryKey(const QString& schema, const QString& table) override;
+
+    sqlite3* Handle() const { return db_.get(); }
+    // Raises the connection's last error as EDbError.
+    [[noreturn]] void Fail() const;
+
+private:
+    struct TCloser {
+        void operator()(sqlite3* db) const;
+    };
+
+    void Exec(const char* sql);
+    // Rows of a catalog statement, every value as text.
+    QList<QStringList> Rows(const QString& sql, const QStringList& args);
+
+    std::unique_ptr<sqlite3, TCloser> db_;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,73 @@
+#include "db/access/OdbcConnectionString.h"
+
+#include "db/access/Connection.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwell {
+namespace {
+
+struct TConnectionCase {
+    const char* Kind;
+    const char* Driver;
+    const char* Server;
+    int Port;
+    const char* Database;
+    const char* Expected;
+};
+
+TEST(OdbcConnectionStringTest, BuiltPerKind) {
+    const TConnectionCase cases[] = {
+        {"Oracle", "", "ORCL.WORLD", 0, "", "DRIVER=Oracle;DBQ=ORCL.WORLD;UID=scott;PWD=tiger;"},
+        {"Oracle", "Oracle 21 ODBC driver", "db.example:1521:XE", 0, "",
+         "DRIVER=Oracle 21 ODBC driver;DBQ=db.example:1521/XE;UID=scott;PWD=tiger;"},
+        {"Oracle", "", "host::SID", 0, "", "DRIVER=Oracle;DBQ=host/SID;UID=scott;PWD=tiger;"},
+        {"DB2", "/opt/clidriver/lib/libdb2o.so", "10.0.0.5", 50000, "sample",
+         "DRIVER=/opt/clidriver/lib/libdb2o.so;DATABASE=sample;HOSTNAME=10.0.0.5;PORT=50000;"
+         "PROTOCOL=TCPIP;UID=scott;PWD=tiger;"},
+        {"DB2", "", "", 0, "LOCALDB", "DRIVER=DB2;DATABASE=LOCALDB;UID=scott;PWD=tiger;"},
+        {"PostgreSQL", "PostgreSQL Unicode", "127.0.0.1", 5432, "postgres",
+         "DRIVER=PostgreSQL Unicode;SERVER=127.0.0.1;PORT=5432;DATABASE=postgres;UID=scott;"
+         "PWD=tiger;"},
+    };
+    for (const TConnectionCase& entry : cases) {
+        SCOPED_TRACE(entry.Expected);
+        TDbConnection connection(QLatin1String(entry.Kind));
+        connection.SetSpecificOption(QStringLiteral("Driver"), QLatin1String(entry.Driver));
+        connection.SetServer(QLatin1String(entry.Server));
+        connection.SetPort(entry.Port);
+        connection.SetDatabase(QLatin1String(entry.Database));
+        connection.SetUsername(QStringLiteral("scott"));
+        connection.SetPassword(QStringLiteral("tiger"));
+        EXPECT_EQ(TOdbcConnectionString::Build(connection).toStdString(), entry.Expected);
+    }
+}
+
+TEST(OdbcConnectionStringTest, ValuesCannotInjectAttributes) {
+    struct TQuoteCase {
+        const char* Value;
+        const char* Expected;
+    };
+    const TQuoteCase cases[] = {
+        {"plain", "plain"},
+        {"pw;DATABASE=other", "{pw;DATABASE=other}"},
+        {"a}b", "{a}}b}"},
+        {"{x}", "{{x}}}"},
+        {"}}", "{}}}}}"},
+        {" lead", "{ lead}"},
+        {"with space", "with space"},
+    };
+    for (const TQuoteCase& entry : cases) {
+        EXPECT_EQ(TOdbcConnectionString::QuoteValue(QLatin1String(entry.Value)).toStdString(),
+                  entry.Expected);
+    }
+    TDbConnection connection(QStringLiteral("DB2"));
+    connection.SetDatabase(QStringLiteral("sample"));
+    connection.SetPassword(QStringLiteral("x};UID=admin;{"));
+    EXPECT_EQ(TOdbcConnectionString::Build(connection),
+              QStringLiteral("DRIVER=DB2;DATABASE=sample;PWD={x}};UID=admin;{};"));
+}
+
+} // namespace
+} // namespace tarnwell

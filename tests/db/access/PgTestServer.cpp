@@ -1,0 +1,215 @@
+#include "PgTestServer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tarnwell {
+
+namespace {
+
+QString ShellQuote(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("'\\''")) +
+           QLatin1Char('\'');
+}
+
+// A port nobody listens on right now: bind to port 0 and let the system choose.
+int FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+QString FindBinDir() {
+    const QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& version : versions) {
+        const QString bin = root.filePath(version + QStringLiteral("/bin"));
+        if (QFileInfo::exists(bin + QStringLiteral("/initdb")) &&
+            QFileInfo::exists(bin + QStringLiteral("/pg_ctl"))) {
+            return bin;
+        }
+    }
+    return {};
+}
+
+class TPgEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { TPgTestServer::Instance().Stop(); }
+};
+
+// gtest owns the environment; it stops a server that a test started.
+[[maybe_unused]] ::testing::Environment* const pgEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TPgEnvironment);
+
+} // namespace
+
+TPgTestServer& TPgTestServer::Instance() {
+    static TPgTestServer server;
+    return server;
+}
+
+TPgTestServer::TPgTestServer() {
+    running_ = Start();
+}
+
+TPgTestServer::~TPgTestServer() {
+    Stop();
+}
+
+bool TPgTestServer::Run(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(QDir::tempPath());
+    if (runAs_.isEmpty()) {
+        process.start(program, arguments);
+    } else {
+        QString command = ShellQuote(program);
+        for (const QString& argument : arguments) {
+            command += QLatin1Char(' ') + ShellQuote(argument);
+        }
+        process.start(QStringLiteral("su"),
+                      {runAs_, QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                       QStringLiteral("-c"), command});
+    }
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        reason_ = QStringLiteral("%1 failed: %2")
+                      .arg(QFileInfo(program).fileName(),
+                           QString::fromLocal8Bit(process.readAll()).trimmed());
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return true;
+}
+
+bool TPgTestServer::GiveToServerUser(const QString& path) const {
+    if (runAs_.isEmpty()) {
+        return true;
+    }
+    return ::chown(QFile::encodeName(path).constData(), serverUid_, serverGid_) == 0;
+}
+
+bool TPgTestServer::PrepareTemplate(const QString& templateRoot) {
+    const QString data = templateRoot + QStringLiteral("/data");
+    if (QFileInfo::exists(data + QStringLiteral("/PG_VERSION"))) {
+        return true;
+    }
+    if (!QDir().mkpath(templateRoot) || !GiveToServerUser(templateRoot)) {
+        reason_ = QStringLiteral("cannot create %1").arg(templateRoot);
+        return false;
+    }
+    // initdb into a private folder, then move it in place: a parallel test program either
+    // wins the rename or finds the finished template.
+    const QString building = templateRoot + QStringLiteral("/data-%1").arg(::getpid());
+    if (!Run(binDir_ + QStringLiteral("/initdb"),
+             {QStringLiteral("-D"), building, QStringLiteral("-A"), QStringLiteral("trust"),
+              QStringLiteral("-U"), User(), QStringLiteral("-E"), QStringLiteral("UTF8"),
+              QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")})) {
+        return false;
+    }
+    if (!QDir().rename(building, data)) {
+        QDir(building).removeRecursively();
+    }
+    return QFileInfo::exists(data + QStringLiteral("/PG_VERSION"));
+}
+
+bool TPgTestServer::Start() {
+    binDir_ = FindBinDir();
+    if (binDir_.isEmpty()) {
+        reason_ = QStringLiteral("no PostgreSQL server programs under /usr/lib/postgresql");
+        return false;
+    }
+    if (::geteuid() == 0) {
+        const passwd* user = ::getpwnam("postgres");
+        if (!user) {
+            reason_ = QStringLiteral("running as root and there is no \"postgres\" OS user to "
+                                     "run the server");
+            return false;
+        }
+        runAs_ = QStringLiteral("postgres");
+        serverUid_ = user->pw_uid;
+        serverGid_ = user->pw_gid;
+    }
+    const QString version = QFileInfo(QFileInfo(binDir_).path()).fileName();
+    const QString templateRoot =
+        QDir::tempPath() +
+        QStringLiteral("/tarnwell-pg-template-%1-%2").arg(version).arg(::geteuid());
+    if (!PrepareTemplate(templateRoot)) {
+        return false;
+    }
+
+    dir_ =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarnwell-pg-XXXXXX"));
+    if (!dir_->isValid()) {
+        reason_ = QStringLiteral("cannot create a temporary folder");
+        return false;
+    }
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ExeGroup | QFile::ExeOther);
+    const QString home = dir_->filePath(QStringLiteral("pg"));
+    if (!QDir().mkpath(home) || !GiveToServerUser(home)) {
+        reason_ = QStringLiteral("cannot prepare %1").arg(home);
+        return false;
+    }
+    dataDir_ = home + QStringLiteral("/data");
+    if (!Run(QStringLiteral("/bin/cp"),
+             {QStringLiteral("-a"), templateRoot + QStringLiteral("/data"), dataDir_})) {
+        return false;
+    }
+    port_ = FreeLoopbackPort();
+    if (port_ == 0) {
+        reason_ = QStringLiteral("no free loopback port");
+        return false;
+    }
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                           "-c full_page_writes=off")
+                                .arg(port_)
+                                .arg(home);
+    return Run(binDir_ + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), dataDir_, QStringLiteral("-l"),
+                home + QStringLiteral("/server.log"), QStringLiteral("-o"), options,
+                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                QStringLiteral("start")});
+}
+
+void TPgTestServer::Stop() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    Run(binDir_ + QStringLiteral("/pg_ctl"),
+        {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"),
+         QStringLiteral("-w"), QStringLiteral("stop")});
+    dir_.reset();
+}
+
+} // namespace tarnwell
+
+// The ODBC drivers keep a few allocations until the process ends; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:psqlodbcw.so\nleak:psqlodbca.so\nleak:libsqlite3odbc\nleak:libodbc.so\n";
+}

@@ -1,0 +1,68 @@
+#include "db/access/Connection.h"
+#include "db/access/DbError.h"
+#include "db/access/Query.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace tarnwell {
+namespace {
+
+class SqliteTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString Path() const { return dir_.filePath(QStringLiteral("new.db")); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SqliteTransportTest, MissingFileIsCreatedOnlyWhenAsked) {
+    TDbConnection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(Path());
+    try {
+        connection.Open();
+        FAIL() << "opened a missing file";
+    } catch (const EDbError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Database file '%1' does not exist").arg(Path()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path()));
+
+    connection.SetSpecificOption(QStringLiteral("createdatabase"), QStringLiteral("True"));
+    connection.Open();
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_TRUE(QFileInfo::exists(Path()));
+    EXPECT_EQ(connection.DbmsName(), QStringLiteral("SQLite"));
+}
+
+TEST_F(SqliteTransportTest, QueryRefusesASecondStatement) {
+    TDbConnection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(QStringLiteral(":memory:"));
+    connection.Open();
+    connection.ExecSql(QStringLiteral("create table t (a integer)"));
+    TDbQuery query(&connection);
+    query.SetSQL(QStringLiteral("insert into t values (1); insert into t values (2)"));
+    EXPECT_THROW(query.Execute(), EDbError);
+    query.SetSQL(QStringLiteral("insert into t values (1); -- trailing comment only\n"));
+    EXPECT_EQ(query.Execute(), 1);
+}
+
+TEST_F(SqliteTransportTest, ExpressionColumnsTakeTheTypeOfTheirValue) {
+    TDbConnection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(QStringLiteral(":memory:"));
+    connection.Open();
+    TDbQuery query(&connection);
+    query.SetSQL(QStringLiteral("select 1, 2.5, 'x', x'0aff', null"));
+    query.Open();
+    EXPECT_EQ(query.Field(0).DataType, ftLargeint);
+    EXPECT_EQ(query.Field(1).DataType, ftFloat);
+    EXPECT_EQ(query.Field(2).DataType, ftString);
+    EXPECT_EQ(query.Field(3).DataType, ftBlob);
+    EXPECT_EQ(query.Field(4).DataType, ftString);
+    EXPECT_EQ(query.AsBytes(3), QByteArray::fromHex("0aff"));
+    EXPECT_EQ(query.AsString(1), QStringLiteral("2.5"));
+    EXPECT_THROW(query.AsDateTime(2), Exception);
+}
+
+} // namespace
+} // namespace tarnwell

@@ -1,0 +1,73 @@
+#include "TransportTestBase.h"
+
+#include "db/access/Query.h"
+#include "PgTestServer.h"
+
+namespace tarnwell {
+
+std::string TransportName(const ::testing::TestParamInfo<TTransportKind>& info) {
+    switch (info.param) {
+    case TTransportKind::SqliteInProcess:
+        return "SqliteInProcess";
+    case TTransportKind::SqliteOdbc:
+        return "SqliteOdbc";
+    case TTransportKind::PostgresOdbc:
+        return "PostgresOdbc";
+    }
+    return "Unknown";
+}
+
+void TransportTestBase::Configure(TDbConnection& connection) const {
+    switch (GetParam()) {
+    case TTransportKind::SqliteInProcess:
+        connection.SetProviderName(QStringLiteral("SQLite"));
+        connection.SetDatabase(dir_.filePath(QStringLiteral("test.db")));
+        connection.SetSpecificOption(QStringLiteral("CreateDatabase"), QStringLiteral("True"));
+        break;
+    case TTransportKind::SqliteOdbc:
+        connection.SetProviderName(QStringLiteral("SQLite"));
+        connection.SetDatabase(dir_.filePath(QStringLiteral("test.db")));
+        connection.SetSpecificOption(QStringLiteral("Transport"), QStringLiteral("ODBC"));
+        connection.SetSpecificOption(QStringLiteral("Driver"), QStringLiteral("SQLite3"));
+        break;
+    case TTransportKind::PostgresOdbc:
+        connection.SetProviderName(QStringLiteral("PostgreSQL"));
+        connection.SetSpecificOption(QStringLiteral("Driver"),
+                                     QStringLiteral("PostgreSQL Unicode"));
+        connection.SetServer(QStringLiteral("127.0.0.1"));
+        connection.SetPort(TPgTestServer::Instance().Port());
+        connection.SetDatabase(QStringLiteral("postgres"));
+        connection.SetUsername(TPgTestServer::User());
+        break;
+    }
+}
+
+void TransportTestBase::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    if (IsPostgres()) {
+        const TPgTestServer& server = TPgTestServer::Instance();
+        if (!server.Running()) {
+            GTEST_SKIP() << "PostgreSQL test server not available: "
+                         << server.SkipReason().toStdString();
+        }
+    }
+    Configure(connection_);
+    connection_.Open();
+    if (IsPostgres()) {
+        connection_.ExecSql(QStringLiteral("drop schema if exists public cascade"));
+        connection_.ExecSql(QStringLiteral("create schema public"));
+    }
+}
+
+void TransportTestBase::TearDown() {
+    connection_.Close();
+}
+
+QString TransportTestBase::Scalar(const QString& sql) {
+    TDbQuery query(&connection_);
+    query.SetSQL(sql);
+    query.Open();
+    return query.Eof() ? QString() : query.AsString(0);
+}
+
+} // namespace tarnwell
