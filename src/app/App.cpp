@@ -7,6 +7,8 @@
 #include "app/GlobalStore.h"
 #include "app/LogAppender.h"
 #include "app/Logger.h"
+#include "db/access/Connection.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBObjectFactory.h"
 #include "session/SessionObjectFactory.h"
 
@@ -159,15 +161,71 @@ void TDBConvertApp::CreateDBObjects() {
     if (!IsSameDB() && !targetDBType_.isEmpty()) {
         targetDBObjectFactory_ = std::make_unique<TDBObjectFactory>(targetDBType_);
     }
-    GlobalStore().SourceDBObjectFactory = SourceDBObjectFactory();
-    GlobalStore().TargetDBObjectFactory = TargetDBObjectFactory();
+    sourceConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
+    targetConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
+    if (SourceDBObjectFactory() != nullptr) {
+        sourceConvertObjectFactory_->SetConnection(SourceDBObjectFactory()->GetConnection());
+    }
+    if (TargetDBObjectFactory() != nullptr) {
+        targetConvertObjectFactory_->SetConnection(TargetDBObjectFactory()->GetConnection());
+    }
+    TGlobalStore& store = GlobalStore();
+    store.SourceDBObjectFactory = SourceDBObjectFactory();
+    store.TargetDBObjectFactory = TargetDBObjectFactory();
+    store.SourceConvertObjectFactory = sourceConvertObjectFactory_.get();
+    store.TargetConvertObjectFactory = targetConvertObjectFactory_.get();
 }
 
 void TDBConvertApp::FreeDBObjects() {
-    GlobalStore().SourceDBObjectFactory = nullptr;
-    GlobalStore().TargetDBObjectFactory = nullptr;
+    TGlobalStore& store = GlobalStore();
+    store.SourceDBObjectFactory = nullptr;
+    store.TargetDBObjectFactory = nullptr;
+    store.SourceConvertObjectFactory = nullptr;
+    store.TargetConvertObjectFactory = nullptr;
+    targetConvertObjectFactory_.reset();
+    sourceConvertObjectFactory_.reset();
     targetDBObjectFactory_.reset();
     sourceDBObjectFactory_.reset();
+}
+
+namespace {
+
+const TDbConnection* OpenConnectionOf(const TDBObjectFactory* factory) {
+    if (factory == nullptr || factory->GetConnection() == nullptr ||
+        !factory->GetConnection()->Connected()) {
+        return nullptr;
+    }
+    return factory->GetConnection();
+}
+
+QString DBInfoOf(const TDBObjectFactory* factory) {
+    const TDbConnection* connection = OpenConnectionOf(factory);
+    if (connection == nullptr) {
+        return QString();
+    }
+    return QStringLiteral("DB Type: ") + factory->GetDBType() + QStringLiteral("\r\nVersion: ") +
+           connection->ServerVersion();
+}
+
+} // namespace
+
+QString TDBConvertApp::GetSourceDBInfo() const {
+    return DBInfoOf(SourceDBObjectFactory());
+}
+
+QString TDBConvertApp::GetTargetDBInfo() const {
+    return DBInfoOf(TargetDBObjectFactory());
+}
+
+QString TDBConvertApp::GetSystemInfo() const {
+    QString info = TConvertApp::GetSystemInfo();
+    if (const TDbConnection* source = OpenConnectionOf(SourceDBObjectFactory())) {
+        info += QStringLiteral("\r\nSource DB Version: ") + source->ServerVersion();
+    }
+    if (const TDbConnection* target = OpenConnectionOf(TargetDBObjectFactory())) {
+        info += QStringLiteral("\r\nDest DB Version: ") + target->ServerVersion();
+    }
+    return info;
 }
 
 bool TDBConvertApp::RunCmdLine() {
@@ -178,6 +236,7 @@ bool TDBConvertApp::RunCmdLine() {
     }
     TDBConvertCmdLineProcessor processor(Arguments());
     processor.SetDBObjectFactories(SourceDBObjectFactory(), TargetDBObjectFactory());
+    processor.SetConvertObjectFactories(SourceConvertObjectFactory(), TargetConvertObjectFactory());
     processor.SetSessionObjectFactory(SessionObjectFactory());
     const bool result = processor.Run();
     return result && processor.ErrorCount() == 0;

@@ -93,13 +93,25 @@ public:
     virtual bool IsSameDB() const { return false; }
 
     bool RunCmdLine() override;
+    QString GetSystemInfo() const override;
     void CreateDBObjects() override;
     void FreeDBObjects() override;
+
+    // "DB Type: " + kind + CR LF + "Version: " + server version when the side's connection is
+    // open; otherwise empty.
+    QString GetSourceDBInfo() const;
+    QString GetTargetDBInfo() const;
 
     const QString& SourceDBType() const { return sourceDBType_; }
     const QString& TargetDBType() const { return targetDBType_; }
     TDBObjectFactory* SourceDBObjectFactory() const { return sourceDBObjectFactory_.get(); }
     TDBObjectFactory* TargetDBObjectFactory() const;
+    TDBConvertObjectFactory* SourceConvertObjectFactory() const {
+        return sourceConvertObjectFactory_.get();
+    }
+    TDBConvertObjectFactory* TargetConvertObjectFactory() const {
+        return targetConvertObjectFactory_.get();
+    }
 
 protected:
     using TConvertApp::TConvertApp;
@@ -110,6 +122,8 @@ protected:
 private:
     std::unique_ptr<TDBObjectFactory> sourceDBObjectFactory_;
     std::unique_ptr<TDBObjectFactory> targetDBObjectFactory_;
+    std::unique_ptr<TDBConvertObjectFactory> sourceConvertObjectFactory_;
+    std::unique_ptr<TDBConvertObjectFactory> targetConvertObjectFactory_;
 };
 
 // True when the application object exists and runs in window mode.

@@ -14,6 +14,7 @@ namespace {
 struct Values {
     QString defaultFieldType;
     int readBuffer = TAppSettings::kDefaultReadBuffer;
+    QString passPhrase = QLatin1String(TAppSettings::kDefaultPassPhrase);
     bool showLaunch = true;
 };
 
@@ -30,6 +31,7 @@ void TAppSettings::LoadConfig(const QString& configFile) {
     Values& values = Current();
     values.defaultFieldType.clear();
     values.readBuffer = kDefaultReadBuffer;
+    values.passPhrase = QLatin1String(kDefaultPassPhrase);
     if (!QFileInfo(configFile).isFile()) {
         return;
     }
@@ -43,6 +45,8 @@ void TAppSettings::LoadConfig(const QString& configFile) {
                                      kDefaultReadBuffer);
     }
     values.readBuffer = (readBuffer < 1 || readBuffer > 65535) ? kDefaultReadBuffer : readBuffer;
+    values.passPhrase =
+        ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), values.passPhrase);
 }
 
 void TAppSettings::Load() {

@@ -19,10 +19,14 @@ public:
     // outside 1..65535 gives 50.
     static int ReadBuffer();
     // Whether the start dialog shows at launch: the negation of "NotShowLaunch".
+    // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security"; its
+    // default is the value every build has used, so stored settings stay readable.
+    static const QString& PassPhrase();
     static bool ShowLaunch();
     static void SetShowLaunch(bool show);
 
     static constexpr int kDefaultReadBuffer = 50;
+    static constexpr const char* kDefaultPassPhrase = "40713";
 };
 
 } // namespace tarnwell

@@ -1,13 +1,29 @@
 #pragma once
 
+#include "app/ClassRegistry.h"
+
+#include <memory>
 #include <QString>
 #include <QStringList>
 
 namespace tarnwell {
 
+class TDBHelper;
+class TDbConnection;
 class TSqlExecutor;
 
-// One database side: its kind and the objects that work on its connection.
+// The class kind of a database kind, used in class names: "postgres" gives "Postgres",
+// "sql server" "MsSql", "mysql" "Mysql", "sqlite" "Sqlite", "dbf" "DBF" (searched in the
+// lower-cased text in this order); any other text stays as it is ("Oracle", "DB2").
+QString ClassKindOf(const QString& dbType);
+// The provider name handed to the connection: the class kind with "MsSql" as "SQL Server",
+// "Mysql" as "MySQL", "Postgres" as "PostgreSQL", "Sqlite" as "SQLite".
+QString ProviderNameOf(const QString& dbType);
+// "U" + K + S + ".T" + K + S for the class kind K of the database kind and the key S.
+QString KindClassName(const QString& dbType, const QString& key);
+
+// One database side: the kind, the connection and the objects that work on it. Per-kind
+// classes are found by the naming rule and created through the class registry.
 class TDBObjectFactory {
 public:
     explicit TDBObjectFactory(QString dbType);
@@ -16,7 +32,8 @@ public:
     TDBObjectFactory& operator=(const TDBObjectFactory&) = delete;
 
     virtual QString GetDBType() const { return dbType_; }
-    virtual TSqlExecutor* GetSqlExecutor() { return nullptr; }
+    virtual TSqlExecutor* GetSqlExecutor() { return sqlExecutor_.get(); }
+    TDbConnection* GetConnection() const { return connection_.get(); }
 
     // The command line's logon of this side: from name=value parameters, or from a section
     // of a session file. Each returns whether the connection is now open and raises the
@@ -24,8 +41,22 @@ public:
     virtual bool LogonFromParams(const QStringList& params);
     virtual bool LogonFromIni(const QString& fileName, const QString& section);
 
+    // New objects of a kind, owned by the caller.
+    static std::unique_ptr<TDbConnection> CreateConnection(const QString& dbType);
+    static std::unique_ptr<TDBHelper> CreateDBHelper(const QString& dbType);
+    static std::unique_ptr<TSqlExecutor> CreateSqlExecutor(TDbConnection* connection);
+
+    // An object of the kind's class for the key, which must derive from T.
+    template <class T>
+    static std::unique_ptr<T> CreateByKey(const QString& dbType, const QString& key,
+                                          const QString& expectedName) {
+        return TClassRegistry::Create<T>(KindClassName(dbType, key), expectedName);
+    }
+
 private:
     QString dbType_;
+    std::unique_ptr<TDbConnection> connection_;
+    std::unique_ptr<TSqlExecutor> sqlExecutor_;
 };
 
 } // namespace tarnwell

@@ -4,6 +4,8 @@
 #include "app/Exception.h"
 #include "app/ExceptionStat.h"
 #include "app/Logger.h"
+#include "db/DBConvertObjectFactory.h"
+#include "db/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "session/SessionObjectFactory.h"
 #include "ui/MainForm.h"
@@ -93,6 +95,7 @@ void TTarnwell::Free() {
 
 int RunTarnwell(int argc, char** argv) {
     TDebugHelper::Install();
+    RegisterDatabaseKinds();
     bool ok = false;
     try {
         TAppSettings::Load();

@@ -1,0 +1,41 @@
+#include "app/ClassRegistry.h"
+
+#include "app/Logger.h"
+
+#include <QHash>
+
+namespace tarnwell {
+
+namespace {
+
+QHash<QString, TClassRegistry::TCreator>& Creators() {
+    static QHash<QString, TClassRegistry::TCreator> creators;
+    return creators;
+}
+
+} // namespace
+
+void TClassRegistry::Register(const QString& qualifiedName, TCreator creator) {
+    Creators().insert(qualifiedName, std::move(creator));
+}
+
+bool TClassRegistry::IsRegistered(const QString& qualifiedName) {
+    return Creators().contains(qualifiedName);
+}
+
+std::unique_ptr<TObject> TClassRegistry::CreateObject(const QString& qualifiedName) {
+    const auto found = Creators().constFind(qualifiedName);
+    if (found == Creators().constEnd()) {
+        const QString message = QStringLiteral("Can not find class type: ") + qualifiedName;
+        TLog::GetLogger().Error(message);
+        throw Exception(message);
+    }
+    return found.value()();
+}
+
+QString TClassRegistry::ClassNameOf(const QString& qualifiedName) {
+    const qsizetype dot = qualifiedName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? qualifiedName : qualifiedName.mid(dot + 1);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/DBHelper.h"
+
+namespace tarnwell {
+
+class TDB2DBHelper : public TDBHelper {
+public:
+    QString ClassName() const override { return QStringLiteral("TDB2DBHelper"); }
+
+    QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                         const QStringList& columns, const QString& keyColumn) const override;
+    bool NeedStringToDateFunction() const override { return true; }
+    QString GetStringToDateFunction(TFieldType /*fieldType*/) const override {
+        return QStringLiteral("TIMESTAMP_FORMAT");
+    }
+    QString GetTestQuery() const override {
+        return QStringLiteral("select current time from (values 1) as test");
+    }
+    QString LimitRows(const QString& selectText, int rows) const override {
+        return selectText + QStringLiteral(" fetch first %1 rows only").arg(rows);
+    }
+    bool CanUseRecordCount(const TDbConnection& connection,
+                           const QString& selectText) const override;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnwell {
+
+class TDbConnection;
+
+// Makes the reader, writer and date parser of a conversion for one side's connection.
+class TDBConvertObjectFactory {
+public:
+    void SetConnection(TDbConnection* connection) { connection_ = connection; }
+    TDbConnection* Connection() const { return connection_; }
+
+    // The class kind of the connection's provider name; empty without a connection.
+    QString GetDBType() const;
+    // Rows per fetch of the readers it makes: the read-buffer setting of "config.ini".
+    static int ReadBuffer();
+
+private:
+    TDbConnection* connection_ = nullptr;
+};
+
+} // namespace tarnwell

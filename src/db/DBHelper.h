@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "db/access/FieldType.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TDbConnection;
+
+// The SQL dialect of a database kind: quoting, escaping, upserts, date functions, row limits
+// and the alive check. Dialect objects have no state. The base holds neutral answers.
+class TDBHelper : public TObject {
+public:
+    virtual QString ClassName() const { return QStringLiteral("TDBHelper"); }
+
+    virtual QString QuoteName(const QString& name) const { return name; }
+    virtual QString EscapeString(const QString& text) const;
+    virtual bool UseTransaction() const { return true; }
+    virtual int GetCommitInterval() const { return 1000; }
+    // values[i] is the SQL value text (a literal or a parameter marker) of columns[i]; the key
+    // column must be one of the columns.
+    virtual QString GetUpsertSql(const QString& schema, const QString& table,
+                                 const QStringList& values, const QStringList& columns,
+                                 const QString& keyColumn) const = 0;
+    virtual QString GetParamName(const QString& name) const { return QLatin1Char(':') + name; }
+    virtual QString GetParamRef(const QString& name) const { return QLatin1Char(':') + name; }
+    virtual QString GetCurrentDateFunction() const { return QString(); }
+    virtual bool NeedStringToDateFunction() const = 0;
+    virtual QString GetStringToDateFunction(TFieldType fieldType) const;
+    virtual QString GetTestQuery() const { return QString(); }
+    virtual QString LimitRows(const QString& selectText, int /*rows*/) const { return selectText; }
+    virtual QString GetDateToCharExpr(const QString& column, const QString& format) const;
+    virtual QString GetNumberToCharExpr(const QString& column, const QString& format) const;
+    virtual QString GetBlobTypeName() const { return QStringLiteral("BLOB"); }
+    virtual QString GetClobTypeName() const { return QStringLiteral("CLOB"); }
+    virtual bool CanUseLoader(const TDbConnection& connection) const;
+    virtual bool CanUseRecordCount(const TDbConnection& connection,
+                                   const QString& selectText) const;
+    // name=type pairs a dialect may adjust before a table is created.
+    virtual void AdjustColumnTypes(QStringList& /*columnTypes*/) const {}
+
+    // The quoted table, preceded by the quoted schema and "." when the schema is not empty.
+    QString QualifiedName(const QString& schema, const QString& table) const;
+    // QuoteName of each name, joined with "," and no blanks.
+    QString QuotedNameList(const QStringList& names) const;
+
+protected:
+    // The index of the upsert key among the columns (an exact match first, then one without
+    // regard to case); raises when the key is not a column or the lists differ in length, so
+    // that no statement is built around a missing key.
+    static qsizetype UpsertKeyIndex(const QStringList& values, const QStringList& columns,
+                                    const QString& keyColumn);
+};
+
+// Encloses a name in double quotes with inner double quotes doubled; a name that already is
+// exactly one well-formed quoted identifier is kept as it is.
+QString QuoteIdentifier(const QString& name);
+
+} // namespace tarnwell

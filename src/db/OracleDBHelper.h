@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/DBHelper.h"
+
+namespace tarnwell {
+
+class TOracleDBHelper : public TDBHelper {
+public:
+    QString ClassName() const override { return QStringLiteral("TOracleDBHelper"); }
+
+    QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                         const QStringList& columns, const QString& keyColumn) const override;
+    QString GetCurrentDateFunction() const override { return QStringLiteral("sysdate"); }
+    bool NeedStringToDateFunction() const override { return true; }
+    QString GetStringToDateFunction(TFieldType fieldType) const override;
+    QString GetTestQuery() const override { return QStringLiteral("select sysdate from dual"); }
+    QString LimitRows(const QString& selectText, int rows) const override;
+    QString GetDateToCharExpr(const QString& column, const QString& format) const override;
+    QString GetNumberToCharExpr(const QString& column, const QString& format) const override;
+    bool CanUseLoader(const TDbConnection& connection) const override;
+    bool CanUseRecordCount(const TDbConnection& connection,
+                           const QString& selectText) const override;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "db/DBHelper.h"
+
+namespace tarnwell {
+
+// The embedded kind: standard double-quote quoting, INSERT ... ON CONFLICT for upserts and
+// LIMIT for row limits. Dates are stored as text, so no conversion function is needed.
+class TSqliteDBHelper : public TDBHelper {
+public:
+    QString ClassName() const override { return QStringLiteral("TSqliteDBHelper"); }
+
+    QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                         const QStringList& columns, const QString& keyColumn) const override;
+    QString GetCurrentDateFunction() const override {
+        return QStringLiteral("datetime('now','localtime')");
+    }
+    bool NeedStringToDateFunction() const override { return false; }
+    QString GetTestQuery() const override { return QStringLiteral("select 1"); }
+    QString LimitRows(const QString& selectText, int rows) const override {
+        return selectText + QStringLiteral(" LIMIT %1").arg(rows);
+    }
+    QString GetClobTypeName() const override { return QStringLiteral("TEXT"); }
+};
+
+} // namespace tarnwell
