@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "app/Exception.h"
+
+#include <QString>
+
+namespace tarnwell {
+
+// An option block: one part of what describes a conversion. Every block saves itself into a
+// section of a session file, loads itself from it, compares itself with a block of its class,
+// finishes its setup after loading and describes itself for the log.
+class TDataConvertModel : public TObject {
+public:
+    virtual QString ClassName() const = 0;
+
+    virtual void SaveToFile(const QString& fileName, const QString& section) const = 0;
+    virtual void LoadFromFile(const QString& fileName, const QString& section) = 0;
+    // True when every persisted value is equal; a block of another class is an invalid cast.
+    virtual bool SameAs(const TDataConvertModel& other) const = 0;
+    virtual void AfterLoad() {}
+    // "DataConvertModel class " + the class name; subclasses append details after CR LF.
+    virtual QString Describe() const;
+
+protected:
+    // The other block as this block's class, or EInvalidCast.
+    template <class T> static const T& SameClass(const TDataConvertModel& other) {
+        const auto* typed = dynamic_cast<const T*>(&other);
+        if (typed == nullptr) {
+            throw EInvalidCast();
+        }
+        return *typed;
+    }
+    // Loading names the file by its full path.
+    static QString LoadPath(const QString& fileName);
+};
+
+} // namespace tarnwell
