@@ -10,6 +10,8 @@
 #include "db/access/Connection.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBObjectFactory.h"
+#include "session/MyIniFile.h"
+#include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
 #include <cstdio>

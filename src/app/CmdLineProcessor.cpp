@@ -17,9 +17,6 @@ namespace tarnwell {
 
 namespace {
 
-const QString kSourceDBSection = QStringLiteral("SourceDB");
-const QString kTargetDBSection = QStringLiteral("TargetDB");
-
 QString ExceptionText(const std::exception& e) {
     if (const auto* own = dynamic_cast<const Exception*>(&e)) {
         return own->Message();
@@ -59,14 +56,18 @@ QString TCmdLineProcessor::ParamName(const QString& param) {
     return eq < 0 ? QString() : param.left(eq);
 }
 
-QString TCmdLineProcessor::ParamValue(const QString& name) const {
-    for (const QString& param : params_) {
+QString CmdLineParamValue(const QStringList& params, const QString& name) {
+    for (const QString& param : params) {
         const qsizetype eq = param.indexOf(QLatin1Char('='));
         if (eq >= 0 && QStringView(param).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
             return param.mid(eq + 1).trimmed();
         }
     }
     return QString();
+}
+
+QString TCmdLineProcessor::ParamValue(const QString& name) const {
+    return CmdLineParamValue(params_, name);
 }
 
 int TCmdLineProcessor::ErrorCount() const {
@@ -170,12 +171,12 @@ bool TDBConvertCmdLineProcessor::LogonSource(bool hasDBParams) {
     if (hasDBParams) {
         return sourceDBObjectFactory_->LogonFromParams(Params());
     }
-    if (SessionFileHasSection(kSourceDBSection)) {
-        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, kSourceDBSection);
+    if (SessionFileHasSection(SourceDBSectionName)) {
+        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, SourceDBSectionName);
     }
     if (targetDBObjectFactory_ == sourceDBObjectFactory_ &&
-        SessionFileHasSection(kTargetDBSection)) {
-        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, kTargetDBSection);
+        SessionFileHasSection(TargetDBSectionName)) {
+        return sourceDBObjectFactory_->LogonFromIni(sessionFile_, TargetDBSectionName);
     }
     Logger().Error(QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
     return false;
@@ -185,8 +186,8 @@ bool TDBConvertCmdLineProcessor::LogonTarget(bool hasDBParams) {
     if (hasDBParams) {
         return targetDBObjectFactory_->LogonFromParams(Params());
     }
-    if (SessionFileHasSection(kTargetDBSection)) {
-        return targetDBObjectFactory_->LogonFromIni(sessionFile_, kTargetDBSection);
+    if (SessionFileHasSection(TargetDBSectionName)) {
+        return targetDBObjectFactory_->LogonFromIni(sessionFile_, TargetDBSectionName);
     }
     Logger().Error(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
     return false;
