@@ -62,6 +62,10 @@ int TAppSettings::ReadBuffer() {
     return Current().readBuffer;
 }
 
+const QString& TAppSettings::PassPhrase() {
+    return Current().passPhrase;
+}
+
 bool TAppSettings::ShowLaunch() {
     return Current().showLaunch;
 }

@@ -1,8 +1,12 @@
 #include "app/Registry.h"
 
+#include "app/FileDescriptor.h"
 #include "session/MyIniFile.h"
 
+#include <fcntl.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarnwell {
@@ -77,7 +81,14 @@ QString TRegistry::DefaultFileName() {
     }
     folder += QStringLiteral("/Tarnwell");
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/settings.ini");
+    const QString fileName = folder + QStringLiteral("/settings.ini");
+    // The store holds enciphered passwords: only its owner may read it. Writes keep the mode
+    // of the existing file.
+    if (!QFileInfo::exists(fileName)) {
+        const TFileDescriptor created(
+            ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    }
+    return fileName;
 }
 
 bool TRegistry::KeyExists(const QString& key) const {

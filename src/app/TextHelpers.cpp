@@ -16,6 +16,8 @@ bool IsBlankOrControl(QChar c) {
     return c.unicode() <= 0x20;
 }
 
+} // namespace
+
 int HexDigitValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') {
@@ -29,8 +31,6 @@ int HexDigitValue(QChar c) {
     }
     return -1;
 }
-
-} // namespace
 
 std::optional<int> ReadIntegerText(const QString& text) {
     const QString t = text.trimmed();

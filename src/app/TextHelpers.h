@@ -11,6 +11,9 @@ namespace tarnwell {
 // fit in 32 bits (hexadecimal up to 0xFFFFFFFF, which wraps to a negative number).
 std::optional<int> ReadIntegerText(const QString& text);
 
+// The value of a hexadecimal digit (either letter case); -1 for any other character.
+int HexDigitValue(QChar c);
+
 // A boolean stored as text: "-1"/"0" or any integer (non-zero is true), or "True"/"False" in any
 // letter case. Any other text gives the default.
 bool ReadBoolText(const QString& text, bool defaultValue = false);

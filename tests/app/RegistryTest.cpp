@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -89,8 +90,9 @@ TEST(RegStringTest, ReadingAMissingValueLeavesAnEmptyValueBehind) {
 
     WriteRegString(key, u"Written"_s, u"v"_s);
     EXPECT_EQ(ReadRegString(key, u"Written"_s), u"v"_s);
-    // The store lives under the user's configuration folder.
+    // The store lives under the user's configuration folder and only its owner may read it.
     EXPECT_TRUE(user.FileName().startsWith(QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"))));
+    EXPECT_EQ(QFileInfo(user.FileName()).permissions() & 0x0077, QFileDevice::Permissions());
 }
 
 TEST(AppSettingsTest, ShowLaunchIsTheNegatedBooleanText) {

@@ -1,0 +1,175 @@
+#include "db/DB2DBLogonOption.h"
+
+#include "app/Exception.h"
+#include "app/NameValueList.h"
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "db/access/Connection.h"
+#include "db/LogonValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kHostname = QStringLiteral("Hostname");
+const QString kPort = QStringLiteral("Port");
+const QString kUsername = QStringLiteral("Username");
+const QString kDatabase = QStringLiteral("Database");
+const QString kProtocol = QStringLiteral("Protocol");
+const QString kServer = QStringLiteral("Server");
+const QString kUseUnicode = QStringLiteral("UseUnicode");
+const QString kCLIDriverFolder = QStringLiteral("CLIDriverFolder");
+
+QString ListKey() {
+    return TDB2DBLogonOption().GetRegistryKey();
+}
+
+} // namespace
+
+bool TDB2DBLogonOption::Validate() {
+    if (Username().isEmpty()) {
+        return Fail(QStringLiteral("Please enter Username."));
+    }
+    if (Password().isEmpty()) {
+        return Fail(QStringLiteral("Please enter Password."));
+    }
+    if (database_.isEmpty()) {
+        return Fail(QStringLiteral("Please choose/enter Server."));
+    }
+    return true;
+}
+
+void TDB2DBLogonOption::LoadFromParams(const QStringList& params) {
+    SetUsername(ParamValue(params, QStringLiteral("db2_username"), QStringLiteral("username")));
+    SetPassword(ParamValue(params, QStringLiteral("db2_password"), QStringLiteral("password")));
+    database_ = ParamValue(params, QStringLiteral("db2_server"), QStringLiteral("server"));
+    protocol_ = ParamValue(params, QStringLiteral("db2_protocol"), QStringLiteral("protocol"));
+    if (protocol_.isEmpty()) {
+        protocol_ = Standard();
+    }
+    hostname_ = ParamValue(params, QStringLiteral("db2_hostname"), QStringLiteral("hostname"));
+    port_ = ParamValue(params, QStringLiteral("db2_port"), QStringLiteral("port"));
+    const QString unicode = ParamValue(params, QStringLiteral("db2_unicode")).toLower();
+    SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
+}
+
+QString TDB2DBLogonOption::GetCmdLineText() const {
+    return CmdLineParam(QStringLiteral("db2_username"), Username()) +
+           CmdLineParam(QStringLiteral("db2_password"), Password()) +
+           CmdLineParam(QStringLiteral("db2_server"), database_) +
+           CmdLineParam(QStringLiteral("db2_protocol"), protocol_) +
+           CmdLineParam(QStringLiteral("db2_hostname"), hostname_) +
+           CmdLineParam(QStringLiteral("db2_port"), port_) +
+           CmdLineParam(QStringLiteral("db2_unicode"), UseUnicode());
+}
+
+int TDB2DBLogonOption::PortNumber() const {
+    const std::optional<int> port = ReadIntegerText(port_);
+    if (!port) {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(port_));
+    }
+    return *port;
+}
+
+void TDB2DBLogonOption::ApplyToConnection(TDbConnection& connection) const {
+    // The protocol is not passed on: it only decides which fields the form shows and how the
+    // logon is named.
+    connection.SetServer(hostname_);
+    connection.SetPort(PortNumber());
+    connection.SetDatabase(database_);
+    connection.SetUsername(Username());
+    connection.SetPassword(Password());
+    connection.SetSpecificOption(kUseUnicode, UseUnicode());
+    const QString library =
+        FindCLIDriverLibrary(TRegistry().ReadString(ListKey(), kCLIDriverFolder).trimmed());
+    if (!library.isEmpty()) {
+        connection.SetSpecificOption(QStringLiteral("Driver"), library);
+    }
+}
+
+void TDB2DBLogonOption::LoadFromConnection(const TDbConnection& connection) {
+    SetUsername(connection.Username());
+    SetPassword(connection.Password());
+    SetUseUnicode(connection.SpecificOption(kUseUnicode));
+
+    QString pairsText = connection.Server();
+    pairsText.replace(QLatin1Char(';'), QLatin1Char('\n'));
+    const TNameValueList pairs = TNameValueList::FromText(pairsText);
+    if (connection.Server().contains(QLatin1Char('='))) {
+        // A server text of name=value pairs names every field itself.
+        database_ = pairs.Value(kDatabase);
+        protocol_ = pairs.Value(kProtocol);
+        hostname_ = pairs.Value(kHostname);
+        port_ = pairs.Value(kPort);
+        return;
+    }
+    // Otherwise the connection holds the fields as ApplyToConnection set them.
+    hostname_ = connection.Server();
+    port_ = connection.Port() > 0 ? QString::number(connection.Port()) : QString();
+    database_ = connection.Database();
+    protocol_ = hostname_.isEmpty() ? Standard() : TcpIp();
+}
+
+QString TDB2DBLogonOption::GetConnectionName(const TDbConnection& /*connection*/) const {
+    QString name = Username() + QLatin1Char('@');
+    if (protocol_ != Standard()) {
+        name += hostname_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
+    } else {
+        name += database_;
+    }
+    return name;
+}
+
+QString TDB2DBLogonOption::CLIDriverFolder() {
+    CreatePrivateFile(TRegistry::DefaultFileName());
+    return ReadRegString(ListKey(), kCLIDriverFolder);
+}
+
+void TDB2DBLogonOption::SetCLIDriverFolder(const QString& folder) {
+    if (folder.trimmed().isEmpty()) {
+        throw Exception(QStringLiteral("Please enter DB2 CLI driver folder."));
+    }
+    CreatePrivateFile(TRegistry::DefaultFileName());
+    WriteRegString(ListKey(), kCLIDriverFolder, folder);
+}
+
+QString TDB2DBLogonOption::FindCLIDriverLibrary(const QString& folder) {
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    const QDir lib(QDir(folder).filePath(QStringLiteral("lib")));
+    for (const QString& name : {QStringLiteral("libdb2o.so"), QStringLiteral("libdb2.so")}) {
+        const QString path = lib.filePath(name);
+        if (QFileInfo(path).isFile()) {
+            return QFileInfo(path).absoluteFilePath();
+        }
+    }
+    return QString();
+}
+
+void TDB2DBLogonOption::LoadValues(const TLogonValues& values) {
+    TDBLogonOption::LoadValues(values);
+    hostname_ = values.ReadString(kHostname, QString());
+    port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
+    SetUsername(values.ReadString(kUsername, QString()));
+    database_ = values.ReadString(kDatabase, QString());
+    if (database_.isEmpty() && values.IsRegistry()) {
+        // Older remembered logons kept the database as "Server".
+        database_ = values.ReadString(kServer, QString());
+    }
+    protocol_ = values.ReadString(kProtocol, QString());
+}
+
+void TDB2DBLogonOption::SaveValues(TLogonValues& values) const {
+    TDBLogonOption::SaveValues(values);
+    values.WriteString(kHostname, hostname_);
+    values.WriteString(kPort, port_);
+    values.WriteString(kUsername, Username());
+    values.WriteString(kDatabase, database_);
+    values.WriteString(kProtocol, protocol_);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,125 @@
+#include "db/LogonValues.h"
+
+#include "app/TextHelpers.h"
+#include "db/PasswordCipher.h"
+
+#include <QFile>
+
+namespace tarnwell {
+
+TLogonValues::TPassword TLogonValues::ReadPassword(const QString& flagName,
+                                                   const QString& valueName) const {
+    TPassword password;
+    password.Encrypted = ReadBool(flagName, false);
+    password.Plain = ReadString(valueName, QString());
+    if (password.Encrypted && !password.Plain.isEmpty()) {
+        password.Plain = DecryptPassword(password.Plain);
+    }
+    return password;
+}
+
+void TLogonValues::WritePassword(const QString& flagName, const QString& valueName,
+                                 const QString& plain, bool keep) {
+    const QString cipherText = keep && !plain.isEmpty() ? EncryptPassword(plain) : QString();
+    // Decided before the flag is written: a plain value under a false flag must be rewritten.
+    const bool unchanged = HoldsPassword(flagName, valueName, cipherText);
+    WriteBool(flagName, true);
+    if (!unchanged) {
+        WriteString(valueName, cipherText);
+    }
+}
+
+bool TLogonValues::HoldsPassword(const QString& flagName, const QString& valueName,
+                                 const QString& cipherText) const {
+    if (!Exists(valueName)) {
+        return false;
+    }
+    const QString stored = ReadString(valueName, QString());
+    if (cipherText.isEmpty()) {
+        return stored.isEmpty();
+    }
+    return ReadBool(flagName, false) && stored.compare(cipherText, Qt::CaseInsensitive) == 0;
+}
+
+TRegistryLogonValues::TRegistryLogonValues(QString key) : key_(std::move(key)) {}
+
+bool TRegistryLogonValues::Exists(const QString& name) const {
+    return registry_.ValueExists(key_, name);
+}
+
+QString TRegistryLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
+    return registry_.ReadString(key_, name, defaultValue);
+}
+
+int TRegistryLogonValues::ReadInteger(const QString& name, int defaultValue) const {
+    return registry_.ReadInteger(key_, name, defaultValue);
+}
+
+bool TRegistryLogonValues::ReadBool(const QString& name, bool defaultValue) const {
+    return registry_.ReadBool(key_, name, defaultValue);
+}
+
+void TRegistryLogonValues::WriteString(const QString& name, const QString& value) {
+    registry_.WriteString(key_, name, value);
+}
+
+void TRegistryLogonValues::WriteInteger(const QString& name, int value) {
+    registry_.WriteInteger(key_, name, value);
+}
+
+void TRegistryLogonValues::WriteBool(const QString& name, bool value) {
+    registry_.WriteBool(key_, name, value);
+}
+
+TIniLogonValues::TIniLogonValues(const QString& fileName, QString section)
+    : ini_(fileName), section_(std::move(section)) {}
+
+bool TIniLogonValues::Exists(const QString& name) const {
+    return ini_.ValueExists(section_, name);
+}
+
+QString TIniLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
+    return ini_.ReadString(section_, name, defaultValue);
+}
+
+int TIniLogonValues::ReadInteger(const QString& name, int defaultValue) const {
+    return ini_.ReadInteger(section_, name, defaultValue);
+}
+
+bool TIniLogonValues::ReadBool(const QString& name, bool defaultValue) const {
+    return ini_.ReadBool(section_, name, defaultValue);
+}
+
+void TIniLogonValues::WriteString(const QString& name, const QString& value) {
+    if (Exists(name) && ReadString(name, QString()) == value) {
+        return;
+    }
+    ini_.WriteString(section_, name, value);
+}
+
+void TIniLogonValues::WriteInteger(const QString& name, int value) {
+    if (Exists(name) && ReadIntegerText(ReadString(name, QString())) == value) {
+        return;
+    }
+    ini_.WriteInteger(section_, name, value);
+}
+
+void TIniLogonValues::WriteBool(const QString& name, bool value) {
+    // Any non-zero integer reads as true, so "-1" stays when true is written.
+    const std::optional<int> stored =
+        Exists(name) ? ReadIntegerText(ReadString(name, QString())) : std::nullopt;
+    if (stored && (*stored != 0) == value) {
+        return;
+    }
+    ini_.WriteBool(section_, name, value);
+}
+
+void CreatePrivateFile(const QString& fileName) {
+    QFile file(fileName);
+    // NewOnly fails for an existing file, which keeps its mode; a failure to create is left to
+    // the write that follows, which reports it with its own message.
+    static_cast<void>(file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,142 @@
+#include "db/OracleDBLogonOption.h"
+
+#include "db/access/Connection.h"
+#include "db/LogonValues.h"
+
+namespace tarnwell {
+
+namespace {
+
+const QString kUsername = QStringLiteral("Username");
+const QString kProtocol = QStringLiteral("Protocol");
+const QString kServer = QStringLiteral("Server");
+const QString kPort = QStringLiteral("Port");
+const QString kDatabase = QStringLiteral("Database");
+const QString kMode = QStringLiteral("Mode");
+
+const QString kDirect = QStringLiteral("Direct");
+const QString kUseUnicode = QStringLiteral("UseUnicode");
+const QString kCharLength = QStringLiteral("CharLength");
+const QString kConnectMode = QStringLiteral("ConnectMode");
+
+// host:port:sid, the direct form, has at least two colons.
+bool IsDirectServer(const QString& server) {
+    return server.count(QLatin1Char(':')) >= 2;
+}
+
+} // namespace
+
+bool TOracleDBLogonOption::Validate() {
+    if (Username().isEmpty()) {
+        return Fail(QStringLiteral("Please enter Username."));
+    }
+    if (Password().isEmpty()) {
+        return Fail(QStringLiteral("Please enter Password."));
+    }
+    if (database_.isEmpty()) {
+        return Fail(QStringLiteral("Please select or input Database"));
+    }
+    return true;
+}
+
+void TOracleDBLogonOption::LoadFromParams(const QStringList& params) {
+    SetUsername(ParamValue(params, QStringLiteral("oracle_username"), QStringLiteral("username")));
+    SetPassword(ParamValue(params, QStringLiteral("oracle_password"), QStringLiteral("password")));
+    database_ = ParamValue(params, QStringLiteral("oracle_database"), QStringLiteral("database"));
+    // Without a protocol the database text is a client alias; server and port of an earlier
+    // logon must not turn it into a host:port:alias text.
+    protocol_ = OciConnect();
+
+    // Only the long forms are lowercased.
+    const QString longMode = ParamValue(params, QStringLiteral("oracle_mode"));
+    mode_ = longMode.isEmpty() ? ParamValue(params, QStringLiteral("mode")) : longMode.toLower();
+    const QString longUnicode = ParamValue(params, QStringLiteral("oracle_unicode"));
+    QString unicode = longUnicode.isEmpty() ? ParamValue(params, QStringLiteral("unicode"))
+                                            : longUnicode.toLower();
+    SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
+}
+
+QString TOracleDBLogonOption::GetCmdLineText() const {
+    return CmdLineParam(QStringLiteral("oracle_username"), Username()) +
+           CmdLineParam(QStringLiteral("oracle_password"), Password()) +
+           CmdLineParam(QStringLiteral("oracle_database"), BuildServer()) +
+           CmdLineParam(QStringLiteral("oracle_mode"), mode_) +
+           CmdLineParam(QStringLiteral("oracle_unicode"), UseUnicode());
+}
+
+QString TOracleDBLogonOption::BuildServer() const {
+    if (protocol_ == TcpIpConnect()) {
+        return server_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
+    }
+    return database_;
+}
+
+void TOracleDBLogonOption::ApplyToConnection(TDbConnection& connection) const {
+    connection.SetUsername(Username());
+    connection.SetPassword(Password());
+    connection.SetServer(IsDirectServer(database_) ? database_ : BuildServer());
+    // Written either way, so a connection used for a direct logon before does not stay direct,
+    // and the loader (which needs a client connection) sees "False".
+    connection.SetSpecificOption(kDirect, connection.Server().count(QLatin1Char(':')) > 1
+                                              ? QStringLiteral("True")
+                                              : QStringLiteral("False"));
+    connection.SetSpecificOption(kUseUnicode, UseUnicode());
+    connection.SetSpecificOption(kCharLength, UseUnicode().toLower() == QStringLiteral("true")
+                                                  ? QStringLiteral("0")
+                                                  : QStringLiteral("1"));
+    const QString mode = mode_.toLower();
+    QString connectMode = QStringLiteral("cmNormal");
+    if (mode == QStringLiteral("sysdba")) {
+        connectMode = QStringLiteral("cmSysDBA");
+    } else if (mode == QStringLiteral("sysoper")) {
+        connectMode = QStringLiteral("cmSysOper");
+    }
+    connection.SetSpecificOption(kConnectMode, connectMode);
+}
+
+void TOracleDBLogonOption::LoadFromConnection(const TDbConnection& connection) {
+    SetUsername(connection.Username());
+    SetPassword(connection.Password());
+    const QString server = connection.Server();
+    if (!server.contains(QLatin1Char(':'))) {
+        protocol_ = OciConnect();
+        database_ = server;
+    } else {
+        protocol_ = TcpIpConnect();
+        const QStringList parts = server.split(QLatin1Char(':'));
+        server_ = parts.value(0);
+        port_ = parts.value(1);
+        database_ = parts.value(2);
+    }
+    const QString connectMode = connection.SpecificOption(kConnectMode);
+    if (connectMode == QStringLiteral("cmSysDBA")) {
+        mode_ = QStringLiteral("sysdba");
+    } else if (connectMode == QStringLiteral("cmSysOper")) {
+        mode_ = QStringLiteral("sysoper");
+    } else {
+        mode_ = QStringLiteral("normal");
+    }
+    SetUseUnicode(connection.SpecificOption(kUseUnicode));
+}
+
+void TOracleDBLogonOption::LoadValues(const TLogonValues& values) {
+    TDBLogonOption::LoadValues(values);
+    SetUsername(values.ReadString(kUsername, QString()));
+    protocol_ = values.ReadString(kProtocol, QString());
+    server_ = values.ReadString(kServer, QString());
+    port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
+    database_ = values.ReadString(kDatabase, QString());
+    mode_ = values.ReadString(kMode, QString());
+}
+
+void TOracleDBLogonOption::SaveValues(TLogonValues& values) const {
+    TDBLogonOption::SaveValues(values);
+    values.WriteString(kUsername, Username());
+    values.WriteString(kProtocol, protocol_);
+    values.WriteString(kServer, server_);
+    values.WriteString(kPort, port_);
+    values.WriteString(kDatabase, database_);
+    values.WriteString(kMode, mode_);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/LogonOption.h"
+
+namespace tarnwell {
+
+// The logon of an Oracle database: through an installed client and a net service name
+// ("OCI Connect"), or directly to host, port and SID or service name ("TCP/IP Connect").
+class TOracleDBLogonOption : public TDBLogonOption {
+public:
+    static QString OciConnect() { return QStringLiteral("OCI Connect"); }
+    static QString TcpIpConnect() { return QStringLiteral("TCP/IP Connect"); }
+    static constexpr const char* kDefaultPort = "1521";
+
+    bool Validate() override;
+    // "oracle_username" or "username", "oracle_password" or "password", "oracle_database" or
+    // "database" (an alias, or host:port:sid), "oracle_mode" or "mode", "oracle_unicode" or
+    // "unicode" ("False" when missing). The command line names no protocol, so the database is
+    // taken as a client alias; a host:port:sid text still connects directly.
+    void LoadFromParams(const QStringList& params) override;
+    QString GetCmdLineText() const override;
+
+    void LoadFromConnection(const TDbConnection& connection) override;
+    // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength" and
+    // "ConnectMode".
+    void ApplyToConnection(TDbConnection& connection) const override;
+    QString GetDBType() const override { return QStringLiteral("Oracle"); }
+
+    // The alias for "OCI Connect" (and any other protocol), else Server:Port:Database.
+    QString BuildServer() const;
+
+    const QString& Protocol() const { return protocol_; }
+    void SetProtocol(const QString& protocol) { protocol_ = protocol; }
+    const QString& Server() const { return server_; }
+    void SetServer(const QString& server) { server_ = server; }
+    const QString& Port() const { return port_; }
+    void SetPort(const QString& port) { port_ = port; }
+    const QString& Database() const { return database_; }
+    void SetDatabase(const QString& database) { database_ = database; }
+    // "normal", "sysdba" or "sysoper" in any case.
+    const QString& Mode() const { return mode_; }
+    void SetMode(const QString& mode) { mode_ = mode; }
+
+protected:
+    void LoadValues(const TLogonValues& values) override;
+    void SaveValues(TLogonValues& values) const override;
+
+private:
+    QString protocol_;
+    QString server_;
+    QString port_;
+    QString database_;
+    QString mode_;
+};
+
+} // namespace tarnwell
