@@ -1,6 +1,7 @@
 #include "app/LogAppender.h"
 
 #include "app/Exception.h"
+#include "app/FileDescriptor.h"
 #include "app/Logger.h"
 
 #include <algorithm>
@@ -13,25 +14,6 @@
 namespace tarnwell {
 
 namespace {
-
-// Closes a POSIX descriptor on every path out of AppendLogLine.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
@@ -48,7 +30,7 @@ void AppendLogLine(const QString& fileName, const QString& text) {
     const QByteArray line =
         (QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + text + kLineBreak).toUtf8();
     const QByteArray path = QFile::encodeName(fileName);
-    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.Get() < 0) {
         throw EInOutError(errno);
     }

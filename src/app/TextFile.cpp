@@ -1,6 +1,7 @@
 #include "app/TextFile.h"
 
 #include "app/Exception.h"
+#include "app/FileDescriptor.h"
 
 #include <array>
 #include <cerrno>
@@ -81,23 +82,6 @@ QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding encodin
     return encoder.encode(text);
 }
 
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The error number of a failed call, never 0, so the message always names an error.
 int LastError() {
     return errno != 0 ? errno : EIO;
@@ -152,7 +136,7 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding) {
 
 TextFileContent ReadTextFile(const QString& path) {
     const QByteArray nativePath = QFile::encodeName(path);
-    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    const TFileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         throw EInOutError(LastError());
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <libssh/libssh.h>
+#include <memory>
+#include <QString>
+
+namespace tarnwell {
+
+// Owning handles for the libssh objects the tunnel uses.
+
+struct TSSHSessionFree {
+    void operator()(ssh_session session) const { ssh_free(session); }
+};
+using TSSHSessionPtr = std::unique_ptr<ssh_session_struct, TSSHSessionFree>;
+
+// Freeing an open channel also closes it.
+struct TSSHChannelFree {
+    void operator()(ssh_channel channel) const { ssh_channel_free(channel); }
+};
+using TSSHChannelPtr = std::unique_ptr<ssh_channel_struct, TSSHChannelFree>;
+
+struct TSSHKeyFree {
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+using TSSHKeyPtr = std::unique_ptr<ssh_key_struct, TSSHKeyFree>;
+
+// Texts that libssh allocates for its caller.
+struct TSSHTextFree {
+    void operator()(char* text) const { ssh_string_free_char(text); }
+};
+using TSSHTextPtr = std::unique_ptr<char, TSSHTextFree>;
+
+// The last error libssh recorded on a session, or fallback when it recorded none.
+inline QString SSHErrorText(ssh_session session, const QString& fallback) {
+    const char* text = ssh_get_error(session);
+    return text && *text ? QString::fromUtf8(text) : fallback;
+}
+
+} // namespace tarnwell
