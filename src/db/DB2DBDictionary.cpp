@@ -1,0 +1,67 @@
+#include "db/DB2DBDictionary.h"
+
+#include "app/Logger.h"
+#include "app/TextHelpers.h"
+#include "db/DBHelper.h"
+
+namespace tarnwell {
+
+namespace {
+
+QStringList TrimmedFirstFields(const TCatalogResult& result) {
+    QStringList values;
+    for (const QStringList& row : result.Rows) {
+        values.append(row.value(0).trimmed());
+    }
+    return values;
+}
+
+} // namespace
+
+void TDB2DBDictionary::GetConstraints(const QString& schema, const QString& table,
+                                      TTableInfo& info) {
+    TLog::GetLogger().Info(QStringLiteral("TDB2DBDictionary.GetConstraints: ") + schema +
+                           QLatin1Char('.') + table);
+    QString sql = QStringLiteral("SELECT COLNAME, KEYSEQ, GENERATED FROM syscat.COLUMNS WHERE ");
+    TCatalogParams params;
+    if (!schema.isEmpty()) {
+        sql += QStringLiteral("tabschema=:TABSCHEMA and ");
+        params.append({QStringLiteral("TABSCHEMA"), schema});
+    }
+    sql += QStringLiteral("tabname=:TABNAME ORDER BY COLNO");
+    params.append({QStringLiteral("TABNAME"), table});
+    const TCatalogResult result = RunCatalog(sql, params);
+    for (const QStringList& row : result.Rows) {
+        const QString column = row.value(0);
+        info.SetPrimaryKey(column, ReadIntegerText(row.value(1)).value_or(0) > 0);
+        info.SetIdentity(column, row.value(2) == QLatin1String("D"));
+    }
+}
+
+QString TDB2DBDictionary::PrepareMetaName(const QString& name) const {
+    return DBHelper().QuoteName(name);
+}
+
+QStringList TDB2DBDictionary::GetSchemas() {
+    // Older servers keep no SYSSCHEMATA; their schemas are those that hold tables.
+    try {
+        const QStringList schemas =
+            TrimmedFirstFields(RunCatalog(QStringLiteral("select name from sysibm.SYSSCHEMATA")));
+        if (!schemas.isEmpty()) {
+            return schemas;
+        }
+    } catch (const Exception&) {
+    }
+    try {
+        return TrimmedFirstFields(
+            RunCatalog(QStringLiteral("select distinct table_schema from systables")));
+    } catch (const Exception&) {
+        return QStringList();
+    }
+}
+
+QString TDB2DBDictionary::GetCurrentSchema() {
+    return FirstFieldOrEmpty(QStringLiteral("select CURRENT schema from sysibm.sysdummy1"));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "db/UniDBDictionary.h"
+
+namespace tarnwell {
+
+// DB2's catalog: schemas and the current schema from the SYSIBM tables, key and identity flags
+// from SYSCAT.COLUMNS; columns and indexes through the metadata with exact (quoted) names.
+class TDB2DBDictionary : public TUniDBDictionary {
+public:
+    // Primary key "-1"/"0" by KEYSEQ, identity "-1"/"0" by GENERATED "D", for every column.
+    void GetConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
+    QString PrepareMetaName(const QString& name) const override;
+    QStringList GetSchemas() override;
+    QString GetCurrentSchema() override;
+};
+
+} // namespace tarnwell

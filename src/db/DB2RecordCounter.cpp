@@ -1,0 +1,46 @@
+#include "db/DB2RecordCounter.h"
+
+#include "app/Exception.h"
+
+namespace tarnwell {
+
+namespace {
+
+// The first field of the first row; nothing when the statement fails or has no rows.
+std::optional<QString> FirstValue(TCatalogReader& reader, const QString& sql) {
+    try {
+        const TCatalogResult result = reader.Run(sql);
+        if (!result.Rows.isEmpty()) {
+            return result.Rows.first().value(0);
+        }
+    } catch (const Exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TDB2RecordCounter::TDB2RecordCounter(TDbConnection* connection)
+    : reader_(std::make_unique<TQueryCatalogReader>(connection)) {}
+
+TDB2RecordCounter::TDB2RecordCounter(std::unique_ptr<TCatalogReader> reader)
+    : reader_(std::move(reader)) {}
+
+QString TDB2RecordCounter::Version() {
+    if (!version_) {
+        version_ =
+            FirstValue(*reader_, QStringLiteral("select VERSIONNUMBER from sysibm.sysversions"))
+                .value_or(QString());
+    }
+    return *version_;
+}
+
+qint64 TDB2RecordCounter::Count(const QString& selectText) {
+    const auto count =
+        FirstValue(*reader_, QStringLiteral("select count(1) from (") + selectText + u')');
+    bool ok = false;
+    const qint64 rows = count ? count->trimmed().toLongLong(&ok) : 0;
+    return ok ? rows : 0;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,133 @@
+#include "db/OracleDBDictionary.h"
+
+#include "app/Logger.h"
+
+namespace tarnwell {
+
+namespace {
+
+// The ALL_TAB_COLUMNS statement of the table, optionally restricted to the owner.
+QString TabColumnsSql(const QString& selectList, const QString& owner) {
+    QString sql = QStringLiteral("SELECT ") + selectList +
+                  QStringLiteral(" FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME ");
+    if (!owner.isEmpty()) {
+        sql += QStringLiteral(" and OWNER=:OWNER ");
+    }
+    return sql + QStringLiteral(" order by COLUMN_ID");
+}
+
+TCatalogParams NameParams(const QString& ownerParam, const QString& owner,
+                          const QString& tableName) {
+    TCatalogParams params{{QStringLiteral("TABLE_NAME"), tableName}};
+    if (!owner.isEmpty()) {
+        params.append({ownerParam, owner});
+    }
+    return params;
+}
+
+// A column's type text from its ALL_TAB_COLUMNS values.
+QString OracleTypeText(const QString& dataType, const QString& charLength, const QString& precision,
+                       const QString& scale) {
+    const QString type = dataType.toLower();
+    if (type == QLatin1String("number")) {
+        return type + QLatin1Char('(') + precision + QLatin1Char(',') + scale + QLatin1Char(')');
+    }
+    if (type.contains(QLatin1String("char"))) {
+        return type + QLatin1Char('(') + charLength + QLatin1Char(')');
+    }
+    return type; // a catalog text such as timestamp(6) carries its precision already
+}
+
+} // namespace
+
+QStringList TOracleDBDictionary::GetSchemas() {
+    return FirstFields(QStringLiteral("select username from sys.all_users  union all  select "
+                                      "'PUBLIC' username from dual  order by 1"));
+}
+
+QString TOracleDBDictionary::GetCurrentSchema() {
+    return FirstFieldOrEmpty(
+        QStringLiteral("select SYS_CONTEXT('USERENV','CURRENT_SCHEMA') CURRENT_SCHEMA from dual"));
+}
+
+TNameValueList TOracleDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
+    const QString owner = DequoteName(schema);
+    const QString tableName = DequoteName(table);
+    const TCatalogResult result =
+        RunCatalog(TabColumnsSql(QStringLiteral("COLUMN_NAME,DATA_TYPE"), owner),
+                   NameParams(QStringLiteral("OWNER"), owner, tableName));
+    TNameValueList types;
+    for (const QStringList& row : result.Rows) {
+        types.SetValue(row.value(0), row.value(1));
+    }
+    return types;
+}
+
+TTableInfo TOracleDBDictionary::GetTableInfo(const QString& schema, const QString& table) {
+    TLog::GetLogger().Info(QStringLiteral("TOracleDBDictionary.GetTableInfo: ") + schema +
+                           QLatin1Char('.') + table);
+    const QString owner = DequoteName(schema);
+    const QString tableName = DequoteName(table);
+    TTableInfo info(schema, table);
+    ReadOracleColumns(owner, tableName, info);
+    ReadOracleIndexes(owner, tableName, info);
+    ReadOraclePrimaryKey(owner, tableName, info);
+    return info;
+}
+
+void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString& tableName,
+                                            TTableInfo& info) {
+    const TCatalogResult result =
+        RunCatalog(TabColumnsSql(QStringLiteral("COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,"
+                                                "DATA_SCALE, NULLABLE, DATA_DEFAULT"),
+                                 owner),
+                   NameParams(QStringLiteral("OWNER"), owner, tableName));
+    for (const QStringList& row : result.Rows) {
+        const QString column = row.value(0);
+        info.Columns().append(column);
+        info.Types().SetValue(
+            column, OracleTypeText(row.value(1), row.value(2), row.value(3), row.value(4)));
+        info.SetNotNull(column, row.value(5) == QLatin1String("N"));
+        info.SetDefault(column, row.value(6));
+        info.IndexKinds().SetValue(column, QStringLiteral("No"));
+    }
+}
+
+void TOracleDBDictionary::ReadOracleIndexes(const QString& owner, const QString& tableName,
+                                            TTableInfo& info) {
+    QString sql = QStringLiteral(
+        "SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i "
+        "where c.index_name=i.index_name and c.table_name=i.table_name and "
+        "i.TABLE_NAME=:TABLE_NAME ");
+    if (!owner.isEmpty()) {
+        sql += QStringLiteral(" and i.TABLE_OWNER=:TABLE_OWNER ");
+    }
+    const TCatalogResult result =
+        RunCatalog(sql, NameParams(QStringLiteral("TABLE_OWNER"), owner, tableName));
+    for (const QStringList& row : result.Rows) {
+        const QString index = row.value(1);
+        info.AddIndexColumn(index, row.value(0));
+        info.IndexKinds().SetValue(index, row.value(2) == QLatin1String("UNIQUE")
+                                              ? QStringLiteral("UNIQUE")
+                                              : QStringLiteral("NON_UNIQUE"));
+    }
+}
+
+void TOracleDBDictionary::ReadOraclePrimaryKey(const QString& owner, const QString& tableName,
+                                               TTableInfo& info) {
+    QString sql = QStringLiteral(
+        "SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
+        "cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name AND "
+        "cons.table_name = cols.table_name AND cons.owner = cols.owner AND "
+        "cons.table_name=:TABLE_NAME ");
+    if (!owner.isEmpty()) {
+        sql += QStringLiteral("AND cons.owner=:OWNER ");
+    }
+    const TCatalogResult result =
+        RunCatalog(sql, NameParams(QStringLiteral("OWNER"), owner, tableName));
+    for (const QStringList& row : result.Rows) {
+        info.SetPrimaryKey(row.value(0), true);
+    }
+}
+
+} // namespace tarnwell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "db/UniDBDictionary.h"
+
+namespace tarnwell {
+
+// Oracle's catalog read by SQL from the ALL_ and USER_ views. Names are looked up as stored: a
+// quoted name by the text between its quotes.
+class TOracleDBDictionary : public TUniDBDictionary {
+public:
+    QStringList GetSchemas() override;
+    QString GetCurrentSchema() override;
+    // column=DATA_TYPE as the catalog stores it (upper case, no length).
+    TNameValueList GetDBFieldTypes(const QString& schema, const QString& table) override;
+    TTableInfo GetTableInfo(const QString& schema, const QString& table) override;
+
+private:
+    void ReadOracleColumns(const QString& owner, const QString& tableName, TTableInfo& info);
+    void ReadOracleIndexes(const QString& owner, const QString& tableName, TTableInfo& info);
+    void ReadOraclePrimaryKey(const QString& owner, const QString& tableName, TTableInfo& info);
+};
+
+} // namespace tarnwell

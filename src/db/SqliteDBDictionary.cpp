@@ -1,0 +1,101 @@
+#include "db/SqliteDBDictionary.h"
+
+#include <QSet>
+
+namespace tarnwell {
+
+QStringList TSqliteDBDictionary::GetSchemas() {
+    return FirstFields(
+        QStringLiteral("select name from pragma_database_list where name <> 'temp' order by seq"));
+}
+
+QStringList TSqliteDBDictionary::GetTables(const QString& schema) {
+    return ObjectNames(schema, QStringLiteral("table"));
+}
+
+QStringList TSqliteDBDictionary::GetViews(const QString& schema) {
+    return ObjectNames(schema, QStringLiteral("view"));
+}
+
+QString TSqliteDBDictionary::SchemaName(const QString& schema) const {
+    const QString name = MetaName(schema);
+    return name.isEmpty() ? QStringLiteral("main") : name;
+}
+
+QStringList TSqliteDBDictionary::ObjectNames(const QString& schema, const QString& type) {
+    // A schema is a name, not a value, so it is quoted into the text; the rest is bound.
+    const TCatalogResult result =
+        RunCatalog(QStringLiteral("select name from ") + DBHelper().QuoteName(SchemaName(schema)) +
+                       QStringLiteral(".sqlite_master where type = :TYPE and name not like "
+                                      "'sqlite\\_%' escape '\\' order by name"),
+                   {{QStringLiteral("TYPE"), type}});
+    QStringList names;
+    for (const QStringList& row : result.Rows) {
+        names.append(row.value(0));
+    }
+    return names;
+}
+
+QList<QStringList> TSqliteDBDictionary::TableRows(const QString& sql, const QString& schema,
+                                                  const QString& table) {
+    return RunCatalog(sql, {{QStringLiteral("TABLE_NAME"), MetaName(table)},
+                            {QStringLiteral("SCHEMA_NAME"), SchemaName(schema)}})
+        .Rows;
+}
+
+void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& table,
+                                      TTableInfo& info) {
+    const auto rows = TableRows(
+        QStringLiteral("select il.name, il.\"unique\", ii.name from "
+                       "pragma_index_list(:TABLE_NAME, :SCHEMA_NAME) il join "
+                       "pragma_index_info(il.name, :SCHEMA_NAME) ii order by il.name, ii.seqno"),
+        schema, table);
+    // An expression column has no name; a unique index over (a, lower(b)) must not pass for a
+    // unique index on a, so such an index is dropped as a whole.
+    QSet<QString> withExpressions;
+    for (const QStringList& row : rows) {
+        if (row.value(2).isEmpty()) {
+            withExpressions.insert(row.value(0));
+        }
+    }
+    for (const QStringList& row : rows) {
+        const QString index = row.value(0);
+        if (withExpressions.contains(index)) {
+            continue;
+        }
+        info.IndexKinds().SetValue(index, row.value(1) != QLatin1String("0")
+                                              ? QStringLiteral("UNIQUE")
+                                              : QStringLiteral("NON_UNIQUE"));
+        info.AddIndexColumn(index, row.value(2));
+    }
+}
+
+void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& table,
+                                         TTableInfo& info) {
+    const auto rows = TableRows(QStringLiteral("select name from pragma_table_info(:TABLE_NAME, "
+                                               ":SCHEMA_NAME) where pk > 0 order by pk"),
+                                schema, table);
+    for (const QStringList& row : rows) {
+        info.SetPrimaryKey(row.value(0), true);
+    }
+}
+
+// The metadata keeps only a type's name and sizes; the table definition keeps the type as the
+// user wrote it ("timestamp(6)", "number(10,2)"), which is what a description carries.
+void TSqliteDBDictionary::ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
+                                      TTypeTextRule /*rule*/) {
+    const auto rows = TableRows(QStringLiteral("select name, type, \"notnull\", dflt_value from "
+                                               "pragma_table_info(:TABLE_NAME, :SCHEMA_NAME) "
+                                               "order by cid"),
+                                schema, table);
+    for (const QStringList& row : rows) {
+        const QString column = row.value(0);
+        info.Columns().append(column);
+        info.Types().SetValue(column, row.value(1).trimmed().toLower());
+        info.SetNotNull(column, row.value(2) != QLatin1String("0"));
+        info.IndexKinds().SetValue(column, QStringLiteral("No"));
+        info.SetDefault(column, row.value(3));
+    }
+}
+
+} // namespace tarnwell

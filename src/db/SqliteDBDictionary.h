@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/UniDBDictionary.h"
+
+namespace tarnwell {
+
+// The embedded kind's catalog. A file database has no schemas of its own: the schema is the
+// name of an attached database ("main" for the file itself), and an empty schema means "main".
+// Everything is read by SQL from SQLite's own catalog, so the answers are the same in-process
+// and through the SQLite ODBC driver. Column types are the declared types as written in the
+// table's definition.
+class TSqliteDBDictionary : public TUniDBDictionary {
+public:
+    // An index over an expression is left out: no column list describes it.
+    void ReadIndexes(const QString& schema, const QString& table, TTableInfo& info) override;
+    // Primary key columns "-1".
+    void GetConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
+    // "main" and the attached databases, in attachment order.
+    QStringList GetSchemas() override;
+    // Empty: names are left unqualified, as SQLite resolves them.
+    QString GetCurrentSchema() override { return QString(); }
+    // Read from the schema's own sqlite_master, which the ODBC driver's catalog ignores.
+    QStringList GetTables(const QString& schema) override;
+    QStringList GetViews(const QString& schema) override;
+
+protected:
+    void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
+                     TTypeTextRule rule) override;
+
+private:
+    QStringList ObjectNames(const QString& schema, const QString& type);
+    // The statement's rows with the table and schema bound.
+    QList<QStringList> TableRows(const QString& sql, const QString& schema, const QString& table);
+    // The schema as the catalog statements take it: "main" for an empty one.
+    QString SchemaName(const QString& schema) const;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/LogAppender.h"
+#include "app/Logger.h"
+#include "db/access/DbError.h"
+#include "db/CatalogReader.h"
+
+#include <memory>
+#include <ostream>
+#include <QMap>
+
+namespace tarnwell::test {
+
+// One statement as the dictionary handed it to its catalog reader.
+struct TCatalogCall {
+    QString Sql;
+    TCatalogParams Params;
+    bool operator==(const TCatalogCall&) const = default;
+};
+
+inline void PrintTo(const TCatalogCall& call, std::ostream* os) {
+    *os << '"' << call.Sql.toStdString() << '"';
+    for (const auto& [name, value] : call.Params) {
+        *os << " :" << name.toStdString() << "='" << value.toStdString() << '\'';
+    }
+}
+
+// A database server's catalog as the tests describe it: the result of each statement text, and
+// every statement asked for. A statement without a result fails as a missing view does.
+struct TFakeCatalog {
+    QMap<QString, TCatalogResult> Results;
+    QList<TCatalogCall> Calls;
+};
+
+class TFakeCatalogReader : public TCatalogReader {
+public:
+    explicit TFakeCatalogReader(std::shared_ptr<TFakeCatalog> catalog)
+        : catalog_(std::move(catalog)) {}
+
+    TCatalogResult Run(const QString& sql, const TCatalogParams& params) override {
+        catalog_->Calls.append({sql, params});
+        const auto found = catalog_->Results.constFind(sql);
+        if (found == catalog_->Results.cend()) {
+            throw EDbError(QStringLiteral("table or view does not exist"), QStringLiteral("42S02"),
+                           942);
+        }
+        return *found;
+    }
+
+private:
+    std::shared_ptr<TFakeCatalog> catalog_;
+};
+
+// The lines written to the "Global" logger while it lives, each without its time stamp.
+class TLogCapture {
+public:
+    TLogCapture() { TLog::GetLogger().AddAppender(&appender_); }
+    ~TLogCapture() { TLog::GetLogger().RemoveAppender(&appender_); }
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (const QString& line : appender_.Lines()) {
+            lines.append(line.mid(line.indexOf(u'\t') + 1));
+        }
+        return lines;
+    }
+
+private:
+    TMemoryLogAppender appender_;
+};
+
+} // namespace tarnwell::test
