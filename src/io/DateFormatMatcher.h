@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "io/DateFormatParser.h"
+
+#include <QString>
+
+namespace tarnwell {
+
+// Proposes a date format for one column of the field-mapping page. The base proposes nothing;
+// a subclass tells which columns are date columns and which parser decides.
+class TDateFormatMatcher : public TObject {
+public:
+    virtual TDateFormatParser* DateFormatParser() const { return nullptr; }
+    virtual QString DetectFromSamples(const TSampleRows& samples, qsizetype column) const;
+    virtual bool IsMatchEnabled() const { return false; }
+    virtual bool IsDateField(const QString& /*columnName*/) const { return false; }
+
+    // The format detected from the samples when matching is enabled, the column is a date
+    // column and there is a parser; otherwise the empty text.
+    QString Match(const QString& columnName, qsizetype columnIndex,
+                  const TSampleRows& samples) const;
+};
+
+} // namespace tarnwell

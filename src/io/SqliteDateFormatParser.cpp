@@ -1,0 +1,48 @@
+#include "io/SqliteDateFormatParser.h"
+
+#include "app/Exception.h"
+#include "io/ValueTextHelpers.h"
+
+namespace tarnwell {
+
+QString TSqliteDateFormatParser::ToDBFormat(const QString& format) const {
+    return FractionRunsToFF(format).toUpper();
+}
+
+QString TSqliteDateFormatParser::GetDateExpression(const QString& /*format*/,
+                                                   TFieldType /*fieldType*/) const {
+    return QString();
+}
+
+const TDateLayout& TSqliteDateFormatParser::LayoutOf(const QString& format) {
+    auto it = layouts_.constFind(format);
+    if (it == layouts_.constEnd()) {
+        it = layouts_.insert(format, TDateLayout(format));
+    }
+    return *it;
+}
+
+void TSqliteDateFormatParser::NormalizeValue() {
+    const QString original = CurrentValue();
+    TranslateAmPmStep();
+    TranslateMonthStep();
+    ExtractIsoDateStep();
+    QString& value = CurrentValue();
+    QString layout = ResolvedFormat();
+    // A serial already converted, the inner text of ISODate(...) and a column that was never
+    // settled are read by the layout they show.
+    if (ResolvedIsExcel() || ResolvedIsIsoDate() ||
+        layout.compare(AutoDetect(), Qt::CaseInsensitive) == 0) {
+        value = Translator().TranslateMonth(Translator().TranslateAmPm(value));
+        layout = Detector().Detect(value);
+    }
+    std::optional<QString> iso = LayoutOf(layout).ToIsoText(value);
+    if (!iso) {
+        throw Exception(QStringLiteral("'") + original +
+                        QStringLiteral("' is not a valid date for the format '") + CurrentFormat() +
+                        QStringLiteral("'"));
+    }
+    value = *iso;
+}
+
+} // namespace tarnwell

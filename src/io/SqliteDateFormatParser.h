@@ -1,0 +1,38 @@
+#pragma once
+
+#include "io/DateFormatParser.h"
+#include "io/DateLayout.h"
+
+#include <QHash>
+
+namespace tarnwell {
+
+// The embedded kind keeps dates as ISO text (see TDateLayout) and has no conversion function,
+// so the parser itself reads each value by its format and writes that text. Formats are written
+// as for DB2. A value that does not fit its format raises, since no database function would
+// reject it.
+class TSqliteDateFormatParser final : public TDateFormatParser {
+public:
+    TSqliteDateFormatParser() : TSqliteDateFormatParser(TLocaleNames::System()) {}
+    explicit TSqliteDateFormatParser(const TLocaleNames& names)
+        : TDateFormatParser(names, TDeferredInit{}) {
+        Initialize();
+    }
+
+    QString ClassName() const override { return QStringLiteral("TSqliteDateFormatParser"); }
+
+    QString ToDBFormat(const QString& format) const override;
+    // Empty: the converted value itself is bound or quoted, without a conversion function.
+    QString GetDateExpression(const QString& format, TFieldType fieldType) const override;
+
+protected:
+    void NormalizeValue() override;
+
+private:
+    // The compiled layout of a format, made once per format.
+    const TDateLayout& LayoutOf(const QString& format);
+
+    QHash<QString, TDateLayout> layouts_;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace tarnwell {
+
+// Small text steps shared by the date and number parsers.
+
+// True for blanks and control characters (U+0000 to U+0020), the characters trimmed from values.
+inline bool IsBlankOrControlChar(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+// The text without leading and trailing blanks and control characters.
+QStringView TrimBlanksAndControls(QStringView text);
+// The same as a text; the text itself, without a copy, when there is nothing to trim.
+QString TrimmedText(const QString& text);
+
+// When text begins with quote: the text up to the closing quote, a doubled quote inside standing
+// for one (without a closing quote, the rest of the text). Otherwise the text unchanged.
+QString DequotedText(const QString& text, QChar quote);
+
+// Every run of n lower-case "f" becomes "FF" + n, runs longer than 12 taken 12 at a time: the
+// fraction digits of a format name as the databases write them ("fff" gives "FF3").
+QString FractionRunsToFF(const QString& format);
+
+// A number with at least width digits, zero-padded.
+void AppendPadded(QString& out, qint64 value, int width);
+
+} // namespace tarnwell
