@@ -9,6 +9,7 @@
 #include "app/Logger.h"
 #include "db/access/Connection.h"
 #include "db/DBConvertObjectFactory.h"
+#include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "session/MyIniFile.h"
 #include "session/SessionFileFrame.h"
@@ -142,12 +143,31 @@ TDBConvertApp::~TDBConvertApp() {
     FreeDBObjects();
 }
 
+namespace {
+
+// A side's kind: the command line's parameter, else the "DBType" key of the session file's
+// logon section, else the product's kind.
+QString ChosenDBType(const QStringList& params, const QString& param, const QString& section,
+                     const QString& productKind) {
+    QString kind = CmdLineParamValue(params, param);
+    const QString session = CmdLineParamValue(params, QStringLiteral("session"));
+    if (kind.isEmpty() && !session.isEmpty()) {
+        kind =
+            TMyIniFile(session).ReadString(section, QStringLiteral("DBType"), QString()).trimmed();
+    }
+    return kind.isEmpty() ? productKind : kind;
+}
+
+} // namespace
+
 void TDBConvertApp::InitSourceDBType() {
-    sourceDBType_ = QStringLiteral("Oracle");
+    sourceDBType_ = ChosenDBType(Arguments(), QStringLiteral("source_dbtype"), SourceDBSectionName,
+                                 QStringLiteral("Oracle"));
 }
 
 void TDBConvertApp::InitTargetDBType() {
-    targetDBType_ = QStringLiteral("DB2");
+    targetDBType_ = ChosenDBType(Arguments(), QStringLiteral("target_dbtype"), TargetDBSectionName,
+                                 QStringLiteral("DB2"));
 }
 
 TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {
@@ -158,10 +178,17 @@ void TDBConvertApp::CreateDBObjects() {
     InitSourceDBType();
     InitTargetDBType();
     if (!sourceDBType_.isEmpty()) {
-        sourceDBObjectFactory_ = std::make_unique<TDBObjectFactory>(sourceDBType_);
+        sourceDBObjectFactory_ =
+            std::make_unique<TDBObjectFactory>(sourceDBType_, TLogonSide::Source);
     }
     if (!IsSameDB() && !targetDBType_.isEmpty()) {
-        targetDBObjectFactory_ = std::make_unique<TDBObjectFactory>(targetDBType_);
+        targetDBObjectFactory_ =
+            std::make_unique<TDBObjectFactory>(targetDBType_, TLogonSide::Target);
+    }
+    // Each side remembers its last logon under its role when there are two sides.
+    if (sourceDBObjectFactory_ && targetDBObjectFactory_) {
+        sourceDBObjectFactory_->GetLogon()->SetRole(QStringLiteral("Source"));
+        targetDBObjectFactory_->GetLogon()->SetRole(QStringLiteral("Dest"));
     }
     sourceConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
     targetConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();

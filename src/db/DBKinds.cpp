@@ -1,9 +1,18 @@
 #include "db/DBKinds.h"
 
 #include "app/ClassRegistry.h"
+#include "db/DB2DBDictionary.h"
 #include "db/DB2DBHelper.h"
+#include "db/DB2DBLogonOption.h"
+#include "db/OracleDBDictionary.h"
 #include "db/OracleDBHelper.h"
+#include "db/OracleDBLogonOption.h"
+#include "db/SqliteDBDictionary.h"
 #include "db/SqliteDBHelper.h"
+#include "db/SqliteDBLogonOption.h"
+#include "io/DB2DateFormatParser.h"
+#include "io/OracleDateFormatParser.h"
+#include "io/SqliteDateFormatParser.h"
 
 #include <mutex>
 
@@ -15,6 +24,22 @@ void RegisterDatabaseKinds() {
         RegisterClass<TOracleDBHelper>(QStringLiteral("UOracleDBHelper.TOracleDBHelper"));
         RegisterClass<TDB2DBHelper>(QStringLiteral("UDB2DBHelper.TDB2DBHelper"));
         RegisterClass<TSqliteDBHelper>(QStringLiteral("USqliteDBHelper.TSqliteDBHelper"));
+        RegisterClass<TOracleDBDictionary>(
+            QStringLiteral("UOracleDBDictionary.TOracleDBDictionary"));
+        RegisterClass<TDB2DBDictionary>(QStringLiteral("UDB2DBDictionary.TDB2DBDictionary"));
+        RegisterClass<TSqliteDBDictionary>(
+            QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
+        RegisterClass<TOracleDBLogonOption>(
+            QStringLiteral("UOracleDBLogonOption.TOracleDBLogonOption"));
+        RegisterClass<TDB2DBLogonOption>(QStringLiteral("UDB2DBLogonOption.TDB2DBLogonOption"));
+        RegisterClass<TSqliteDBLogonOption>(
+            QStringLiteral("USqliteDBLogonOption.TSqliteDBLogonOption"));
+        RegisterClass<TOracleDateFormatParser>(
+            QStringLiteral("UOracleDateFormatParser.TOracleDateFormatParser"));
+        RegisterClass<TDB2DateFormatParser>(
+            QStringLiteral("UDB2DateFormatParser.TDB2DateFormatParser"));
+        RegisterClass<TSqliteDateFormatParser>(
+            QStringLiteral("USqliteDateFormatParser.TSqliteDateFormatParser"));
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/Exception.h"
 #include "db/access/Connection.h"
+#include "db/DBDictionary.h"
 #include "db/DBHelper.h"
+#include "db/DBLogon.h"
 #include "db/UniSqlExecutor.h"
 
 namespace tarnwell {
@@ -42,10 +44,22 @@ QString KindClassName(const QString& dbType, const QString& key) {
 }
 
 TDBObjectFactory::TDBObjectFactory(QString dbType)
-    : dbType_(std::move(dbType)), connection_(CreateConnection(dbType_)),
-      sqlExecutor_(CreateSqlExecutor(connection_.get())) {}
+    : TDBObjectFactory(std::move(dbType), TLogonSide::None) {}
 
-TDBObjectFactory::~TDBObjectFactory() = default;
+TDBObjectFactory::TDBObjectFactory(QString dbType, TLogonSide side)
+    : dbType_(std::move(dbType)), logon_(std::make_unique<TDBLogon>(dbType_, side)),
+      dictionary_(TDBDictionary::CreateDictionary(&logon_->Connection())),
+      sqlExecutor_(CreateSqlExecutor(&logon_->Connection())) {}
+
+// The SQL executor and the dictionary go before the logon service that owns the connection.
+TDBObjectFactory::~TDBObjectFactory() {
+    sqlExecutor_.reset();
+    dictionary_.reset();
+}
+
+TDbConnection* TDBObjectFactory::GetConnection() const {
+    return &logon_->Connection();
+}
 
 std::unique_ptr<TDbConnection> TDBObjectFactory::CreateConnection(const QString& dbType) {
     return std::make_unique<TDbConnection>(ProviderNameOf(dbType));
@@ -59,18 +73,12 @@ std::unique_ptr<TSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TDbConnection*
     return std::make_unique<TUniSqlExecutor>(connection);
 }
 
-// The logon service of a side comes with the connectivity layer; until a kind provides it,
-// a logon attempt fails with a message the command line logs.
-bool TDBObjectFactory::LogonFromParams(const QStringList& /*params*/) {
-    throw Exception(QStringLiteral("Can not logon %1 database: no logon service for this "
-                                   "database kind.")
-                        .arg(dbType_));
+bool TDBObjectFactory::LogonFromParams(const QStringList& params) {
+    return logon_->LogonFromParams(params);
 }
 
-bool TDBObjectFactory::LogonFromIni(const QString& /*fileName*/, const QString& /*section*/) {
-    throw Exception(QStringLiteral("Can not logon %1 database: no logon service for this "
-                                   "database kind.")
-                        .arg(dbType_));
+bool TDBObjectFactory::LogonFromIni(const QString& fileName, const QString& section) {
+    return logon_->LogonFromIni(fileName, section);
 }
 
 } // namespace tarnwell

@@ -8,9 +8,12 @@
 
 namespace tarnwell {
 
+class TDBDictionary;
 class TDBHelper;
+class TDBLogon;
 class TDbConnection;
 class TSqlExecutor;
+enum class TLogonSide;
 
 // The class kind of a database kind, used in class names: "postgres" gives "Postgres",
 // "sql server" "MsSql", "mysql" "Mysql", "sqlite" "Sqlite", "dbf" "DBF" (searched in the
@@ -22,22 +25,26 @@ QString ProviderNameOf(const QString& dbType);
 // "U" + K + S + ".T" + K + S for the class kind K of the database kind and the key S.
 QString KindClassName(const QString& dbType, const QString& key);
 
-// One database side: the kind, the connection and the objects that work on it. Per-kind
-// classes are found by the naming rule and created through the class registry.
+// One database side: the kind, the logon service with its connection, and the objects that
+// work on the connection. Per-kind classes are found by the naming rule and created through
+// the class registry.
 class TDBObjectFactory {
 public:
     explicit TDBObjectFactory(QString dbType);
+    TDBObjectFactory(QString dbType, TLogonSide side);
     virtual ~TDBObjectFactory();
     TDBObjectFactory(const TDBObjectFactory&) = delete;
     TDBObjectFactory& operator=(const TDBObjectFactory&) = delete;
 
     virtual QString GetDBType() const { return dbType_; }
+    virtual TDBDictionary* GetDictionary() const { return dictionary_.get(); }
     virtual TSqlExecutor* GetSqlExecutor() { return sqlExecutor_.get(); }
-    TDbConnection* GetConnection() const { return connection_.get(); }
+    virtual TDBLogon* GetLogon() const { return logon_.get(); }
+    TDbConnection* GetConnection() const;
 
-    // The command line's logon of this side: from name=value parameters, or from a section
-    // of a session file. Each returns whether the connection is now open and raises the
-    // logon's message when it fails.
+    // The command line's logon of this side through the logon service: from name=value
+    // parameters, or from a section of a session file. Each returns whether the connection is
+    // now open and raises the logon's message when it fails.
     virtual bool LogonFromParams(const QStringList& params);
     virtual bool LogonFromIni(const QString& fileName, const QString& section);
 
@@ -55,7 +62,8 @@ public:
 
 private:
     QString dbType_;
-    std::unique_ptr<TDbConnection> connection_;
+    std::unique_ptr<TDBLogon> logon_;
+    std::unique_ptr<TDBDictionary> dictionary_;
     std::unique_ptr<TSqlExecutor> sqlExecutor_;
 };
 

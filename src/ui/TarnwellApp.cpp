@@ -1,8 +1,10 @@
 #include "ui/TarnwellApp.h"
 
 #include "app/AppSettings.h"
+#include "app/CmdLineProcessor.h"
 #include "app/Exception.h"
 #include "app/ExceptionStat.h"
+#include "app/LogAppender.h"
 #include "app/Logger.h"
 #include "db/DBConvertObjectFactory.h"
 #include "db/DBKinds.h"
@@ -46,6 +48,19 @@ public:
         return false;
     }
 };
+
+void LogStartupFailure(int argc, char** argv, const QString& message) {
+    QStringList params;
+    for (int i = 1; i < argc; ++i) {
+        params.append(QString::fromLocal8Bit(argv[i]));
+    }
+    try {
+        AppendLogLine(CmdLineParamValue(params, QStringLiteral("logfile")),
+                      LevelTag(static_cast<int>(LogLevel::Error)) + message);
+    } catch (const std::exception&) {
+        // Standard error already has it.
+    }
+}
 
 void ShowErrorBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwell"), message, QMessageBox::Ok);
@@ -102,9 +117,12 @@ int RunTarnwell(int argc, char** argv) {
         TTarnwell& app = TTarnwell::Instance(argc, argv);
         ok = app.Run();
     } catch (const std::exception& e) {
-        // Start-up failed: nothing runs. The message goes where a person will see it.
+        // Start-up failed: nothing runs. The message goes where a person will see it: the
+        // run's log file, standard error, and in window mode a message box.
         std::fprintf(stderr, "%s\n", e.what());
-        if (argc <= 1) {
+        if (argc > 1) {
+            LogStartupFailure(argc, argv, MessageOf(e));
+        } else {
             TGuardedApplication errorApp(argc, argv);
             ShowErrorBox(MessageOf(e));
         }

@@ -1,6 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
 #include "app/Exception.h"
+#include "db/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
 #include "session/SessionObjectFactory.h"
@@ -69,6 +70,8 @@ public:
 
 class CmdLineProcessorTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
+
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     // Runs a processor on the parameters (plus logfile) and returns the log's lines.

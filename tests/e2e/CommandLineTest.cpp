@@ -1,6 +1,9 @@
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -56,6 +59,110 @@ TEST_F(CommandLineTest, AnyParameterTakesTheCommandLinePathWithoutADisplay) {
     // Without a display a window could not open; the run must end on its own.
     EXPECT_EQ(Run({u"not-a-known-key"_s}), 1);
     EXPECT_FALSE(stdErr.contains(u"display"_s, Qt::CaseInsensitive)) << stdErr.toStdString();
+}
+
+// Two empty SQLite files (a valid empty database each) and a script for them.
+class SqlJobTest : public CommandLineTest {
+protected:
+    void SetUp() override {
+        source = Path(u"a.db"_s);
+        target = Path(u"b.db"_s);
+        test::WriteBytes(source, QByteArray());
+        test::WriteBytes(target, QByteArray());
+    }
+    QStringList Sides() const {
+        return {u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                u"source_database="_s + source, u"target_database="_s + target,
+                u"logfile="_s + Path(u"run.log"_s)};
+    }
+    QString Script(const QByteArray& text) {
+        const QString path = Path(u"job.sql"_s);
+        test::WriteBytes(path, text);
+        return path;
+    }
+    // The tables of an SQLite file, read through the data-access layer.
+    QStringList Tables(const QString& database) {
+        TDbConnection connection(u"SQLite"_s);
+        connection.SetDatabase(database);
+        connection.Open();
+        TDbQuery query(&connection);
+        query.SetSQL(u"select name from sqlite_master where type='table' order by name"_s);
+        query.Open();
+        QStringList names;
+        for (; !query.Eof(); query.Next()) {
+            names.append(query.AsString(0));
+        }
+        return names;
+    }
+    QStringList Log() const { return test::ReadLogLines(Path(u"run.log"_s)); }
+
+    QString source;
+    QString target;
+};
+
+TEST_F(SqlJobTest, EachSqlParameterRunsOnItsSide) {
+    struct Case {
+        QString param;
+        bool onSource;
+    };
+    const Case cases[] = {{u"dest_sql="_s, false}, {u"source_sql="_s, true}, {u"sql="_s, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        QFile::remove(Path(u"run.log"_s));
+        const QString script = Script("create table t(id integer primary key, name varchar(20));\n"
+                                      "insert into t values(1,'x');\n");
+        EXPECT_EQ(Run(Sides() << c.param + script), 0) << c.param.toStdString();
+        EXPECT_EQ(Tables(c.onSource ? source : target), QStringList{u"t"_s});
+        EXPECT_TRUE(Tables(c.onSource ? target : source).isEmpty());
+        const QStringList log = Log();
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_EQ(log[0], u"[info]\tstart execute sql."_s);
+        EXPECT_EQ(log[2], u"[info]\tend execute sql."_s);
+    }
+}
+
+TEST_F(SqlJobTest, FailingStatementStopsTheScriptAndFailsTheRun) {
+    const QString script = Script("create table t1(a int);\ninsert into nowhere values(1);\n"
+                                  "create table t2(a int);\n");
+    EXPECT_EQ(Run(Sides() << u"dest_sql="_s + script), 1);
+    EXPECT_EQ(Tables(target), QStringList{u"t1"_s});
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[2].startsWith(u"[error]\texception: "_s) &&
+                log[2].contains(u"no such table: nowhere"_s))
+        << log[2].toStdString();
+    EXPECT_EQ(log[3], u"[info]\tend execute sql."_s);
+}
+
+TEST_F(SqlJobTest, LogonFromTheSessionFilesSectionsNeedsNoParameters) {
+    const QString session = Path(u"s.uld"_s);
+    test::WriteBytes(session,
+                     "[Load]\r\n[SourceDB]\r\nDBType=SQLite\r\nDatabase=" + source.toUtf8() +
+                         "\r\n[TargetDB]\r\nDBType=SQLite\r\nDatabase=" + target.toUtf8() + "\r\n");
+    Run({u"session="_s + session, u"logfile="_s + Path(u"run.log"_s)});
+    const QStringList log = Log();
+    ASSERT_FALSE(log.isEmpty());
+    // Both sides logged on; the run went on to the session job.
+    EXPECT_EQ(log[0], u"[info]\t"_s + session);
+}
+
+TEST_F(SqlJobTest, FailingLogonIsLoggedWithItsCause) {
+    QStringList params = Sides();
+    params[3] = u"target_database="_s + Path(u"missing.db"_s);
+    EXPECT_EQ(Run(params << u"dest_sql=x.sql"_s), 1);
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u"[error]\tCan not via cmd login database "_s +
+                                  Path(u"missing.db"_s) + u". "_s))
+        << log[0].toStdString();
+}
+
+TEST_F(CommandLineTest, UnknownDatabaseKindIsLoggedAndFails) {
+    EXPECT_EQ(Run({u"source_dbtype=Informix"_s, u"logfile="_s + Path(u"x.log"_s)}), 1);
+    EXPECT_EQ(
+        test::ReadLogLines(Path(u"x.log"_s)),
+        QStringList{
+            u"[error]\tCan not find class type: UInformixDBLogonOption.TInformixDBLogonOption"_s});
 }
 
 TEST_F(CommandLineTest, UnwritableLogFileIsReportedOnStandardError) {

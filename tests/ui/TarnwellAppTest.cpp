@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/Logger.h"
+#include "db/DBKinds.h"
 #include "support/TestSupport.h"
 #include "ui/MainForm.h"
 
@@ -31,6 +32,7 @@ QString RunWindowMode(const std::function<void()>& whileShown) {
             }
         }
     });
+    RegisterDatabaseKinds();
     TTarnwell& app = TTarnwell::Instance(argc, argv);
     EXPECT_EQ(app.AppName(), u"Other"_s);
     EXPECT_FALSE(app.IsCmdLineMode());

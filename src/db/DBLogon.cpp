@@ -1,0 +1,166 @@
+#include "db/DBLogon.h"
+
+#include "app/Exception.h"
+#include "app/Logger.h"
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
+#include "db/SSHConnection.h"
+
+namespace tarnwell {
+
+namespace {
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
+        return own->Message();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+} // namespace
+
+TDBLogon::TDBLogon(QString dbType, TLogonSide side)
+    : dbType_(std::move(dbType)), connection_(TDBObjectFactory::CreateConnection(dbType_)),
+      tunnel_(std::make_unique<TSSHConnection>()),
+      option_(TDBObjectFactory::CreateByKey<TDBLogonOption>(
+          dbType_, QStringLiteral("DBLogonOption"), QStringLiteral("TDBLogonOption"))) {
+    option_->SetSide(side);
+    option_->InitConnection(*connection_);
+}
+
+TDBLogon::~TDBLogon() {
+    // The option goes first, then the tunnel is stopped, then the connection is closed.
+    option_.reset();
+    tunnel_->Disconnect();
+    tunnel_.reset();
+    connection_->Close();
+}
+
+void TDBLogon::SetServerKeyConfirm(TSSHServerKeyConfirm confirm) {
+    tunnel_->SetServerKeyConfirm(std::move(confirm));
+}
+
+void TDBLogon::ApplyOption() {
+    TSSHSettings settings;
+    option_->ApplyToConnections(*connection_, settings);
+    tunnel_->SetHost(settings.Host);
+    tunnel_->SetPort(settings.Port);
+    tunnel_->SetUserName(settings.UserName);
+    tunnel_->SetPassword(settings.Password);
+}
+
+void TDBLogon::StartTunnel() {
+    if (!option_->UseSSH()) {
+        return;
+    }
+    tunnel_->SetDestinationPort(connection_->Port());
+    tunnel_->Connect();
+    connection_->SetServer(kLoopback);
+    connection_->SetPort(tunnel_->LocalPort());
+}
+
+bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
+    option_->LoadFromIni(fileName, section);
+    ApplyOption();
+    const QString head = QStringLiteral("Can not via ini login database ") +
+                         connection_->Database() + QStringLiteral(". ");
+    try {
+        StartTunnel();
+    } catch (const std::exception& e) {
+        throw Exception(head + QStringLiteral("At SSH connect: ") + MessageOf(e));
+    }
+    try {
+        connection_->Open();
+    } catch (const std::exception& e) {
+        throw Exception(head + MessageOf(e));
+    }
+    option_->AfterConnect(*connection_);
+    return connection_->Connected();
+}
+
+bool TDBLogon::LogonFromParams(const QStringList& params) {
+    option_->LoadFromParams(params);
+    ApplyOption();
+    try {
+        connection_->Open();
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Can not via cmd login database ") +
+                        connection_->Database() + QStringLiteral(". ") + MessageOf(e));
+    }
+    option_->AfterConnect(*connection_);
+    return connection_->Connected();
+}
+
+bool TDBLogon::ConnectFromOption(const QString& errorHint) {
+    try {
+        ApplyOption();
+        StartTunnel();
+        connection_->Open();
+    } catch (const std::exception& e) {
+        throw Exception(MessageOf(e) + errorHint);
+    }
+    if (connection_->Connected()) {
+        const QString name = option_->GetConnectionName(*connection_);
+        option_->SaveToRegistry(name);
+        option_->WriteLastLogon(name, role_);
+        TLog::GetLogger().Debug(option_->GetDescription());
+    }
+    return connection_->Connected();
+}
+
+void TDBLogon::LogOff() {
+    connection_->Close();
+    tunnel_->Disconnect();
+}
+
+bool TDBLogon::IsConnected() const {
+    return connection_->Connected();
+}
+
+QString TDBLogon::GetConnectionName() const {
+    return option_->GetConnectionName(*connection_);
+}
+
+bool TDBLogon::QueryAlive() {
+    const QString test = TDBObjectFactory::CreateDBHelper(dbType_)->GetTestQuery();
+    if (test.isEmpty()) {
+        return connection_->Connected();
+    }
+    if (!connection_->Connected()) {
+        return false;
+    }
+    try {
+        TDbQuery query(connection_.get());
+        query.SetSQL(test);
+        query.Open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TDBLogon::EnsureConnected(const TErrorReporter& report) {
+    if (QueryAlive()) {
+        return true;
+    }
+    try {
+        // The link is gone although the connection may still count itself open.
+        connection_->Close();
+        if (option_->UseSSH() && !tunnel_->Connected()) {
+            ApplyOption();
+            StartTunnel();
+        }
+        connection_->Open();
+    } catch (const std::exception& e) {
+        if (report) {
+            report(MessageOf(e));
+        }
+    }
+    return connection_->Connected();
+}
+
+} // namespace tarnwell

@@ -1,0 +1,152 @@
+#include "db/DBLogon.h"
+
+#include "app/Exception.h"
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
+#include "db/DBKinds.h"
+#include "db/SqliteDBLogonOption.h"
+#include "support/TestSupport.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <QTemporaryDir>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+class DBLogonTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
+
+    QString Database(const QString& name) {
+        const QString path = dir.filePath(name);
+        test::WriteBytes(path, QByteArray()); // an empty file is an empty SQLite database
+        return path;
+    }
+    QString LogonError(const std::function<void()>& logon) {
+        try {
+            logon();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return u"<no error>"_s;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DBLogonTest, LogonFromParamsOpensTheSidesOwnFile) {
+    const QString source = Database(u"a.db"_s);
+    const QString target = Database(u"b.db"_s);
+    TDBLogon sourceLogon(u"SQLite"_s, TLogonSide::Source);
+    TDBLogon targetLogon(u"SQLite"_s, TLogonSide::Target);
+    const QStringList params{u"source_database="_s + source, u"target_database="_s + target};
+    EXPECT_TRUE(sourceLogon.LogonFromParams(params));
+    EXPECT_TRUE(targetLogon.LogonFromParams(params));
+    EXPECT_EQ(sourceLogon.Connection().Database(), source);
+    EXPECT_EQ(targetLogon.Connection().Database(), target);
+    EXPECT_TRUE(sourceLogon.IsConnected());
+
+    sourceLogon.LogOff();
+    EXPECT_FALSE(sourceLogon.IsConnected());
+}
+
+TEST_F(DBLogonTest, FailedLogonsNameTheirWayAndTheDatabase) {
+    const QString missing = dir.filePath(u"missing.db"_s);
+    TDBLogon logon(u"SQLite"_s, TLogonSide::Source);
+    const QString fromParams =
+        LogonError([&] { logon.LogonFromParams({u"database="_s + missing}); });
+    EXPECT_TRUE(fromParams.startsWith(u"Can not via cmd login database "_s + missing + u". "_s))
+        << fromParams.toStdString();
+    EXPECT_FALSE(QFile::exists(missing)); // a mistyped path leaves no empty database behind
+
+    const QString session = dir.filePath(u"s.uld"_s);
+    test::WriteBytes(session, "[SourceDB]\r\nDatabase=" + missing.toUtf8() + "\r\n");
+    const QString fromIni = LogonError([&] { logon.LogonFromIni(session, u"SourceDB"_s); });
+    EXPECT_TRUE(fromIni.startsWith(u"Can not via ini login database "_s + missing + u". "_s))
+        << fromIni.toStdString();
+    EXPECT_FALSE(fromIni.contains(u"At SSH connect"_s));
+}
+
+TEST_F(DBLogonTest, TunnelFailureIsReportedAsSshConnectFailure) {
+    // A port that refuses connections: bound once and closed again.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        closedPort = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    const QString database = Database(u"a.db"_s);
+    const QString session = dir.filePath(u"s.uld"_s);
+    test::WriteBytes(
+        session,
+        "[SourceDB]\r\nUseSSH=1\r\nSSHHost=127.0.0.1\r\nSSHPort=" + QByteArray::number(closedPort) +
+            "\r\nSSHUserName=nobody\r\nDatabase=" + database.toUtf8() + "\r\n");
+    TDBLogon logon(u"SQLite"_s, TLogonSide::Source);
+    const QString message = LogonError([&] { logon.LogonFromIni(session, u"SourceDB"_s); });
+    EXPECT_TRUE(message.startsWith(u"Can not via ini login database "_s + database +
+                                   u". At SSH connect: "_s))
+        << message.toStdString();
+    EXPECT_FALSE(logon.IsConnected());
+}
+
+TEST_F(DBLogonTest, SavedSectionLogsOnAgainAndFormLogonIsRemembered) {
+    const QString database = Database(u"a.db"_s);
+    const QString session = dir.filePath(u"s.uld"_s);
+    {
+        TSqliteDBLogonOption option;
+        option.SetDatabase(database);
+        option.SaveToIni(session, u"TargetDB"_s);
+    }
+    TDBLogon logon(u"SQLite"_s, TLogonSide::Target);
+    EXPECT_TRUE(logon.LogonFromIni(session, u"TargetDB"_s));
+    EXPECT_EQ(logon.Connection().Database(), database);
+
+    TDBLogon form(u"SQLite"_s);
+    form.SetRole(u"Dest"_s);
+    dynamic_cast<TSqliteDBLogonOption&>(form.GetLogonOption()).SetDatabase(database);
+    EXPECT_TRUE(form.ConnectFromOption());
+    const QString name = form.GetConnectionName();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_TRUE(form.GetLogonOption().GetRecentLogons().contains(name));
+    EXPECT_EQ(form.GetLogonOption().ReadLastLogon(u"Dest"_s), name);
+
+    TDBLogon failing(u"SQLite"_s);
+    dynamic_cast<TSqliteDBLogonOption&>(failing.GetLogonOption())
+        .SetDatabase(dir.filePath(u"none.db"_s));
+    const QString message = LogonError([&] { failing.ConnectFromOption(u" (hint)"_s); });
+    EXPECT_TRUE(message.endsWith(u" (hint)"_s)) << message.toStdString();
+}
+
+TEST_F(DBLogonTest, EnsureConnectedReopensALostConnection) {
+    const QString database = Database(u"a.db"_s);
+    TDBLogon logon(u"SQLite"_s);
+    ASSERT_TRUE(logon.LogonFromParams({u"database="_s + database}));
+    EXPECT_TRUE(logon.EnsureConnected());
+
+    logon.Connection().Close();
+    QStringList reported;
+    EXPECT_TRUE(logon.EnsureConnected([&](const QString& m) { reported.append(m); }));
+    EXPECT_TRUE(reported.isEmpty());
+
+    // The file is gone: the reopen fails and the message goes to the reporter.
+    logon.Connection().Close();
+    QFile::remove(database);
+    EXPECT_FALSE(logon.EnsureConnected([&](const QString& m) { reported.append(m); }));
+    EXPECT_EQ(reported.size(), 1);
+}
+
+} // namespace
+} // namespace tarnwell
