@@ -19,8 +19,6 @@ QString MessageOf(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-const QString kLoopback = QStringLiteral("127.0.0.1");
-
 } // namespace
 
 TDBLogon::TDBLogon(QString dbType, TLogonSide side)
@@ -57,10 +55,9 @@ void TDBLogon::StartTunnel() {
     if (!option_->UseSSH()) {
         return;
     }
-    tunnel_->SetDestinationPort(connection_->Port());
+    tunnel_->SetDestinationPort(option_->TunnelDestinationPort(*connection_));
     tunnel_->Connect();
-    connection_->SetServer(kLoopback);
-    connection_->SetPort(tunnel_->LocalPort());
+    option_->PointAtTunnel(*connection_, tunnel_->LocalPort());
 }
 
 bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {

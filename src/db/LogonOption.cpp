@@ -164,6 +164,15 @@ QString TDBLogonOption::GetConnectionName(const TDbConnection& connection) const
     return ConnectionDisplayName(connection);
 }
 
+int TDBLogonOption::TunnelDestinationPort(const TDbConnection& connection) const {
+    return connection.Port();
+}
+
+void TDBLogonOption::PointAtTunnel(TDbConnection& connection, int localPort) const {
+    connection.SetServer(QStringLiteral("127.0.0.1"));
+    connection.SetPort(localPort);
+}
+
 QString ConnectionDisplayName(const TDbConnection& connection) {
     QString name;
     if (!connection.Username().isEmpty()) {

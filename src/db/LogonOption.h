@@ -122,6 +122,11 @@ public:
     virtual void AfterConnect(TDbConnection& connection);
     // user@server:port:database with the empty parts left out; never ends with ":".
     virtual QString GetConnectionName(const TDbConnection& connection) const;
+    // The database port an SSH tunnel forwards to, and how the connection is then pointed at
+    // the tunnel's local end: by default the connection's port, then 127.0.0.1 and the local
+    // port.
+    virtual int TunnelDestinationPort(const TDbConnection& connection) const;
+    virtual void PointAtTunnel(TDbConnection& connection, int localPort) const;
 
     bool UseSSH() const { return useSSH_; }
     void SetUseSSH(bool useSSH) { useSSH_ = useSSH; }

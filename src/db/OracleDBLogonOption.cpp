@@ -1,5 +1,6 @@
 #include "db/OracleDBLogonOption.h"
 
+#include "app/Exception.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
 
@@ -69,6 +70,36 @@ QString TOracleDBLogonOption::BuildServer() const {
         return server_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
     }
     return database_;
+}
+
+namespace {
+
+// host, port and SID of a direct server text; empty when the text is a client alias.
+QStringList DirectServerParts(const TDbConnection& connection) {
+    const QStringList parts = connection.Server().split(QLatin1Char(':'));
+    if (parts.size() != 3) {
+        throw Exception(QStringLiteral("An SSH tunnel needs a TCP/IP connection (host, port and "
+                                       "SID), not the client alias \"%1\".")
+                            .arg(connection.Server()));
+    }
+    return parts;
+}
+
+} // namespace
+
+int TOracleDBLogonOption::TunnelDestinationPort(const TDbConnection& connection) const {
+    bool ok = false;
+    const int port = DirectServerParts(connection)[1].trimmed().toInt(&ok);
+    if (!ok) {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value")
+                            .arg(DirectServerParts(connection)[1]));
+    }
+    return port;
+}
+
+void TOracleDBLogonOption::PointAtTunnel(TDbConnection& connection, int localPort) const {
+    const QStringList parts = DirectServerParts(connection);
+    connection.SetServer(QStringLiteral("127.0.0.1:%1:%2").arg(localPort).arg(parts[2]));
 }
 
 void TOracleDBLogonOption::ApplyToConnection(TDbConnection& connection) const {

@@ -24,6 +24,11 @@ public:
     // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength" and
     // "ConnectMode".
     void ApplyToConnection(TDbConnection& connection) const override;
+    // A direct connection names host, port and SID in its server text ("host:port:sid"): the
+    // tunnel forwards to that port and the text becomes "127.0.0.1:<local port>:sid". A client
+    // alias cannot be tunnelled.
+    int TunnelDestinationPort(const TDbConnection& connection) const override;
+    void PointAtTunnel(TDbConnection& connection, int localPort) const override;
     QString GetDBType() const override { return QStringLiteral("Oracle"); }
 
     // The alias for "OCI Connect" (and any other protocol), else Server:Port:Database.

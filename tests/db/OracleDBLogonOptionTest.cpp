@@ -1,5 +1,6 @@
 #include "db/OracleDBLogonOption.h"
 
+#include "app/Exception.h"
 #include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "db/OracleClient.h"
@@ -257,6 +258,33 @@ TEST(OracleDBLogonOptionTest, ConnectErrorHintWithoutClient) {
     }
     const test::TScopedEnv withHome("ORACLE_HOME", home.path());
     EXPECT_EQ(TOracleClient::ConnectErrorHint(TOracleDBLogonOption::OciConnect()), QString());
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST(OracleDBLogonOptionTunnelTest, DirectConnectionIsPointedAtTheTunnelKeepingItsSid) {
+    TOracleDBLogonOption option;
+    option.SetProtocol(TOracleDBLogonOption::TcpIpConnect());
+    option.SetServer(u"dbhost"_s);
+    option.SetPort(u"1522"_s);
+    option.SetDatabase(u"ORCL"_s);
+    TDbConnection connection(u"Oracle"_s);
+    option.ApplyToConnection(connection);
+    EXPECT_EQ(option.TunnelDestinationPort(connection), 1522);
+    option.PointAtTunnel(connection, 4218);
+    EXPECT_EQ(connection.Server(), u"127.0.0.1:4218:ORCL"_s);
+
+    // A client alias names no port a tunnel could forward to.
+    TOracleDBLogonOption alias;
+    alias.SetProtocol(TOracleDBLogonOption::OciConnect());
+    alias.SetDatabase(u"PROD.SALES"_s);
+    TDbConnection aliased(u"Oracle"_s);
+    alias.ApplyToConnection(aliased);
+    EXPECT_THROW(alias.TunnelDestinationPort(aliased), Exception);
 }
 
 } // namespace
