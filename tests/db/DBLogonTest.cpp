@@ -5,6 +5,7 @@
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
 #include "db/SqliteDBLogonOption.h"
+#include "db/SshTestServer.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
@@ -100,6 +101,42 @@ TEST_F(DBLogonTest, TunnelFailureIsReportedAsSshConnectFailure) {
                                    u". At SSH connect: "_s))
         << message.toStdString();
     EXPECT_FALSE(logon.IsConnected());
+}
+
+// Logon through the OpenSSH server the tunnel tests start: the server's key must be known and
+// the SSH logon must succeed before the database is opened.
+TEST_F(DBLogonTest, SessionSectionWithSshGoesThroughTheTunnelsChecks) {
+    TSshTestServer& server = TSshTestServer::Instance();
+    if (!server.Running()) {
+        GTEST_SKIP() << server.SkipReason().toStdString();
+    }
+    const QString database = Database(u"a.db"_s);
+    const QString session = dir.filePath(u"s.uld"_s);
+    {
+        TSqliteDBLogonOption option;
+        option.SetDatabase(database);
+        option.SetUseSSH(true);
+        option.SSHOption().SetHost(u"127.0.0.1"_s);
+        option.SSHOption().SetPort(server.Port());
+        option.SSHOption().SetUserName(server.UserName());
+        option.SSHOption().SetPassword(u"not the password"_s);
+        option.SaveToIni(session, u"SourceDB"_s);
+    }
+    const QString head = u"Can not via ini login database "_s + database + u". At SSH connect: "_s;
+
+    // The command line has nobody to ask about an unknown server key.
+    TDBLogon unattended(u"SQLite"_s, TLogonSide::Source);
+    const QString refused = LogonError([&] { unattended.LogonFromIni(session, u"SourceDB"_s); });
+    EXPECT_TRUE(refused.startsWith(head) && refused.contains(server.HostKeyFingerprint()))
+        << refused.toStdString();
+    EXPECT_FALSE(unattended.IsConnected());
+
+    // Accepted key, wrong password: the SSH layer's message follows the logon text.
+    TDBLogon asked(u"SQLite"_s, TLogonSide::Source);
+    asked.SetServerKeyConfirm([](const TSSHServerKey&) { return true; });
+    const QString denied = LogonError([&] { asked.LogonFromIni(session, u"SourceDB"_s); });
+    EXPECT_TRUE(denied.startsWith(head + u"Access denied"_s)) << denied.toStdString();
+    EXPECT_FALSE(asked.IsConnected());
 }
 
 TEST_F(DBLogonTest, SavedSectionLogsOnAgainAndFormLogonIsRemembered) {
