@@ -1,5 +1,7 @@
 #include "SshTestServer.h"
 
+#include "support/TestSupport.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -20,25 +22,6 @@ namespace {
 
 const QString SshdProgram = QStringLiteral("/usr/sbin/sshd");
 const QString KeygenProgram = QStringLiteral("ssh-keygen");
-
-// A port nobody listens on right now: bind to port 0 and let the system choose.
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return 0;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 class TSshEnvironment : public ::testing::Environment {
 public:
@@ -169,7 +152,7 @@ bool TSshTestServer::Start() {
         return false;
     }
 
-    port_ = FreeLoopbackPort();
+    port_ = test::FreeLoopbackPort();
     if (port_ == 0) {
         reason_ = QStringLiteral("no free loopback port");
         return false;

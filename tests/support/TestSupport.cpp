@@ -1,8 +1,12 @@
 #include "support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tarnwell::test {
 
@@ -31,6 +35,24 @@ QStringList ReadLogLines(const QString& fileName) {
         start = end + 2;
     }
     return lines;
+}
+
+int FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
 }
 
 QByteArray ReadBytes(const QString& fileName) {

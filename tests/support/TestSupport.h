@@ -28,6 +28,10 @@ namespace tarnwell::test {
 QStringList ReadLogLines(const QString& fileName);
 
 QByteArray ReadBytes(const QString& fileName);
+
+// A port of 127.0.0.1 nobody listens on right now (the system's choice for port 0); 0 when
+// none could be had.
+int FreeLoopbackPort();
 void WriteBytes(const QString& fileName, const QByteArray& bytes);
 
 } // namespace tarnwell::test

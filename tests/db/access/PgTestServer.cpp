@@ -1,5 +1,7 @@
 #include "PgTestServer.h"
 
+#include "support/TestSupport.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,26 +20,6 @@ namespace {
 QString ShellQuote(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("'\\''")) +
            QLatin1Char('\'');
-}
-
-// A port nobody listens on right now: bind to port 0 and let the system choose.
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return 0;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
 }
 
 QString FindBinDir() {
@@ -180,7 +162,7 @@ bool TPgTestServer::Start() {
              {QStringLiteral("-a"), templateRoot + QStringLiteral("/data"), dataDir_})) {
         return false;
     }
-    port_ = FreeLoopbackPort();
+    port_ = test::FreeLoopbackPort();
     if (port_ == 0) {
         reason_ = QStringLiteral("no free loopback port");
         return false;
