@@ -5,6 +5,7 @@
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
 #include "db/SqliteDBLogonOption.h"
+#include "db/SSHConnection.h"
 #include "db/SshTestServer.h"
 #include "support/TestSupport.h"
 
@@ -137,6 +138,24 @@ TEST_F(DBLogonTest, SessionSectionWithSshGoesThroughTheTunnelsChecks) {
     const QString denied = LogonError([&] { asked.LogonFromIni(session, u"SourceDB"_s); });
     EXPECT_TRUE(denied.startsWith(head + u"Access denied"_s)) << denied.toStdString();
     EXPECT_FALSE(asked.IsConnected());
+
+    // With the server's key now known and a logon the server takes (its user key), the
+    // connection is pointed at the tunnel's local end.
+    {
+        TSqliteDBLogonOption option;
+        option.LoadFromIni(session, u"SourceDB"_s);
+        option.SSHOption().SetPassword(QString());
+        option.SaveToIni(session, u"SourceDB"_s);
+    }
+    TDBLogon tunnelled(u"SQLite"_s, TLogonSide::Source);
+    tunnelled.Tunnel().SetAuthenticationKind(TSSHAuthenticationKind::PublicKey);
+    tunnelled.Tunnel().SetPrivateKeyFile(server.UserKeyFile());
+    ASSERT_TRUE(tunnelled.LogonFromIni(session, u"SourceDB"_s));
+    EXPECT_TRUE(tunnelled.Tunnel().Connected());
+    EXPECT_EQ(tunnelled.Connection().Server(), u"127.0.0.1"_s);
+    EXPECT_EQ(tunnelled.Connection().Port(), tunnelled.Tunnel().LocalPort());
+    tunnelled.LogOff();
+    EXPECT_FALSE(tunnelled.Tunnel().Connected());
 }
 
 TEST_F(DBLogonTest, SavedSectionLogsOnAgainAndFormLogonIsRemembered) {
