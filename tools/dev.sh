@@ -44,7 +44,7 @@ build_dir() {
 }
 
 build() {
-    local type=$1 dir
+    local type=$1 target=${2:-all} dir
     dir=$(build_dir "$type")
     local launcher=()
     if command -v ccache >/dev/null; then
@@ -52,14 +52,14 @@ build() {
         export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
     fi
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
-    cmake --build "$dir" -j "$(nproc)" >&2
+    cmake --build "$dir" --target "$target" -j "$(nproc)" >&2
     echo "$dir"
 }
 
 case "$cmd" in
 demo)
     install_packages
-    dir=$(build RelWithDebInfo)
+    dir=$(build RelWithDebInfo tarnwell)
     exec bash "$here/tools/demo.sh" "$dir/src/tarnwell"
     ;;
 test)
@@ -72,7 +72,7 @@ test)
     ;;
 build)
     install_packages
-    build RelWithDebInfo
+    build RelWithDebInfo tarnwell
     ;;
 *)
     echo "usage: $0 demo|test|build" >&2
