@@ -17,13 +17,6 @@ namespace tarnwell {
 
 namespace {
 
-QString ExceptionText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
-        return own->Message();
-    }
-    return QString::fromLocal8Bit(e.what());
-}
-
 bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
@@ -96,7 +89,7 @@ bool TCmdLineProcessor::Run() {
     try {
         return Execute();
     } catch (const std::exception& e) {
-        Logger().Error(ExceptionText(e));
+        Logger().Error(ExceptionMessage(e));
         return false;
     }
 }
@@ -162,7 +155,7 @@ bool TDBConvertCmdLineProcessor::Logon() {
         }
         return result;
     } catch (const std::exception& e) {
-        Logger().Error(ExceptionText(e));
+        Logger().Error(ExceptionMessage(e));
         return false;
     }
 }
@@ -249,7 +242,7 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
         executor->Execute(sql);
     } catch (const std::exception& e) {
         // When the log file itself is what failed, this line fails too and ends the run.
-        Logger().Error(QStringLiteral("exception: ") + ExceptionText(e));
+        Logger().Error(QStringLiteral("exception: ") + ExceptionMessage(e));
     }
     Logger().Info(QStringLiteral("end execute sql."));
 }

@@ -7,6 +7,13 @@ Exception::Exception(QString message) : message_(std::move(message)), utf8_(mess
 EInOutError::EInOutError(int errorCode)
     : Exception(QStringLiteral("I/O error %1").arg(errorCode)), errorCode_(errorCode) {}
 
+QString ExceptionMessage(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
+        return own->Message();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
 EInvalidCast::EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
 
 } // namespace tarnwell

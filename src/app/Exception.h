@@ -37,4 +37,7 @@ public:
     EInvalidCast();
 };
 
+// The message of any exception: ours carry it as text, others as their what().
+QString ExceptionMessage(const std::exception& e);
+
 } // namespace tarnwell

@@ -10,17 +10,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-QString MessageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
-        return own->Message();
-    }
-    return QString::fromLocal8Bit(e.what());
-}
-
-} // namespace
-
 TDBLogon::TDBLogon(QString dbType, TLogonSide side)
     : dbType_(std::move(dbType)), connection_(TDBObjectFactory::CreateConnection(dbType_)),
       tunnel_(std::make_unique<TSSHConnection>()),
@@ -68,12 +57,12 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     try {
         StartTunnel();
     } catch (const std::exception& e) {
-        throw Exception(head + QStringLiteral("At SSH connect: ") + MessageOf(e));
+        throw Exception(head + QStringLiteral("At SSH connect: ") + ExceptionMessage(e));
     }
     try {
         connection_->Open();
     } catch (const std::exception& e) {
-        throw Exception(head + MessageOf(e));
+        throw Exception(head + ExceptionMessage(e));
     }
     option_->AfterConnect(*connection_);
     return connection_->Connected();
@@ -86,7 +75,7 @@ bool TDBLogon::LogonFromParams(const QStringList& params) {
         connection_->Open();
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Can not via cmd login database ") +
-                        connection_->Database() + QStringLiteral(". ") + MessageOf(e));
+                        connection_->Database() + QStringLiteral(". ") + ExceptionMessage(e));
     }
     option_->AfterConnect(*connection_);
     return connection_->Connected();
@@ -98,7 +87,7 @@ bool TDBLogon::ConnectFromOption(const QString& errorHint) {
         StartTunnel();
         connection_->Open();
     } catch (const std::exception& e) {
-        throw Exception(MessageOf(e) + errorHint);
+        throw Exception(ExceptionMessage(e) + errorHint);
     }
     if (connection_->Connected()) {
         const QString name = option_->GetConnectionName(*connection_);
@@ -154,7 +143,7 @@ bool TDBLogon::EnsureConnected(const TErrorReporter& report) {
         connection_->Open();
     } catch (const std::exception& e) {
         if (report) {
-            report(MessageOf(e));
+            report(ExceptionMessage(e));
         }
     }
     return connection_->Connected();

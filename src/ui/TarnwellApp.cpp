@@ -26,13 +26,6 @@ std::unique_ptr<TTarnwell>& Holder() {
     return holder;
 }
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const Exception*>(&e)) {
-        return own->Message();
-    }
-    return QString::fromLocal8Bit(e.what());
-}
-
 // Errors in event handlers reach the application object's handler instead of ending the
 // process.
 class TGuardedApplication : public QApplication {
@@ -43,7 +36,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            TApp::Instance().HandleException(MessageOf(e));
+            TApp::Instance().HandleException(ExceptionMessage(e));
         }
         return false;
     }
@@ -121,10 +114,10 @@ int RunTarnwell(int argc, char** argv) {
         // run's log file, standard error, and in window mode a message box.
         std::fprintf(stderr, "%s\n", e.what());
         if (argc > 1) {
-            LogStartupFailure(argc, argv, MessageOf(e));
+            LogStartupFailure(argc, argv, ExceptionMessage(e));
         } else {
             TGuardedApplication errorApp(argc, argv);
-            ShowErrorBox(MessageOf(e));
+            ShowErrorBox(ExceptionMessage(e));
         }
         ok = false;
     }
