@@ -1,5 +1,7 @@
 #include "app/TextHelpers.h"
 
+#include "app/Exception.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -17,6 +19,13 @@ bool IsBlankOrControl(QChar c) {
 }
 
 } // namespace
+
+int StrToInt(const QString& text) {
+    if (const std::optional<int> value = ReadIntegerText(text)) {
+        return *value;
+    }
+    throw Exception(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
+}
 
 int HexDigitValue(QChar c) {
     const char16_t u = c.unicode();

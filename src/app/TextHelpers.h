@@ -11,6 +11,9 @@ namespace tarnwell {
 // fit in 32 bits (hexadecimal up to 0xFFFFFFFF, which wraps to a negative number).
 std::optional<int> ReadIntegerText(const QString& text);
 
+// ReadIntegerText, raising "'<text>' is not a valid integer value" when the text is none.
+int StrToInt(const QString& text);
+
 // The value of a hexadecimal digit (either letter case); -1 for any other character.
 int HexDigitValue(QChar c);
 

@@ -67,11 +67,7 @@ QString TDB2DBLogonOption::GetCmdLineText() const {
 }
 
 int TDB2DBLogonOption::PortNumber() const {
-    const std::optional<int> port = ReadIntegerText(port_);
-    if (!port) {
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(port_));
-    }
-    return *port;
+    return StrToInt(port_);
 }
 
 void TDB2DBLogonOption::ApplyToConnection(TDbConnection& connection) const {

@@ -1,6 +1,7 @@
 #include "db/OracleDBLogonOption.h"
 
 #include "app/Exception.h"
+#include "app/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
 
@@ -88,13 +89,7 @@ QStringList DirectServerParts(const TDbConnection& connection) {
 } // namespace
 
 int TOracleDBLogonOption::TunnelDestinationPort(const TDbConnection& connection) const {
-    bool ok = false;
-    const int port = DirectServerParts(connection)[1].trimmed().toInt(&ok);
-    if (!ok) {
-        throw Exception(QStringLiteral("'%1' is not a valid integer value")
-                            .arg(DirectServerParts(connection)[1]));
-    }
-    return port;
+    return StrToInt(DirectServerParts(connection)[1]);
 }
 
 void TOracleDBLogonOption::PointAtTunnel(TDbConnection& connection, int localPort) const {

@@ -30,8 +30,8 @@ void TSqliteDateFormatParser::NormalizeValue() {
     QString& value = CurrentValue();
     QString layout = ResolvedFormat();
     // A serial already converted, the inner text of ISODate(...) and a column that was never
-    // settled are read by the layout they show.
-    if (ResolvedIsExcel() || ResolvedIsIsoDate() ||
+    // settled (or given no format) are read by the layout they show.
+    if (ResolvedIsExcel() || ResolvedIsIsoDate() || layout.isEmpty() ||
         layout.compare(AutoDetect(), Qt::CaseInsensitive) == 0) {
         value = Translator().TranslateMonth(Translator().TranslateAmPm(value));
         layout = Detector().Detect(value);

@@ -1,5 +1,7 @@
 #include "io/ValueTextHelpers.h"
 
+#include "app/TextHelpers.h"
+
 namespace tarnwell {
 
 QStringView TrimBlanksAndControls(QStringView text) {
@@ -77,6 +79,59 @@ void AppendPadded(QString& out, qint64 value, int width) {
         out += QLatin1Char('0');
     }
     out += digits;
+}
+
+bool IsPlainDecimalNumber(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto isDigit = [&](qsizetype at) {
+        return at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9');
+    };
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        ++i;
+    }
+    qsizetype digits = 0;
+    for (; isDigit(i); ++i) {
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        for (; isDigit(i); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            ++i;
+        }
+        if (!isDigit(i)) {
+            return false;
+        }
+        while (isDigit(i)) {
+            ++i;
+        }
+    }
+    return i == n;
+}
+
+std::optional<QByteArray> DecodeHexText(QStringView text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<char>((high << 4) | low);
+    }
+    return bytes;
 }
 
 } // namespace tarnwell

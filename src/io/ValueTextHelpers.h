@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -24,6 +26,14 @@ QString DequotedText(const QString& text, QChar quote);
 // Every run of n lower-case "f" becomes "FF" + n, runs longer than 12 taken 12 at a time: the
 // fraction digits of a format name as the databases write them ("fff" gives "FF3").
 QString FractionRunsToFF(const QString& format);
+
+// A plain decimal number: optional sign, digits with at most one "." (at least one digit), then
+// an optional exponent ("e" or "E", optional sign, digits). Nothing else, not even blanks.
+bool IsPlainDecimalNumber(QStringView text);
+
+// The bytes written as hexadecimal digits, two per byte (either letter case), as readers hand out
+// binary values; nothing when the text is not exactly that.
+std::optional<QByteArray> DecodeHexText(QStringView text);
 
 // A number with at least width digits, zero-padded.
 void AppendPadded(QString& out, qint64 value, int width);

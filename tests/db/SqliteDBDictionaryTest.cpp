@@ -1,6 +1,6 @@
 #include "db/SqliteDBDictionary.h"
 
-#include "db/access/TransportTestBase.h"
+#include "support/TransportTestBase.h"
 #include "db/DBKinds.h"
 
 #include <gtest/gtest.h>

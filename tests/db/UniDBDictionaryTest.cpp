@@ -1,7 +1,7 @@
 #include "db/UniDBDictionary.h"
 
-#include "db/access/PgTestServer.h"
-#include "db/access/TransportTestBase.h"
+#include "support/PgTestServer.h"
+#include "support/TransportTestBase.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/SqliteDBHelper.h"
 

@@ -1,23 +1,10 @@
 #pragma once
 
-#include <ostream>
+#include "support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '{';
-    for (const QString& item : list) {
-        *os << ' ';
-        PrintTo(item, os);
-    }
-    *os << " }";
-}
 
 namespace tarnwell::test {
 

@@ -1,6 +1,6 @@
 #include "db/access/FieldType.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>

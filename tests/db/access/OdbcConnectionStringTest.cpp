@@ -1,7 +1,7 @@
 #include "db/access/OdbcConnectionString.h"
 
 #include "db/access/Connection.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
-#include "PgTestServer.h"
+#include "support/PgTestServer.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

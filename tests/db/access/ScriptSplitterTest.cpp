@@ -1,6 +1,6 @@
 #include "db/access/ScriptSplitter.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

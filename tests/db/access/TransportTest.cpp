@@ -2,7 +2,7 @@
 #include "db/access/MetaData.h"
 #include "db/access/Query.h"
 #include "db/access/Script.h"
-#include "TransportTestBase.h"
+#include "support/TransportTestBase.h"
 
 #include <QStringEncoder>
 

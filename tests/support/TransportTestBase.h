@@ -2,7 +2,7 @@
 
 #include "db/access/Connection.h"
 #include "db/access/FieldType.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TransportTestBase.h"
+#include "support/TransportTestBase.h"
 
 #include "db/access/Query.h"
-#include "PgTestServer.h"
+#include "support/PgTestServer.h"
 
 namespace tarnwell {
 

@@ -1,0 +1,130 @@
+#include "io/DBWriter.h"
+
+#include "app/Exception.h"
+#include "db/access/Query.h"
+#include "io/SqlCreator.h"
+#include "io/TableStruct.h"
+#include "io/WriteExecutor.h"
+
+namespace tarnwell {
+
+TDBWriter::TDBWriter() : creator_(std::make_unique<TSqlCreator>()) {}
+
+TDBWriter::~TDBWriter() = default;
+
+void TDBWriter::SetTableStruct(TTableStruct* structure) {
+    struct_ = structure;
+    creator_->SetTableStruct(structure);
+}
+
+QString TDBWriter::GetLoadType() const {
+    return struct_->LoadType();
+}
+
+QStringList TDBWriter::GetFieldNames() const {
+    return struct_ != nullptr ? struct_->FieldNames() : QStringList();
+}
+
+QString TDBWriter::GetDesc() const {
+    return QStringLiteral("To Table: ") + creator_->GetQualifiedTableName();
+}
+
+bool TDBWriter::NeedReadSourceSample() const {
+    return struct_->NeedReadSourceSample();
+}
+
+void TDBWriter::ReadSourceSample(const TSampleRows& samples) {
+    struct_->ReadSourceSample(samples);
+}
+
+TUniDBWriter::TUniDBWriter() : query_(std::make_unique<TDbQuery>()) {}
+
+TUniDBWriter::~TUniDBWriter() = default;
+
+void TUniDBWriter::SetConnection(TDbConnection* connection) {
+    query_->SetConnection(connection);
+}
+
+void TUniDBWriter::CheckUpdateKey() const {
+    const QString loadType = GetLoadType().toLower();
+    if (loadType != QStringLiteral("update") && loadType != QStringLiteral("upsert")) {
+        return;
+    }
+    SqlCreator().KeyColumn();
+}
+
+void TUniDBWriter::ClearTable() {
+    try {
+        query_->SetSQL(SqlCreator().BuildTruncate());
+        query_->Execute();
+        return;
+    } catch (const std::exception&) {
+        // Some databases refuse a plain truncate; deleting every row empties the table too.
+    }
+    const QString deleteSql = SqlCreator().BuildDelete();
+    try {
+        query_->SetSQL(deleteSql);
+        query_->Execute();
+    } catch (const std::exception& error) {
+        throw Exception(deleteSql + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+}
+
+void TUniDBWriter::BeforeWork() {
+    rowCount_ = 0;
+    stopped_ = false;
+    fieldNames_ = GetFieldNames();
+    if (fieldNames_.isEmpty()) {
+        throw Exception(QStringLiteral("FieldNames is not init."));
+    }
+    CheckUpdateKey();
+    CheckBeforeWork();
+    if (stopped_) {
+        return;
+    }
+    if (GetLoadType().toLower() == QStringLiteral("replace")) {
+        ClearTable();
+    }
+    AfterTableCleared();
+    ChooseExecutor();
+    // Only the one-row executor exists; every kind falls back to it.
+    executor_ = std::make_unique<TOneByOneExecutor>();
+    executor_->SetSqlCreator(&SqlCreator());
+    executor_->SetFieldNames(&fieldNames_);
+    executor_->SetDataSet(query_.get());
+    executor_->Prepare();
+}
+
+void TUniDBWriter::AfterWork() {
+    const std::unique_ptr<TDBWriteExecutor> executor = std::move(executor_);
+    if (executor) {
+        executor->Finish();
+    }
+    AfterWorkHook();
+}
+
+void TUniDBWriter::StartRecord() {
+    executor_->StartRecord();
+}
+
+void TUniDBWriter::SetValue(int column, const QString& text) {
+    executor_->SetValue(rowCount_, column, text);
+}
+
+void TUniDBWriter::SetNull(int column) {
+    executor_->SetNull(rowCount_, column);
+}
+
+void TUniDBWriter::Write() {
+    executor_->Write(rowCount_);
+    ++rowCount_;
+}
+
+void TOracleWriter::CheckBeforeWork() {
+    if (SqlCreator().HasDestType(QStringLiteral("BFILE"))) {
+        Stop();
+        throw Exception(QStringLiteral("BFILE is not supported now."));
+    }
+}
+
+} // namespace tarnwell

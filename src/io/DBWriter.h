@@ -1,0 +1,104 @@
+#pragma once
+
+#include "io/DataWriter.h"
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TDBWriteExecutor;
+class TDbConnection;
+class TDbQuery;
+class TSqlCreator;
+
+// A writer that loads a destination table described by a table structure, through the
+// statements of its own SQL builder.
+class TDBWriter : public TDataWriter {
+public:
+    TDBWriter();
+    ~TDBWriter() override;
+    QString ClassName() const override { return QStringLiteral("TDBWriter"); }
+
+    // Keeps the structure (not owned) and gives it to the builder.
+    void SetTableStruct(TTableStruct* structure);
+    TTableStruct* TableStruct() const { return struct_; }
+    TSqlCreator& SqlCreator() const { return *creator_; }
+    QString GetLoadType() const;
+
+    QStringList GetFieldNames() const override;
+    QString GetDesc() const override;
+    bool NeedInitBySourceTableStruct() const override { return false; }
+    bool NeedReadSourceSample() const override;
+    void ReadSourceSample(const TSampleRows& samples) override;
+
+private:
+    TTableStruct* struct_ = nullptr;
+    std::unique_ptr<TSqlCreator> creator_;
+};
+
+// Loads rows over a data-access connection through a write executor: empties the table first
+// for "Replace", then binds and executes one statement per row.
+class TUniDBWriter : public TDBWriter {
+public:
+    TUniDBWriter();
+    ~TUniDBWriter() override;
+    QString ClassName() const override { return QStringLiteral("TUniDBWriter"); }
+
+    void SetConnection(TDbConnection* connection);
+    // Rows written successfully since BeforeWork.
+    int RowCount() const { return rowCount_; }
+    const QString& ExecutorKind() const { return executorKind_; }
+
+    void BeforeWork() override;
+    void AfterWork() override;
+    void StartRecord() override;
+    void SetValue(int column, const QString& text) override;
+    void SetNull(int column) override;
+    void Write() override;
+
+protected:
+    virtual void ChooseExecutor() { executorKind_ = QStringLiteral("one_by_one"); }
+    virtual void CheckBeforeWork() {}
+    virtual void AfterTableCleared() {}
+    virtual void AfterWorkHook() {}
+    void Stop() { stopped_ = true; }
+    TDbQuery& Query() const { return *query_; }
+
+private:
+    // A key that names no column would update every row of the table: refused before anything
+    // is changed.
+    void CheckUpdateKey() const;
+    void ClearTable();
+
+    std::unique_ptr<TDbQuery> query_;
+    std::unique_ptr<TDBWriteExecutor> executor_;
+    QStringList fieldNames_;
+    int rowCount_ = 0;
+    bool stopped_ = false;
+    QString executorKind_;
+};
+
+// The writer of an Oracle destination; BFILE columns cannot be loaded.
+class TOracleWriter : public TUniDBWriter {
+public:
+    QString ClassName() const override { return QStringLiteral("TOracleWriter"); }
+
+protected:
+    void CheckBeforeWork() override;
+};
+
+// The writer of a DB2 destination.
+class TDB2Writer : public TUniDBWriter {
+public:
+    QString ClassName() const override { return QStringLiteral("TDB2Writer"); }
+};
+
+// The writer of the embedded SQLite kind.
+class TSqliteWriter : public TUniDBWriter {
+public:
+    QString ClassName() const override { return QStringLiteral("TSqliteWriter"); }
+};
+
+} // namespace tarnwell

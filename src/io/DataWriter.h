@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "io/DateFormatParser.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TTableStruct;
+
+// Where the rows of a conversion go. The record loop calls, in this order:
+// NeedInitBySourceTableStruct (and InitBySourceTableStruct), NeedReadSourceSample (and
+// ReadSourceSample), BeforeWork, then per row StartRecord, SetValue or SetNull for every column
+// from the first to the last, and Write (skipped when a value failed), and AfterWork (not after
+// a failed BeforeWork).
+class TDataWriter : public TObject {
+public:
+    virtual QString ClassName() const { return QStringLiteral("TDataWriter"); }
+
+    virtual QStringList GetFieldNames() const = 0;
+    virtual void BeforeWork() {}
+    virtual void AfterWork() {}
+    virtual void StartRecord() {}
+    virtual void SetValue(int /*column*/, const QString& /*text*/) {}
+    // The column's value is an SQL NULL (as opposed to a text, even an empty one).
+    virtual void SetNull(int /*column*/) {}
+    virtual void Write() {}
+    virtual QString GetDesc() const { return QString(); }
+    virtual bool NeedInitBySourceTableStruct() const { return true; }
+    virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
+    virtual bool NeedReadSourceSample() const { return false; }
+    virtual void ReadSourceSample(const TSampleRows& /*samples*/) {}
+
+    // Logged before a conversion starts.
+    QString GetDebugDesc() const {
+        return QStringLiteral("DataWriter class ") + ClassName() + QStringLiteral("\r\n Desc: ") +
+               GetDesc();
+    }
+};
+
+} // namespace tarnwell

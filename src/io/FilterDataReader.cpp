@@ -1,0 +1,53 @@
+#include "io/FilterDataReader.h"
+
+#include "app/TextHelpers.h"
+
+#include <algorithm>
+
+namespace tarnwell {
+
+QString TFilterDataReader::GetDebugDesc() const {
+    return QStringLiteral("FilterDataReader class ") + ClassName() + QStringLiteral("\r\n ") +
+           inner_->GetDebugDesc();
+}
+
+TPartColumnDataReader::TPartColumnDataReader(TDataReader* inner, const QStringList* columnMap)
+    : TFilterDataReader(inner), map_(columnMap) {}
+
+int TPartColumnDataReader::InnerColumn(int column) const {
+    return StrToInt(map_->at(column));
+}
+
+QString TPartColumnDataReader::GetFieldName(int column) const {
+    const int inner = InnerColumn(column);
+    return inner == -1 ? QString() : Inner()->GetFieldName(inner);
+}
+
+QString TPartColumnDataReader::GetValue(int column) const {
+    const int inner = InnerColumn(column);
+    return inner == -1 ? QString() : Inner()->GetValue(inner);
+}
+
+QString TPartColumnDataReader::FilteredValue(int column) const {
+    const int inner = InnerColumn(column);
+    return inner == -1 ? QString() : Inner()->FilteredValue(inner);
+}
+
+bool TPartColumnDataReader::IsNull(int column) const {
+    const int inner = InnerColumn(column);
+    return inner != -1 && Inner()->IsNull(inner);
+}
+
+int TPartRowDataReader::GetRecordCount() {
+    const int count = Inner()->GetRecordCount() - (start_ - 1);
+    return std::max(0, count >= limit_ ? limit_ : count);
+}
+
+TPartColumnDataReader* TPartColumnDataReaderAdapter::Wrap(TDataReader* reader,
+                                                          const QStringList* columnMap) {
+    filter_.reset();
+    filter_ = std::make_unique<TPartColumnDataReader>(reader, columnMap);
+    return filter_.get();
+}
+
+} // namespace tarnwell

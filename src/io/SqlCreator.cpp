@@ -1,0 +1,457 @@
+#include "io/SqlCreator.h"
+
+#include "app/Logger.h"
+#include "app/TextHelpers.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
+#include "io/TableStruct.h"
+#include "io/ValueTextHelpers.h"
+
+#include <algorithm>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kNull = QStringLiteral("null");
+
+bool IsParamNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Characters that cannot stand in a parameter name.
+bool IsParamBreakChar(QChar c) {
+    static const QString breaks = QStringLiteral(" .-:\"\\?|`~!@#$%^&*()[]<>'");
+    return breaks.contains(c);
+}
+
+QString ParamBaseName(const QString& column) {
+    QString name;
+    name.reserve(column.size() + 4);
+    for (const QChar c : column) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            continue;
+        }
+        name.append(IsParamBreakChar(c) ? QLatin1Char('_') : c);
+    }
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        name.truncate(slash);
+    }
+    return (QStringLiteral("p_") + name).left(28) + QStringLiteral("_0");
+}
+
+// The next candidate for a parameter name that is taken.
+QString NextParamName(const QString& name) {
+    const QString head = name.left(26);
+    int counter = 1;
+    if (name.size() > 26 && name.at(26) == QLatin1Char('_')) {
+        qsizetype end = 27;
+        while (end < name.size() && name.at(end).isDigit()) {
+            ++end;
+        }
+        bool ok = false;
+        const int number = name.mid(27, end - 27).toInt(&ok);
+        if (ok) {
+            counter = number + 1;
+        }
+    }
+    QString out = head + QLatin1Char('_');
+    AppendPadded(out, counter, 3);
+    return out;
+}
+
+bool ContainsCaseless(const QStringList& list, const QString& name) {
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+// "'&" was written to keep a script runner from expanding "&name"; values carry "&" alone.
+QString FlattenedValue(const QString& value) {
+    QString w = value;
+    w.replace(QStringLiteral("'&"), QStringLiteral("&"));
+    w.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    w.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return w;
+}
+
+QString Quoted(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+// The part between the first "(" and the next ")": NumberInt(5) gives 5.
+QString InsideParentheses(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
+} // namespace
+
+TSqlCreator::TSqlCreator() = default;
+
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct* structure) {
+    struct_ = structure;
+    dialect_ = TDBObjectFactory::CreateDBHelper(structure->DBType());
+}
+
+void TSqlCreator::Prepare() {
+    struct_->DateParser().ResetCaches();
+    BuildParamNames();
+    BuildGroups();
+    numberFormats_.assign(paramNames_.size(), TNumberFormat::nfUndefined);
+    BuildExpressions();
+}
+
+void TSqlCreator::BuildParamNames() {
+    paramNames_.clear();
+    for (const QString& column : struct_->FieldNames()) {
+        QString name = ParamBaseName(column);
+        while (ContainsCaseless(paramNames_, name)) {
+            name = NextParamName(name);
+        }
+        paramNames_.append(name);
+    }
+}
+
+void TSqlCreator::BuildGroups() {
+    dateColumns_.clear();
+    numericColumns_.clear();
+    lobColumns_.clear();
+    binaryLob_ = false;
+    groups_.clear();
+    const bool typed = struct_->HasFieldTypes();
+    const QStringList& numeric =
+        explicitNumeric_.isEmpty() ? struct_->NumericBySample() : explicitNumeric_;
+    for (const QString& column : struct_->FieldNames()) {
+        TGroup group = TGroup::Text;
+        if (!typed) {
+            if (struct_->DateFormats().Contains(column)) {
+                group = TGroup::Date;
+            } else if (ContainsCaseless(numeric, column)) {
+                group = TGroup::Numeric;
+            }
+        } else {
+            switch (struct_->FieldType(column)) {
+            case ftDate:
+            case ftTime:
+            case ftDateTime:
+            case ftTimeStamp:
+            case ftTimeStampOffset:
+                group = TGroup::Date;
+                break;
+            case ftSmallint:
+            case ftInteger:
+            case ftWord:
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+            case ftAutoInc:
+            case ftLargeint:
+            case ftShortint:
+                group = TGroup::Numeric;
+                break;
+            case ftVarBytes:
+            case ftBlob:
+            case ftGraphic:
+            case ftOraBlob:
+                binaryLob_ = true;
+                group = TGroup::Lob;
+                break;
+            case ftMemo:
+            case ftFmtMemo:
+            case ftOraClob:
+            case ftWideMemo:
+                group = TGroup::Lob;
+                break;
+            default:
+                break;
+            }
+        }
+        groups_.push_back(group);
+        if (group == TGroup::Date) {
+            dateColumns_.append(column);
+        } else if (group == TGroup::Numeric) {
+            numericColumns_.append(column);
+        } else if (group == TGroup::Lob) {
+            lobColumns_.append(column);
+        }
+    }
+}
+
+void TSqlCreator::BuildExpressions() {
+    expressions_.clear();
+    const QStringList& columns = struct_->FieldNames();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString param = QLatin1Char(':') + paramNames_[i];
+        if (groups_[i] != TGroup::Date || !dialect_->NeedStringToDateFunction()) {
+            expressions_.append(param);
+            continue;
+        }
+        const TFieldType type =
+            struct_->HasFieldTypes() ? struct_->FieldType(columns[i]) : ftDateTime;
+        const QString format = struct_->DateFormats().Value(columns[i]);
+        QString expression = struct_->DateParser().GetDateExpression(format, type);
+        const QString trimmed = expression.trimmed();
+        if (trimmed.isEmpty() ||
+            trimmed.compare(QStringLiteral("auto detect"), Qt::CaseInsensitive) == 0) {
+            expressions_.append(param);
+        } else if (const qsizetype at = expression.indexOf(QStringLiteral("ParamName")); at >= 0) {
+            expressions_.append(expression.replace(at, 9, param));
+        } else {
+            // The format is written into a string literal: its apostrophes are doubled.
+            expressions_.append(dialect_->GetStringToDateFunction(type) + QStringLiteral("(") +
+                                param + QLatin1Char(',') + Quoted(expression) + QLatin1Char(')'));
+        }
+    }
+}
+
+QString TSqlCreator::GetQualifiedTableName() const {
+    return dialect_->QualifiedName(struct_->Schema(), struct_->Table());
+}
+
+QString TSqlCreator::BuildTruncate() const {
+    return QStringLiteral("truncate table ") + GetQualifiedTableName();
+}
+
+QString TSqlCreator::BuildDelete() const {
+    return QStringLiteral("delete from ") + GetQualifiedTableName();
+}
+
+QString TSqlCreator::InsertStatement(const QStringList& values) const {
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") +
+           dialect_->QuotedNameList(struct_->FieldNames()) + QStringLiteral(") \r\n  values (") +
+           values.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+int TSqlCreator::KeyColumn() const {
+    const QString& key = struct_->UpdateKey();
+    const int index = key.trimmed().isEmpty() ? -1 : struct_->IndexOfField(key);
+    if (index < 0) {
+        throw Exception(QStringLiteral("The update key \"") + key +
+                        QStringLiteral("\" is not a column of ") + GetQualifiedTableName() +
+                        QStringLiteral(": load type ") + struct_->LoadType() +
+                        QStringLiteral(" needs a key column."));
+    }
+    return index;
+}
+
+QString TSqlCreator::UpdateStatement() const {
+    const int key = KeyColumn();
+    const QStringList& columns = struct_->FieldNames();
+    QString text = QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ");
+    bool any = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(columns[key], Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        text +=
+            dialect_->QuoteName(columns[i]) + QLatin1Char('=') + expressions_[i] + QLatin1Char(',');
+        any = true;
+    }
+    if (any) {
+        text.chop(1);
+    }
+    return text + QStringLiteral("\r\nwhere ") + dialect_->QuoteName(columns[key]) +
+           QLatin1Char('=') + expressions_[key] + QLatin1Char(' ');
+}
+
+QString TSqlCreator::BuildStatement() {
+    Prepare();
+    const QString loadType = struct_->LoadType().toLower();
+    if (loadType == QStringLiteral("update")) {
+        return UpdateStatement();
+    }
+    if (loadType == QStringLiteral("upsert")) {
+        const int key = KeyColumn();
+        return dialect_->GetUpsertSql(struct_->Schema(), struct_->Table(), expressions_,
+                                      struct_->FieldNames(), struct_->FieldNames()[key]);
+    }
+    return InsertStatement(expressions_);
+}
+
+QString TSqlCreator::BuildInsertWithParams() {
+    Prepare();
+    QStringList params;
+    params.reserve(paramNames_.size());
+    for (const QString& name : paramNames_) {
+        params.append(QLatin1Char(':') + name);
+    }
+    return InsertStatement(params);
+}
+
+TFieldType TSqlCreator::GetFieldType(int column) const {
+    return struct_->FieldType(struct_->FieldNames()[column]);
+}
+
+bool TSqlCreator::HasDestType(const QString& typeName) const {
+    const TNameValueList& types = struct_->DBTypes();
+    for (qsizetype i = 0; i < types.Count(); ++i) {
+        if (types.ValueAt(i) == typeName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSqlCreator::MatchesNullText(const QString& column, const QString& value) const {
+    const QString nullText = struct_->NullTexts().Value(column);
+    return !nullText.isEmpty() && nullText.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsDateNullToken(const QString& text) {
+    static const QStringList tokens = {
+        QString(),
+        QStringLiteral("-"),
+        QStringLiteral("--"),
+        QStringLiteral("null"),
+        QStringLiteral("1899-12-31"),
+        QStringLiteral("1899-12-31 00:00:00"),
+        QStringLiteral("1900-01-01"),
+        QStringLiteral("1900-01-01 00:00:00"),
+        QStringLiteral("0000-00-00 00:00:00.0"),
+        QStringLiteral("00-00-0000"),
+        QStringLiteral("0/0/0 0:0:0.0"),
+    };
+    return tokens.contains(text) || text.compare(QStringLiteral("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+QString TSqlCreator::ConvertDateValue(const QString& column, const QString& value) {
+    return struct_->DateParser().ConvertValue(value, struct_->DateFormats().Value(column));
+}
+
+QString TSqlCreator::ParseNumber(int column, const QString& value, const QString& target) {
+    TNumberFormat& format = numberFormats_[column];
+    if (format == TNumberFormat::nfUndefined) {
+        format = numberParser_.DetectFormat(value);
+        TLog::GetLogger().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") +
+                                struct_->FieldNames()[column] + QStringLiteral(" => ") +
+                                NumberFormatName(format));
+    }
+    return numberParser_.FormatNumber(value, format, target);
+}
+
+TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& value) {
+    if (!value) {
+        return {kNull, true};
+    }
+    const QString& name = struct_->FieldNames()[column];
+    const QString w = MatchesNullText(name, *value) ? kNull : *value;
+    if (groups_[column] == TGroup::Date) {
+        const QString flat = FlattenedValue(w);
+        const QString t = flat.trimmed().toLower();
+        if (IsDateNullToken(t)) {
+            return {kNull, true};
+        }
+        const QString now = dialect_->GetCurrentDateFunction();
+        if (!now.isEmpty() && t == now.toLower()) {
+            return {t, true};
+        }
+        return {Quoted(ConvertDateValue(name, flat)), false};
+    }
+    if (GetFieldType(column) == ftBoolean) {
+        if (value->isEmpty()) {
+            return {kNull, false};
+        }
+        const QString number = ParseNumber(column, *value, QStringLiteral("SQL"));
+        if (struct_->DBType().toLower().contains(QStringLiteral("postgres"))) {
+            return {ReadBoolText(number) ? QStringLiteral("True") : QStringLiteral("False"), false};
+        }
+        return {QString::number(StrToInt(number)), false};
+    }
+    if (groups_[column] == TGroup::Numeric) {
+        QString flat = FlattenedValue(w);
+        const QString t = flat.toLower().trimmed();
+        if (t.contains(QLatin1Char('('))) {
+            flat = InsideParentheses(t);
+        }
+        static const QStringList nullWords = {kNull, QStringLiteral("n/a"), QStringLiteral("na"),
+                                              QStringLiteral("nan")};
+        if (nullWords.contains(t) || t.isEmpty() || t == QStringLiteral("-") ||
+            t == QStringLiteral("--")) {
+            return {kNull, false};
+        }
+        const QString number = ParseNumber(column, flat, QStringLiteral("SQL")).trimmed();
+        // Anything but a plain number goes in quotes, so it can only ever be a rejected value,
+        // never a piece of SQL.
+        return {IsPlainDecimalNumber(number) ? number : Quoted(number), false};
+    }
+    if (w == kNull) {
+        return {kNull, false};
+    }
+    QString text = w;
+    text.replace(QStringLiteral("'&"), QStringLiteral("&"));
+    return {Quoted(text), false};
+}
+
+QString TSqlCreator::SetValue(const QString& statement, int column, const QString& value) {
+    return TTemplate(*this, statement).FillOne(column, LiteralOf(column, value));
+}
+
+TSqlCreator::TTemplate::TTemplate(const TSqlCreator& creator, const QString& statement)
+    : text_(statement) {
+    for (qsizetype at = text_.indexOf(QLatin1Char(':')); at >= 0;
+         at = text_.indexOf(QLatin1Char(':'), at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text_.size() && IsParamNameChar(text_.at(end))) {
+            ++end;
+        }
+        const QStringView name = QStringView(text_).mid(at + 1, end - at - 1);
+        const auto found = std::find(creator.paramNames_.begin(), creator.paramNames_.end(), name);
+        if (name.isEmpty() || found == creator.paramNames_.end()) {
+            continue;
+        }
+        const int column = static_cast<int>(found - creator.paramNames_.begin());
+        TMarker marker{column, at, end, at, end};
+        // Where the column's expression wraps the parameter, note the expression's bounds.
+        const QString& expression = creator.expressions_[column];
+        const qsizetype offset = expression.indexOf(QLatin1Char(':') + *found);
+        const qsizetype start = at - offset;
+        if (offset >= 0 && start >= 0 && QStringView(text_).mid(start).startsWith(expression)) {
+            marker.ExprStart = start;
+            marker.ExprEnd = start + expression.size();
+        }
+        markers_.push_back(marker);
+        at = end - 1;
+    }
+}
+
+template <class TLiteralFor>
+QString TSqlCreator::TTemplate::Substitute(TLiteralFor literalFor) const {
+    QString out;
+    out.reserve(text_.size() + 64);
+    qsizetype copied = 0;
+    for (const TMarker& marker : markers_) {
+        const std::optional<TSqlLiteral> literal = literalFor(marker.Column);
+        if (!literal) {
+            continue;
+        }
+        const qsizetype start = literal->WholeExpression ? marker.ExprStart : marker.Start;
+        const qsizetype end = literal->WholeExpression ? marker.ExprEnd : marker.End;
+        if (start < copied) {
+            continue; // inside an expression already replaced as a whole
+        }
+        out.append(QStringView(text_).mid(copied, start - copied));
+        out.append(literal->Text);
+        copied = end;
+    }
+    out.append(QStringView(text_).mid(copied));
+    return out;
+}
+
+QString TSqlCreator::TTemplate::Fill(const QList<TSqlLiteral>& literals) const {
+    return Substitute([&](int column) -> std::optional<TSqlLiteral> {
+        return column < literals.size() ? literals[column] : TSqlLiteral{kNull, true};
+    });
+}
+
+QString TSqlCreator::TTemplate::FillOne(int column, const TSqlLiteral& literal) const {
+    return Substitute([&](int markerColumn) -> std::optional<TSqlLiteral> {
+        return markerColumn == column ? std::optional<TSqlLiteral>(literal) : std::nullopt;
+    });
+}
+
+} // namespace tarnwell

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "db/access/FieldType.h"
+#include "io/NumberFormatParser.h"
+
+#include <memory>
+#include <optional>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tarnwell {
+
+class TDBHelper;
+class TTableStruct;
+
+// The SQL text that stands for one column's value in a script statement.
+struct TSqlLiteral {
+    QString Text;
+    // Text replaces the column's whole value expression (a date conversion around the
+    // parameter), not only the parameter.
+    bool WholeExpression = false;
+};
+
+// Turns a destination table structure into the statements that load one row (insert, update by
+// key, upsert, plus truncate and delete), names one parameter per column and decides how each
+// column's value enters the statement. For scripts it also renders values as SQL literals.
+class TSqlCreator : public TObject {
+public:
+    TSqlCreator();
+    ~TSqlCreator() override;
+
+    // Keeps the structure (not owned) and takes the dialect of its database kind.
+    void SetTableStruct(TTableStruct* structure);
+    TTableStruct* TableStruct() const { return struct_; }
+    const TDBHelper& Dialect() const { return *dialect_; }
+    // Columns given as numeric by the source (script output of untyped destinations).
+    void SetExplicitNumericFields(const QStringList& names) { explicitNumeric_ = names; }
+
+    // Parameter names, column groups, number-format cache and value expressions, in this order.
+    void Prepare();
+    // Prepare, then the statement of the load type: update, upsert or insert.
+    QString BuildStatement();
+    QString BuildInsertWithParams();
+    QString BuildTruncate() const;
+    QString BuildDelete() const;
+    QString GetQualifiedTableName() const;
+
+    int ColumnCount() const { return static_cast<int>(paramNames_.size()); }
+    const QString& ParamNameOf(int column) const { return paramNames_[column]; }
+    const QString& ValueExpressionOf(int column) const { return expressions_[column]; }
+    TFieldType GetFieldType(int column) const;
+    bool HasLobFields() const { return !lobColumns_.isEmpty(); }
+    bool HasBinaryLob() const { return binaryLob_; }
+    bool HasDestType(const QString& typeName) const;
+    // Index of the update key among the columns; raises when it names no column, since an
+    // update without its key would rewrite every row of the table.
+    int KeyColumn() const;
+    bool IsDateColumn(int column) const { return groups_[column] == TGroup::Date; }
+    bool IsNumericColumn(int column) const { return groups_[column] == TGroup::Numeric; }
+    // The column has a null text and the value equals it (case ignored).
+    bool MatchesNullText(const QString& column, const QString& value) const;
+    // Texts that stand for no date: empty, "-", "--", "null", "N/A" (any case), the zero dates.
+    static bool IsDateNullToken(const QString& text);
+    QString ConvertDateValue(const QString& column, const QString& value);
+    // The number text by the column's number format, detected from its first value.
+    QString ParseNumber(int column, const QString& value, const QString& target);
+
+    // The SQL literal of a value of a column; NULL when value is nothing.
+    TSqlLiteral LiteralOf(int column, const std::optional<QString>& value);
+    // Replaces the parameter of column in the statement by the literal of value.
+    virtual QString SetValue(const QString& statement, int column, const QString& value);
+
+    // A statement whose parameters are replaced by literals in one pass, so that a value holding
+    // another parameter's name stays inside its own quotes.
+    class TTemplate {
+    public:
+        TTemplate() = default;
+        TTemplate(const TSqlCreator& creator, const QString& statement);
+        // literals[i] for column i; a column without a literal becomes null.
+        QString Fill(const QList<TSqlLiteral>& literals) const;
+        // Only the listed column replaced, every other marker kept.
+        QString FillOne(int column, const TSqlLiteral& literal) const;
+
+    private:
+        struct TMarker {
+            int Column;
+            qsizetype Start;     // ':' of the parameter
+            qsizetype End;       // after the parameter name
+            qsizetype ExprStart; // the whole value expression, when it surrounds the marker
+            qsizetype ExprEnd;
+        };
+        // literalFor(column) gives the literal of a column, or nothing to keep its marker.
+        template <class TLiteralFor> QString Substitute(TLiteralFor literalFor) const;
+
+        QString text_;
+        std::vector<TMarker> markers_;
+    };
+
+private:
+    enum class TGroup { Text, Date, Numeric, Lob };
+
+    void BuildParamNames();
+    void BuildGroups();
+    void BuildExpressions();
+    QString InsertStatement(const QStringList& values) const;
+    QString UpdateStatement() const;
+
+    TTableStruct* struct_ = nullptr;
+    std::unique_ptr<TDBHelper> dialect_;
+    TNumberFormatParser numberParser_;
+    QStringList explicitNumeric_;
+    QStringList paramNames_;
+    QStringList dateColumns_;
+    QStringList numericColumns_;
+    QStringList lobColumns_;
+    std::vector<TGroup> groups_;
+    QStringList expressions_;
+    std::vector<TNumberFormat> numberFormats_;
+    bool binaryLob_ = false;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "app/NameValueList.h"
+#include "db/access/FieldType.h"
+#include "io/DateFormatParser.h"
+
+#include <memory>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell {
+
+class TDBObjectFactory;
+
+// One side of a conversion as the writer and the SQL builder see it: kind, schema, table, the
+// columns in order with their field types and database type names, each column's date format
+// and null text, the load type and the update key. Names are looked up without regard to case.
+class TTableStruct : public TObject {
+public:
+    TTableStruct();
+    ~TTableStruct() override;
+
+    void Clear();
+
+    const QString& DBType() const { return dbType_; }
+    // A new kind replaces the date parser by the kind's own ("DateFormatParser" class).
+    void SetDBType(const QString& kind);
+    TDateFormatParser& DateParser() const { return *dateParser_; }
+
+    const QString& Schema() const { return schema_; }
+    void SetSchema(const QString& schema) { schema_ = schema; }
+    const QString& Table() const { return table_; }
+    void SetTable(const QString& table) { table_ = table; }
+    // "Append", "Replace", "Update" or "Upsert".
+    const QString& LoadType() const { return loadType_; }
+    void SetLoadType(const QString& loadType) { loadType_ = loadType; }
+    const QString& UpdateKey() const { return updateKey_; }
+    void SetUpdateKey(const QString& key) { updateKey_ = key; }
+
+    // The columns to load, in order: the list that gives column indexes everywhere.
+    const QStringList& FieldNames() const { return fieldNames_; }
+    void SetFieldNames(const QStringList& names) { fieldNames_ = names; }
+    // Position of the column among FieldNames (case ignored); -1 when missing.
+    int IndexOfField(const QString& name) const;
+    // The column names as fetched.
+    QStringList& SourceNames() { return sourceNames_; }
+    const QStringList& SourceNames() const { return sourceNames_; }
+
+    // column = date format ("Auto Detect", "detect per record" or a database format).
+    TNameValueList& DateFormats() { return dateFormats_; }
+    const TNameValueList& DateFormats() const { return dateFormats_; }
+    // column = the text that stands for NULL in that column.
+    TNameValueList& NullTexts() { return nullTexts_; }
+    const TNameValueList& NullTexts() const { return nullTexts_; }
+    // column = database type name.
+    TNameValueList& DBTypes() { return dbTypes_; }
+    const TNameValueList& DBTypes() const { return dbTypes_; }
+    // Columns judged numeric from samples (file output).
+    QStringList& NumericBySample() { return numericBySample_; }
+    const QStringList& NumericBySample() const { return numericBySample_; }
+
+    bool HasFieldTypes() const { return !fieldTypes_.isEmpty(); }
+    void SetFieldType(const QString& column, TFieldType type);
+    // ftUnknown for a column without a type.
+    TFieldType FieldType(const QString& column) const;
+    void ClearFieldTypes() { fieldTypes_.clear(); }
+    // "column=ftString" lines in column order.
+    QStringList GetFieldTypeNames() const;
+    bool IsDateField(const QString& column) const;
+
+    // Where each column's value lies in a sample row: entry k is the sample-row position of
+    // column k. Without an entry a column's position among FieldNames is used, which is right
+    // only while source and destination columns line up one to one.
+    void SetSampleColumns(const QList<int>& positions) { sampleColumns_ = positions; }
+    int SampleColumnOf(int column) const;
+
+    // Some column's date format is "auto detect" (case ignored).
+    bool NeedReadSourceSample() const;
+    // Settles the "Auto Detect" columns' formats from the samples.
+    void ReadSourceSample(const TSampleRows& samples);
+    // For script output: date formats and numeric columns decided from the samples alone.
+    void ReadSourceSampleForToFile(const TSampleRows& samples);
+
+private:
+    // The sample-row position of a column; raises "<context>, FieldName: … > Source Column
+    // Count: …" when the rows are narrower.
+    int CheckedSampleColumn(const QString& context, int column, const TSampleRows& samples) const;
+
+    QString dbType_;
+    std::unique_ptr<TDateFormatParser> dateParser_;
+    TNameValueList dateFormats_;
+    TNameValueList nullTexts_;
+    QStringList numericBySample_;
+    QStringList sourceNames_;
+    TNameValueList dbTypes_;
+    QHash<QString, TFieldType> fieldTypes_; // keys in lower case
+    QStringList fieldNames_;
+    QList<int> sampleColumns_;
+    QString schema_;
+    QString table_;
+    QString loadType_ = QStringLiteral("Replace");
+    QString updateKey_;
+};
+
+// A table structure filled from a live table or statement of a connection.
+class TDBTableStruct : public TTableStruct {
+public:
+    // Keeps the factory (not owned) and takes its database kind.
+    void InitFromFactory(TDBObjectFactory* factory);
+    TDBObjectFactory* Factory() const { return factory_; }
+    // Types and names of the table named by Schema and Table.
+    void FillStruct();
+    // Names and field types of the statement's result.
+    void FillStructFromSql(const QString& statement);
+
+private:
+    TDBObjectFactory* factory_ = nullptr;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,257 @@
+#include "io/WriteExecutor.h"
+
+#include "app/Exception.h"
+#include "app/Logger.h"
+#include "app/TextHelpers.h"
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
+#include "io/SqlCreator.h"
+#include "io/ValueTextHelpers.h"
+
+#include <algorithm>
+
+namespace tarnwell {
+
+namespace {
+
+QByteArray Utf16LittleEndian(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+double ReadFloat(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok); // "." whatever the locale
+    if (!ok) {
+        throw Exception(QLatin1Char('\'') + text +
+                        QStringLiteral("' is not a valid floating point value"));
+    }
+    return value;
+}
+
+} // namespace
+
+TOneByOneExecutor::TOneByOneExecutor() = default;
+
+TOneByOneExecutor::~TOneByOneExecutor() = default;
+
+void TOneByOneExecutor::SetDataSet(TDbQuery* query) {
+    TDBWriteExecutor::SetDataSet(query);
+    dialect_ = TDBObjectFactory::CreateDBHelper(query->Connection()->ProviderName());
+}
+
+bool TOneByOneExecutor::UsesTransaction() const {
+    return dialect_->UseTransaction();
+}
+
+void TOneByOneExecutor::Prepare() {
+    dateLog_.clear();
+    TDbConnection* connection = query_->Connection();
+    provider_ = connection->ProviderName().toLower();
+    commitInterval_ = dialect_->GetCommitInterval();
+    useUnicode_ = ReadBoolText(connection->SpecificOption(QStringLiteral("UseUnicode")), false);
+    if (UsesTransaction() && connection->InTransaction()) {
+        connection->Rollback();
+    }
+    if (query_->Prepared()) {
+        query_->Unprepare();
+    }
+    query_->SetSQL(creator_->BuildStatement());
+    try {
+        if (!creator_->HasLobFields()) {
+            query_->Prepare();
+        }
+        if (UsesTransaction()) {
+            connection->StartTransaction();
+        }
+        params_.clear();
+        fieldTypes_.clear();
+        for (int i = 0; i < creator_->ColumnCount(); ++i) {
+            params_.push_back(&query_->ParamByName(creator_->ParamNameOf(i)));
+            fieldTypes_.push_back(creator_->GetFieldType(i));
+        }
+        bound_.assign(params_.size(), 0);
+    } catch (const std::exception& error) {
+        throw Exception(query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+}
+
+void TOneByOneExecutor::StartRecord() {
+    std::fill(bound_.begin(), bound_.end(), 0);
+}
+
+void TOneByOneExecutor::SetNull(int /*row*/, int column) {
+    TDbParam& param = *params_[column];
+    param.Clear();
+    param.SetDataType(fieldTypes_[column]);
+    bound_[column] = 1;
+}
+
+void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString& text) {
+    try {
+        BindValue(column, text);
+        bound_[column] = 1;
+    } catch (const std::exception& error) {
+        throw Exception(QStringLiteral("TOneByOneExecutor.SetValue ") + fieldNames_->value(column) +
+                        QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+}
+
+QString TOneByOneExecutor::NumberText(int column, const QString& text) {
+    QString value = text.trimmed();
+    if (TNumberFormatParser::IsEmptyValue(value)) {
+        return QString();
+    }
+    if (value.contains(QLatin1Char('('))) {
+        const qsizetype open = value.indexOf(QLatin1Char('('));
+        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
+        value = close < 0 ? value.mid(open + 1) : value.mid(open + 1, close - open - 1);
+    }
+    return creator_->ParseNumber(column, value, QStringLiteral("DB")).trimmed();
+}
+
+void TOneByOneExecutor::BindValue(int column, const QString& text) {
+    TDbParam& param = *params_[column];
+    const TFieldType type = fieldTypes_[column];
+    const QString& name = fieldNames_->at(column);
+    param.Clear();
+    if (TNumberFormatParser::IsNullWord(text) || creator_->MatchesNullText(name, text)) {
+        param.SetDataType(type);
+        return;
+    }
+    switch (type) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftOraBlob: {
+        // Readers hand binary values out as hex digits: load the bytes, not the digits.
+        const std::optional<QByteArray> bytes = DecodeHexText(text);
+        param.LoadFromBytes(bytes ? *bytes : text.toUtf8(), type);
+        return;
+    }
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+        if (useUnicode_) {
+            param.LoadFromBytes(Utf16LittleEndian(text), ftWideMemo);
+        } else {
+            param.LoadFromBytes(text.toUtf8(), type);
+        }
+        return;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc: {
+        const QString number = NumberText(column, text);
+        if (number.isEmpty()) {
+            param.SetDataType(type);
+        } else if (number.size() > 9) {
+            // Beyond 32 bits: as a 64-bit integer, or exactly as written.
+            bool ok = false;
+            const qint64 value = number.toLongLong(&ok);
+            ok ? param.SetAsLargeInt(value) : param.SetAsDecimal(number);
+        } else {
+            param.SetAsInteger(StrToInt(number));
+        }
+        return;
+    }
+    case ftBoolean:
+        if (!text.isEmpty() && text.toUpper() != QStringLiteral("N/A")) {
+            param.SetAsBoolean(ReadBoolText(text, false));
+        } else {
+            param.SetDataType(type);
+        }
+        return;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftLargeint: {
+        const QString number = NumberText(column, text);
+        if (number.isEmpty()) {
+            param.SetDataType(type);
+            return;
+        }
+        if (type == ftFloat) {
+            param.SetAsFloat(ReadFloat(number));
+            return;
+        }
+        bool ok = false;
+        const qint64 integer = number.toLongLong(&ok);
+        if (type == ftLargeint && ok) {
+            param.SetAsLargeInt(integer);
+        } else {
+            // Exact decimal text: a long number never passes through a double.
+            param.SetAsDecimal(number);
+        }
+        return;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftTimeStampOffset: {
+        const QString value = text.trimmed();
+        dateLog_ += name + QStringLiteral("=>\"") + value + QStringLiteral("\"    ");
+        if (TSqlCreator::IsDateNullToken(value)) {
+            param.SetDataType(type);
+        } else {
+            param.SetAsString(creator_->ConvertDateValue(name, value));
+        }
+        return;
+    }
+    default:
+        if (useUnicode_) {
+            param.SetAsWideString(text);
+        } else {
+            param.SetAsString(text);
+        }
+        return;
+    }
+}
+
+void TOneByOneExecutor::Write(int row) {
+    currentRow_ = row;
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (bound_[i] == 0) {
+            params_[i]->Clear();
+            params_[i]->SetDataType(fieldTypes_[i]);
+        }
+    }
+    try {
+        query_->Execute();
+    } catch (const std::exception& error) {
+        if (row <= 20 && !dateLog_.isEmpty()) {
+            TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dateLog_);
+        }
+        dateLog_.clear();
+        throw Exception(query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+    if (UsesTransaction() && commitInterval_ > 0 && (row + 1) % commitInterval_ == 0) {
+        TDbConnection* connection = query_->Connection();
+        connection->Commit();
+        connection->StartTransaction();
+    }
+    dateLog_.clear();
+}
+
+void TOneByOneExecutor::Finish() {
+    if (UsesTransaction() && query_->Connection()->InTransaction()) {
+        query_->Connection()->Commit();
+    }
+    if (!creator_->HasLobFields()) {
+        query_->Unprepare();
+    }
+    dateLog_.clear();
+}
+
+} // namespace tarnwell

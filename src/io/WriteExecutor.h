@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/ClassRegistry.h"
+#include "db/access/FieldType.h"
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tarnwell {
+
+class TDBHelper;
+class TDbParam;
+class TDbQuery;
+class TSqlCreator;
+
+// The way a database writer sends rows to the destination. The writer gives it the query, the
+// field names and the SQL builder, calls Prepare, then per row StartRecord, SetValue or SetNull
+// per column and Write with the number of rows written so far, and Finish at the end.
+class TDBWriteExecutor : public TObject {
+public:
+    virtual void Prepare() = 0;
+    virtual void Finish() = 0;
+    virtual void Write(int row) = 0;
+    virtual void SetValue(int row, int column, const QString& text) = 0;
+    virtual void SetNull(int row, int column) = 0;
+    virtual void StartRecord() {}
+    virtual void SetDataSet(TDbQuery* query) { query_ = query; }
+
+    void SetFieldNames(const QStringList* names) { fieldNames_ = names; }
+    void SetSqlCreator(TSqlCreator* creator) { creator_ = creator; }
+
+protected:
+    TDbQuery* query_ = nullptr;
+    const QStringList* fieldNames_ = nullptr;
+    TSqlCreator* creator_ = nullptr;
+};
+
+// Prepares the row statement once, binds each row's values as typed parameters, executes once
+// per row and commits every commit interval (1000) successful rows and at Finish.
+class TOneByOneExecutor : public TDBWriteExecutor {
+public:
+    TOneByOneExecutor();
+    ~TOneByOneExecutor() override;
+
+    void SetDataSet(TDbQuery* query) override;
+    void Prepare() override;
+    void Finish() override;
+    void StartRecord() override;
+    void Write(int row) override;
+    void SetValue(int row, int column, const QString& text) override;
+    void SetNull(int row, int column) override;
+
+private:
+    void BindValue(int column, const QString& text);
+    // The number text of a numeric value; empty for a value that stands for NULL.
+    QString NumberText(int column, const QString& text);
+    bool UsesTransaction() const;
+
+    std::unique_ptr<TDBHelper> dialect_;
+    int commitInterval_ = 1000;
+    int currentRow_ = 0;
+    QString provider_;
+    bool useUnicode_ = false;
+    std::vector<TDbParam*> params_;
+    std::vector<TFieldType> fieldTypes_;
+    // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
+    // no value of an earlier row is ever written again.
+    std::vector<char> bound_;
+    QString dateLog_;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,182 @@
+#include "io/SqlCreator.h"
+
+#include "app/Exception.h"
+#include "db/DBKinds.h"
+#include "io/TableStruct.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+class SqlCreatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
+
+    // A destination S.T of the kind with the columns (name, type) and load type.
+    void Describe(const QString& kind, const QList<std::pair<QString, TFieldType>>& columns,
+                  const QString& loadType = u"Append"_s, const QString& key = QString()) {
+        struct_.Clear();
+        struct_.SetDBType(kind);
+        struct_.SetSchema(u"S"_s);
+        struct_.SetTable(u"T"_s);
+        struct_.SetLoadType(loadType);
+        struct_.SetUpdateKey(key);
+        QStringList names;
+        for (const auto& [name, type] : columns) {
+            names.append(name);
+            if (type != ftUnknown) {
+                struct_.SetFieldType(name, type);
+            }
+        }
+        struct_.SetFieldNames(names);
+        creator_.SetTableStruct(&struct_);
+    }
+
+    TTableStruct struct_;
+    TSqlCreator creator_;
+};
+
+TEST_F(SqlCreatorTest, StatementsOfEachLoadTypeAreSpelledExactly) {
+    Describe(u"DB2"_s, {{u"ID"_s, ftUnknown}, {u"NAME"_s, ftUnknown}}, u"Update"_s, u"ID"_s);
+    EXPECT_EQ(creator_.BuildStatement(), u"update \"S\".\"T\" set \"NAME\"=:p_NAME_0\r\n"
+                                         u"where \"ID\"=:p_ID_0 "_s);
+    struct_.SetLoadType(u"Append"_s);
+    EXPECT_EQ(creator_.BuildStatement(), u"insert into \"S\".\"T\" (\"ID\",\"NAME\") \r\n"
+                                         u"  values (:p_ID_0,:p_NAME_0) "_s);
+    EXPECT_EQ(creator_.BuildTruncate(), u"truncate table \"S\".\"T\""_s);
+    EXPECT_EQ(creator_.BuildDelete(), u"delete from \"S\".\"T\""_s);
+}
+
+TEST_F(SqlCreatorTest, UpdateKeyThatNamesNoColumnIsRefused) {
+    for (const QString& loadType : {u"Update"_s, u"Upsert"_s}) {
+        Describe(u"DB2"_s, {{u"ID"_s, ftInteger}, {u"NAME"_s, ftString}}, loadType, u"CODE"_s);
+        try {
+            creator_.BuildStatement();
+            ADD_FAILURE() << "no error for load type " << loadType.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.Message().contains(u"\"CODE\""_s)) << error.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(SqlCreatorTest, ParameterNamesAreCleanedAndMadeUnique) {
+    const QString thirty = u"A23456789012345678901234567"_s; // "p_" + 27 + "_0" = 31 > 28 cut
+    Describe(u"DB2"_s, {{u"Order Date"_s, ftUnknown},
+                        {u"Order-Date"_s, ftUnknown},
+                        {u"Order.Date"_s, ftUnknown},
+                        {u"a/b"_s, ftUnknown},
+                        {u"it's\r\n"_s, ftUnknown},
+                        {thirty, ftUnknown},
+                        {thirty + u"x"_s, ftUnknown},
+                        {thirty + u"y"_s, ftUnknown}});
+    creator_.Prepare();
+    const QString head = (u"p_"_s + thirty).left(26);
+    const QStringList expected = {
+        u"p_Order_Date_0"_s, u"p_Order_Date_0_001"_s, u"p_Order_Date_0_001_001"_s,
+        u"p_a_0"_s,          u"p_it_s_0"_s,           (u"p_"_s + thirty).left(28) + u"_0"_s,
+        head + u"_001"_s,    head + u"_002"_s};
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(creator_.ParamNameOf(i), expected[i]) << i;
+    }
+}
+
+TEST_F(SqlCreatorTest, DateExpressionsWrapTheParameter) {
+    Describe(u"DB2"_s, {{u"X"_s, ftTimeStamp}, {u"Y"_s, ftDate}});
+    struct_.DateFormats().SetValue(u"X"_s, u"YYYY-MM-DD HH24:MI:SS"_s);
+    struct_.DateFormats().SetValue(u"Y"_s, u"YYYY'MM"_s);
+    const QString statement = creator_.BuildStatement();
+    EXPECT_TRUE(statement.contains(u"TIMESTAMP_FORMAT(:p_X_0,'YYYY-MM-DD HH24:MI:SS')"_s))
+        << statement.toStdString();
+    // The format stands in a string literal: its apostrophes are doubled.
+    EXPECT_TRUE(statement.contains(u"TIMESTAMP_FORMAT(:p_Y_0,'YYYY''MM')"_s))
+        << statement.toStdString();
+    const QString nulled = creator_.SetValue(statement, 0, u"0000-00-00 00:00:00.0"_s);
+    EXPECT_TRUE(nulled.contains(u"values (null,TIMESTAMP_FORMAT(:p_Y_0,"_s))
+        << nulled.toStdString();
+    const QString dated = creator_.SetValue(statement, 0, u"2024-02-29 13:14:15"_s);
+    EXPECT_TRUE(
+        dated.contains(u"TIMESTAMP_FORMAT('2024-02-29 13:14:15','YYYY-MM-DD HH24:MI:SS')"_s))
+        << dated.toStdString();
+}
+
+// One value of one column type and the literal that replaces its parameter.
+struct TLiteralCase {
+    TFieldType Type;
+    QString Value;
+    QString Literal;
+};
+
+TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
+    const TLiteralCase cases[] = {
+        {ftString, u"O'Brien"_s, u"'O''Brien'"_s},
+        {ftString, u"null"_s, u"null"_s},
+        {ftString, u"x', (select 1)) --"_s, u"'x'', (select 1)) --'"_s},
+        {ftString, u"a'&b"_s, u"'a&b'"_s},
+        {ftInteger, u"NumberInt(5)"_s, u"5"_s},
+        {ftInteger, u"N/A"_s, u"null"_s},
+        {ftInteger, u"--"_s, u"null"_s},
+        {ftFloat, u"1,5"_s, u"1.5"_s},
+        {ftBCD, u"12345678901234567890.123456789"_s, u"12345678901234567890.123456789"_s},
+        {ftLargeint, u"9223372036854775807"_s, u"9223372036854775807"_s},
+        // Never SQL: what is no number is quoted, so the database rejects it.
+        {ftInteger, u"1); drop table t; --"_s, u"'-1); drop table t;'"_s},
+        {ftBoolean, u"1"_s, u"1"_s},
+        {ftBoolean, QString(), u"null"_s},
+        {ftDateTime, u"N/A"_s, u"null"_s},
+        {ftDateTime, u"2024-01-02 03:04:05"_s, u"'2024-01-02 03:04:05'"_s},
+    };
+    for (const TLiteralCase& c : cases) {
+        Describe(u"SQLite"_s, {{u"C"_s, c.Type}});
+        const QString statement = creator_.BuildStatement();
+        EXPECT_EQ(creator_.SetValue(statement, 0, c.Value),
+                  u"insert into \"S\".\"T\" (\"C\") \r\n  values ("_s + c.Literal + u") "_s)
+            << FieldTypeName(c.Type).toStdString() << " " << c.Value.toStdString();
+    }
+}
+
+TEST_F(SqlCreatorTest, NullTextInAnyCaseGivesNullForEveryKindOfColumn) {
+    Describe(u"DB2"_s, {{u"D"_s, ftTimeStamp}, {u"N"_s, ftInteger}, {u"S"_s, ftString}});
+    struct_.DateFormats().SetValue(u"D"_s, u"YYYY-MM-DD HH24:MI:SS"_s);
+    for (const QString& column : {u"D"_s, u"N"_s, u"S"_s}) {
+        struct_.NullTexts().SetValue(column, u"none"_s);
+    }
+    const TSqlCreator::TTemplate statement(creator_, creator_.BuildStatement());
+    const QString filled =
+        statement.Fill({creator_.LiteralOf(0, u"NONE"_s), creator_.LiteralOf(1, u"None"_s),
+                        creator_.LiteralOf(2, u"none"_s)});
+    EXPECT_EQ(filled,
+              u"insert into \"S\".\"T\" (\"D\",\"N\",\"S\") \r\n  values (null,null,null) "_s);
+    EXPECT_TRUE(creator_.MatchesNullText(u"s"_s, u"NoNe"_s));
+    EXPECT_FALSE(creator_.MatchesNullText(u"S"_s, u"no"_s));
+}
+
+TEST_F(SqlCreatorTest, OnePassKeepsAValueHoldingAnotherParameterInsideItsQuotes) {
+    Describe(u"SQLite"_s, {{u"A"_s, ftString}, {u"B"_s, ftString}, {u"C"_s, ftString}});
+    const TSqlCreator::TTemplate statement(creator_, creator_.BuildStatement());
+    // C has no value (the reader has fewer columns): null, never a leftover marker.
+    const QString filled =
+        statement.Fill({creator_.LiteralOf(0, u":p_B_0"_s), creator_.LiteralOf(1, u"b"_s)});
+    EXPECT_EQ(filled,
+              u"insert into \"S\".\"T\" (\"A\",\"B\",\"C\") \r\n  values (':p_B_0','b',null) "_s);
+    EXPECT_EQ(statement.Fill({creator_.LiteralOf(0, std::nullopt), creator_.LiteralOf(1, u""_s),
+                              creator_.LiteralOf(2, u"c"_s)}),
+              u"insert into \"S\".\"T\" (\"A\",\"B\",\"C\") \r\n  values (null,'','c') "_s);
+}
+
+TEST_F(SqlCreatorTest, DateNullTokens) {
+    for (const QString& token : {u""_s, u"-"_s, u"--"_s, u"null"_s, u"n/a"_s, u"N/A"_s,
+                                 u"1899-12-31"_s, u"1900-01-01 00:00:00"_s,
+                                 u"0000-00-00 00:00:00.0"_s, u"00-00-0000"_s, u"0/0/0 0:0:0.0"_s}) {
+        EXPECT_TRUE(TSqlCreator::IsDateNullToken(token)) << token.toStdString();
+    }
+    for (const QString& value : {u"NULL"_s, u"1899-12-30 00:00:00"_s, u" -"_s}) {
+        EXPECT_FALSE(TSqlCreator::IsDateNullToken(value)) << value.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tarnwell
