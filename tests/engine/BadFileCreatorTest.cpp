@@ -1,0 +1,235 @@
+#include "engine/BadFileCreator.h"
+
+#include "app/AppPaths.h"
+#include "app/Exception.h"
+#include "app/LogAppender.h"
+#include "app/Logger.h"
+#include "io/DataReader.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <optional>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// A reader over a fixed table of texts. A value equal to FailValue raises when it is read.
+class TFakeReader : public TDataReader {
+public:
+    TFakeReader(QStringList names, QList<QStringList> rows, QString badFileName)
+        : names_(std::move(names)), rows_(std::move(rows)), badFileName_(std::move(badFileName)) {}
+
+    static inline const QString FailValue = u"<fail>"_s;
+
+    void Open() override { SetIndex(1); }
+    void Close() override {}
+    void GotoIndex(int index) override { SetIndex(std::max(index, GetIndex())); }
+    bool HasNext() override { return GetIndex() <= rows_.size(); }
+    void Next() override { SetIndex(GetIndex() + 1); }
+    QString GetFieldName(int column) const override { return names_.at(column); }
+    QString GetValue(int column) const override {
+        const QString& value = rows_.at(GetIndex() - 1).at(column);
+        if (value == FailValue) {
+            throw Exception(u"cannot read"_s);
+        }
+        return value;
+    }
+    int GetRecordCount() override { return static_cast<int>(rows_.size()); }
+    int GetFieldCount() const override { return static_cast<int>(names_.size()); }
+    QString GetDesc() const override { return u"From Table: T"_s; }
+    QString GetBadFileName() const override { return badFileName_; }
+
+private:
+    QStringList names_;
+    QList<QStringList> rows_;
+    QString badFileName_;
+};
+
+const QByteArray Bom = "\xEF\xBB\xBF";
+
+// Runs one item: every row of the reader is rejected, except those numbered in keep (1-based).
+void RunItem(TBadFileCreator& creator, TFakeReader& reader, const QList<int>& keep = {}) {
+    reader.Open();
+    creator.Setup(reader);
+    creator.StartCreate();
+    for (reader.GotoIndex(1); reader.HasNext(); reader.Next()) {
+        if (!keep.contains(reader.GetIndex())) {
+            creator.WriteRow();
+        }
+    }
+    creator.Finish();
+    reader.Close();
+}
+
+// Records what the global logger writes while it lives.
+class TLogCapture : public TLogAppender {
+public:
+    TLogCapture() { TLog::GetLogger().AddAppender(this); }
+    void Append(const QString& text) override { lines_.append(text); }
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+};
+
+class BadFileCreatorTest : public ::testing::Test {
+protected:
+    QString FallbackFolder() const { return GetMyDocumentsFolder() + u"/"_s + ProductFolderName(); }
+    void TearDown() override { QDir(FallbackFolder()).removeRecursively(); }
+
+    QTemporaryDir dir_;
+    const QStringList names_{u"ID"_s, u"NAME"_s, u"NOTE"_s};
+};
+
+TEST_F(BadFileCreatorTest, RejectedRowsAreWrittenQuotedAndFlattenedFromTheFirstOne) {
+    const QString name = dir_.filePath(u"orders_bad.csv"_s);
+    TFakeReader reader(names_, {{u"1"_s, u"a\"b,c"_s, u"x\r\ny"_s}, {u"2"_s, u""_s, u"z"_s}}, name);
+    reader.Open();
+    TBadFileCreator creator;
+    creator.Setup(reader);
+    creator.StartCreate();
+    EXPECT_EQ(creator.FileName(), name);
+    EXPECT_EQ(creator.ColumnCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_FALSE(creator.Written());
+
+    creator.WriteRow();
+    EXPECT_TRUE(creator.IsOpen());
+    EXPECT_TRUE(creator.Written());
+    reader.Next();
+    creator.WriteRow();
+    creator.Finish();
+
+    EXPECT_FALSE(creator.IsOpen());
+    EXPECT_TRUE(creator.Written());
+    EXPECT_EQ(test::ReadBytes(name), Bom + "\"1\",\"a\"\"b,c\",\"x y\"\r\n\"2\",\"\",\"z\"\r\n");
+}
+
+TEST_F(BadFileCreatorTest, SecondRunKeepsTheFirstRunsRowsInTheBackup) {
+    const QString name = dir_.filePath(u"t_bad.csv"_s);
+    TBadFileCreator creator;
+    TFakeReader first(names_, {{u"1"_s, u"a"_s, u""_s}}, name);
+    RunItem(creator, first);
+    TFakeReader second(names_, {{u"2"_s, u"b"_s, u""_s}}, name);
+    RunItem(creator, second);
+
+    EXPECT_EQ(test::ReadBytes(name), Bom + "\"2\",\"b\",\"\"\r\n");
+    EXPECT_EQ(test::ReadBytes(name + u".bak"_s), Bom + "\"1\",\"a\",\"\"\r\n");
+}
+
+TEST_F(BadFileCreatorTest, RunWithoutRejectedRowsDeletesTheFileAndKeepsTheBackup) {
+    const QString name = dir_.filePath(u"t_bad.csv"_s);
+    test::WriteBytes(name, "previous run");
+    test::WriteBytes(name + u".bak"_s, "older run");
+    test::WriteBytes(dir_.filePath(u"other_bad.csv"_s), "other item");
+    TBadFileCreator creator;
+    TFakeReader reader(names_, {{u"1"_s, u"a"_s, u""_s}}, name);
+    RunItem(creator, reader, {1});
+
+    EXPECT_FALSE(creator.Written());
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(test::ReadBytes(name + u".bak"_s), QByteArray("older run"));
+    EXPECT_EQ(test::ReadBytes(dir_.filePath(u"other_bad.csv"_s)), QByteArray("other item"));
+}
+
+TEST_F(BadFileCreatorTest, UnusablePathFallsBackToTheDocumentsFolder) {
+    test::WriteBytes(dir_.filePath(u"plain"_s), "a file, not a folder");
+    TBadFileCreator creator;
+    TFakeReader reader(names_, {{u"1"_s, u"a"_s, u""_s}}, dir_.filePath(u"plain/sub/t_bad.csv"_s));
+    TLogCapture log;
+    reader.Open();
+    creator.Setup(reader);
+    creator.StartCreate();
+    creator.WriteRow();
+    const QString fallback = FallbackFolder() + u"/t_bad.csv"_s;
+    EXPECT_EQ(creator.FileName(), fallback);
+    creator.Finish();
+
+    EXPECT_TRUE(creator.Written());
+    EXPECT_EQ(test::ReadBytes(fallback), Bom + "\"1\",\"a\",\"\"\r\n");
+    EXPECT_EQ(test::ReadBytes(dir_.filePath(u"plain"_s)), QByteArray("a file, not a folder"));
+    EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(u'\n').toStdString();
+}
+
+TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
+    struct Case {
+        const char* label;
+        QList<QStringList> rows;
+        // Both the reader's path and the fallback folder are blocked by plain files.
+        bool blockPaths;
+        // Limits file sizes so that the buffered rows fail when the file is closed.
+        bool limitFileSize;
+        QStringList log;
+        bool written;
+    };
+    const QString readFailure = u"[debug]\tWrite bad file error: cannot read"_s;
+    const Case cases[] = {
+        {"create",
+         {{u"1"_s, u"a"_s, u""_s}, {u"2"_s, u"b"_s, u""_s}},
+         true,
+         false,
+         {u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR),
+          u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR)},
+         false},
+        {"write",
+         {{u"1"_s, TFakeReader::FailValue, u""_s}, {u"2"_s, u"b"_s, u""_s}},
+         false,
+         false,
+         {readFailure},
+         true},
+        {"close",
+         {{u"1"_s, u"a"_s, u""_s}},
+         false,
+         true,
+         {u"[debug]\tClose bad file error: I/O error %1"_s.arg(EFBIG)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        QString name = dir.filePath(u"t_bad.csv"_s);
+        if (c.blockPaths) {
+            test::WriteBytes(dir.filePath(u"plain"_s), "x");
+            name = dir.filePath(u"plain/t_bad.csv"_s);
+            ASSERT_TRUE(QDir().mkpath(GetMyDocumentsFolder()));
+            test::WriteBytes(FallbackFolder(), "x");
+        }
+        TBadFileCreator creator;
+        TFakeReader reader(names_, c.rows, name);
+        TLogCapture log;
+        {
+            // Set only around the run, so that nothing else fails by it.
+            std::optional<test::TFileSizeLimit> limit;
+            if (c.limitFileSize) {
+                limit.emplace(2);
+            }
+            EXPECT_NO_THROW(RunItem(creator, reader));
+        }
+        EXPECT_EQ(log.Lines(), c.log);
+        EXPECT_EQ(creator.Written(), c.written);
+        EXPECT_FALSE(creator.IsOpen());
+        QFile::remove(FallbackFolder());
+    }
+}
+
+TEST_F(BadFileCreatorTest, RowThatFailsToBeReadIsLeftOutOfTheFile) {
+    const QString name = dir_.filePath(u"t_bad.csv"_s);
+    TBadFileCreator creator;
+    TFakeReader reader(names_, {{u"1"_s, TFakeReader::FailValue, u""_s}, {u"2"_s, u"b"_s, u"c"_s}},
+                       name);
+    RunItem(creator, reader);
+    EXPECT_EQ(test::ReadBytes(name), Bom + "\"2\",\"b\",\"c\"\r\n");
+}
+
+} // namespace
+} // namespace tarnwell

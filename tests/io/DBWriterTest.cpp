@@ -1,0 +1,277 @@
+#include "io/DBWriter.h"
+
+#include "app/ClassRegistry.h"
+#include "app/Exception.h"
+#include "db/access/Query.h"
+#include "db/DBKinds.h"
+#include "db/SqliteDBHelper.h"
+#include "io/TableStruct.h"
+#include "support/TransportTestBase.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// The PostgreSQL server of the tests speaks the same upsert and quoting as SQLite.
+class TPostgresTestDBHelper : public TSqliteDBHelper {
+public:
+    QString ClassName() const override { return u"TPostgresDBHelper"_s; }
+    QString GetCurrentDateFunction() const override { return u"localtimestamp"_s; }
+};
+
+// One column of the destination: its name, SQL type per transport and field type.
+struct TColumn {
+    QString Name;
+    QString SqliteType;
+    QString PostgresType;
+    TFieldType Type;
+};
+
+const QList<TColumn> kColumns = {
+    {u"ID"_s, u"integer primary key"_s, u"integer primary key"_s, ftInteger},
+    {u"NAME"_s, u"varchar(40)"_s, u"varchar(40)"_s, ftWideString},
+    {u"BIG"_s, u"bigint"_s, u"bigint"_s, ftLargeint},
+    // SQLite keeps every digit of a decimal only in a text column.
+    {u"AMOUNT"_s, u"text"_s, u"numeric(38,9)"_s, ftFMTBcd},
+    {u"RATIO"_s, u"double precision"_s, u"double precision"_s, ftFloat},
+    {u"FLAG"_s, u"boolean"_s, u"boolean"_s, ftBoolean},
+    {u"CREATED"_s, u"timestamp"_s, u"timestamp"_s, ftDateTime},
+    {u"BIN"_s, u"blob"_s, u"bytea"_s, ftBlob},
+};
+
+class DBWriterTest : public TransportTestBase {
+protected:
+    static void SetUpTestSuite() {
+        RegisterDatabaseKinds();
+        RegisterClass<TPostgresTestDBHelper>(u"UPostgresDBHelper.TPostgresDBHelper"_s);
+    }
+
+    void SetUp() override {
+        TransportTestBase::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        QStringList definitions;
+        for (const TColumn& column : kColumns) {
+            definitions.append(u"\""_s + column.Name + u"\" "_s +
+                               (IsPostgres() ? column.PostgresType : column.SqliteType));
+        }
+        connection_.ExecSql(u"create table t (%1)"_s.arg(definitions.join(u", "_s)));
+        struct_.SetDBType(connection_.ProviderName());
+        struct_.SetSchema(Schema());
+        struct_.SetTable(u"t"_s);
+        QStringList names;
+        for (const TColumn& column : kColumns) {
+            names.append(column.Name);
+            struct_.SetFieldType(column.Name, column.Type);
+        }
+        struct_.SetFieldNames(names);
+        struct_.SetLoadType(u"Append"_s);
+        writer_.SetConnection(&connection_);
+        writer_.SetTableStruct(&struct_);
+    }
+
+    // Writes one row: a value per column, NULL where nothing is given.
+    void WriteRow(const QList<std::optional<QString>>& values) {
+        writer_.StartRecord();
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i]) {
+                writer_.SetValue(i, *values[i]);
+            } else {
+                writer_.SetNull(i);
+            }
+        }
+        writer_.Write();
+    }
+
+    // Column values of the table as text, rows ordered by ID; "<null>" for NULL.
+    QList<QStringList> Rows(const QString& columns) {
+        TDbConnection reader;
+        Configure(reader);
+        reader.Open();
+        TDbQuery query(&reader);
+        query.SetSQL(u"select %1 from t order by \"ID\""_s.arg(columns));
+        query.Open();
+        QList<QStringList> rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList row;
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    qint64 CountFromSecondConnection() { return Rows(u"\"ID\""_s).size(); }
+
+    TTableStruct struct_;
+    TUniDBWriter writer_;
+};
+
+TEST_P(DBWriterTest, ValuesOfEveryTypeAndNullsArriveExactly) {
+    writer_.BeforeWork();
+    WriteRow({u"1"_s, u"O'Brien"_s, u"9223372036854775807"_s, u"12345678901234567890.123456789"_s,
+              u"1,5"_s, u"true"_s, u"2024-02-29 13:14:15"_s, u"0AFF"_s});
+    // A NULL from the reader stays NULL in every column, text included.
+    WriteRow({u"2"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+              std::nullopt, std::nullopt});
+    // Null words, empty numbers and date null tokens.
+    WriteRow({u"3"_s, u"null"_s, u"N/A"_s, u"--"_s, u""_s, u"N/A"_s, u"1900-01-01"_s, u"(null)"_s});
+    // NumberInt(7) is 7; "yes" is no boolean word, so false.
+    WriteRow({u"NumberInt(4)"_s, u""_s, u"-9223372036854775808"_s, u"-0.000000001"_s, u"2,5"_s,
+              u"yes"_s, u"1899-12-30 00:00:00"_s, u""_s});
+    writer_.AfterWork();
+
+    const QList<QStringList> rows = Rows(u"\"ID\", \"NAME\", \"BIG\", \"AMOUNT\", \"RATIO\", "
+                                         u"\"FLAG\", \"BIN\""_s);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].mid(0, 6),
+              (QStringList{u"1"_s, u"O'Brien"_s, u"9223372036854775807"_s,
+                           u"12345678901234567890.123456789"_s, u"1.5"_s, u"True"_s}));
+    const QStringList nulls(6, u"<null>"_s);
+    EXPECT_EQ(rows[1].mid(1), nulls);
+    EXPECT_EQ(rows[2].mid(1), nulls);
+    EXPECT_EQ(rows[3].mid(0, 6), (QStringList{u"4"_s, u""_s, u"-9223372036854775808"_s,
+                                              u"-0.000000001"_s, u"2.5"_s, u"False"_s}));
+
+    // The binary column holds the two bytes, not the four hex digits.
+    TDbQuery bytes(&connection_);
+    bytes.SetSQL(u"select \"BIN\", \"CREATED\" from t where \"ID\" = 1"_s);
+    bytes.Open();
+    EXPECT_EQ(bytes.AsBytes(0), QByteArray::fromHex("0AFF"));
+    EXPECT_EQ(bytes.AsSqlTimeStamp(1), (TSqlTimeStamp{2024, 2, 29, 13, 14, 15, 0}));
+    bytes.SetSQL(u"select \"CREATED\" from t where \"ID\" = 4"_s);
+    bytes.Open();
+    EXPECT_EQ(bytes.AsSqlTimeStamp(0), (TSqlTimeStamp{1899, 12, 30, 0, 0, 0, 0}));
+}
+
+TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
+    writer_.BeforeWork();
+    const auto row = [](const QString& id) {
+        return QList<std::optional<QString>>{id, u"n"_s};
+    };
+    WriteRow(row(u"1"_s));
+    WriteRow(row(u"2"_s));
+    try {
+        WriteRow(row(u"2"_s)); // duplicate key
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const Exception& error) {
+        // The message starts with the statement, then the database's words.
+        EXPECT_TRUE(error.Message().startsWith(u"insert into "_s)) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(u"\r\n"_s));
+    }
+    EXPECT_EQ(writer_.RowCount(), 2);
+    WriteRow(row(u"3"_s));
+    writer_.AfterWork();
+    EXPECT_EQ(
+        Rows(u"\"ID\", \"BIG\""_s),
+        (QList<QStringList>{{u"1"_s, u"<null>"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"<null>"_s}}));
+}
+
+TEST_P(DBWriterTest, CommitsEveryThousandRowsAndAtTheEnd) {
+    writer_.BeforeWork();
+    QList<qint64> seen;
+    for (int i = 1; i <= 2500; ++i) {
+        WriteRow({QString::number(i), u"n"_s});
+        if (i == 999 || i == 1000 || i == 1999 || i == 2000 || i == 2500) {
+            seen.append(CountFromSecondConnection());
+        }
+    }
+    writer_.AfterWork();
+    seen.append(CountFromSecondConnection());
+    EXPECT_EQ(seen, (QList<qint64>{0, 1000, 1000, 2000, 2000, 2500}));
+}
+
+TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
+    writer_.BeforeWork();
+    writer_.StartRecord();
+    try {
+        writer_.SetValue(0, u"abc"_s);
+        ADD_FAILURE() << "text accepted as integer";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  u"TOneByOneExecutor.SetValue ID\r\n'abc' is not a valid integer value"_s);
+    }
+    // The next row starts afresh: columns it does not set are NULL, not the earlier values.
+    WriteRow({u"1"_s, u"first"_s, u"5"_s});
+    WriteRow({u"2"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(
+        Rows(u"\"ID\", \"NAME\", \"BIG\""_s),
+        (QList<QStringList>{{u"1"_s, u"first"_s, u"5"_s}, {u"2"_s, u"<null>"_s, u"<null>"_s}}));
+}
+
+TEST_P(DBWriterTest, ReplaceEmptiesTheTableAndUpdateAndUpsertUseTheKey) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    writer_.BeforeWork(); // SQLite has no truncate: the delete statement empties the table
+    WriteRow({u"2"_s, u"replaced"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s), (QList<QStringList>{{u"2"_s, u"replaced"_s}}));
+
+    struct_.SetFieldNames({u"ID"_s, u"NAME"_s});
+    struct_.SetLoadType(u"Update"_s);
+    struct_.SetUpdateKey(u"id"_s);
+    writer_.BeforeWork();
+    WriteRow({u"2"_s, u"updated"_s});
+    WriteRow({u"9"_s, u"no such row"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s), (QList<QStringList>{{u"2"_s, u"updated"_s}}));
+
+    struct_.SetLoadType(u"Upsert"_s);
+    writer_.BeforeWork();
+    WriteRow({u"2"_s, u"upserted"_s});
+    WriteRow({u"3"_s, u"inserted"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"2"_s, u"upserted"_s}, {u"3"_s, u"inserted"_s}}));
+}
+
+TEST_P(DBWriterTest, RefusesToStartWithoutColumnsOrWithAKeyThatIsNoColumn) {
+    connection_.ExecSql(u"insert into t (\"ID\") values (1)"_s);
+    struct_.SetLoadType(u"Update"_s);
+    struct_.SetUpdateKey(u"CODE"_s);
+    EXPECT_THROW(writer_.BeforeWork(), Exception);
+    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetFieldNames({});
+    try {
+        writer_.BeforeWork();
+        ADD_FAILURE() << "started without columns";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"FieldNames is not init."_s);
+    }
+    // Neither refusal touched the table.
+    EXPECT_EQ(CountFromSecondConnection(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
+                         ::testing::Values(TTransportKind::SqliteInProcess,
+                                           TTransportKind::SqliteOdbc,
+                                           TTransportKind::PostgresOdbc),
+                         TransportName);
+
+TEST(OracleWriterTest, RefusesBFileColumns) {
+    RegisterDatabaseKinds();
+    TTableStruct structure;
+    structure.SetDBType(u"Oracle"_s);
+    structure.SetTable(u"T"_s);
+    structure.SetFieldNames({u"DOC"_s});
+    structure.DBTypes().SetValue(u"DOC"_s, u"BFILE"_s);
+    TOracleWriter writer;
+    writer.SetTableStruct(&structure);
+    try {
+        writer.BeforeWork();
+        ADD_FAILURE() << "BFILE accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"BFILE is not supported now."_s);
+    }
+    EXPECT_EQ(writer.GetDesc(), u"To Table: \"T\""_s);
+}
+
+} // namespace
+} // namespace tarnwell
