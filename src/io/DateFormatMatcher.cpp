@@ -1,5 +1,7 @@
 #include "io/DateFormatMatcher.h"
 
+#include "io/TableStruct.h"
+
 namespace tarnwell {
 
 QString TDateFormatMatcher::DetectFromSamples(const TSampleRows& samples, qsizetype column) const {
@@ -13,6 +15,14 @@ QString TDateFormatMatcher::Match(const QString& columnName, qsizetype columnInd
         return DetectFromSamples(samples, columnIndex);
     }
     return QString();
+}
+
+TDateFormatParser* TTableDateFormatMatcher::DateFormatParser() const {
+    return &struct_->DateParser();
+}
+
+bool TTableDateFormatMatcher::IsDateField(const QString& columnName) const {
+    return struct_->IsDateField(columnName);
 }
 
 } // namespace tarnwell

@@ -22,4 +22,18 @@ public:
                   const TSampleRows& samples) const;
 };
 
+class TTableStruct;
+
+// Matches the date columns of a table structure (by field type) with the structure's parser.
+class TTableDateFormatMatcher : public TDateFormatMatcher {
+public:
+    explicit TTableDateFormatMatcher(const TTableStruct* structure) : struct_(structure) {}
+    TDateFormatParser* DateFormatParser() const override;
+    bool IsMatchEnabled() const override { return true; }
+    bool IsDateField(const QString& columnName) const override;
+
+private:
+    const TTableStruct* struct_;
+};
+
 } // namespace tarnwell

@@ -4,6 +4,7 @@
 #include "app/TextHelpers.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
 #include "io/ValueTextHelpers.h"
 
@@ -135,25 +136,8 @@ void TSqlCreator::BuildGroups() {
                 group = TGroup::Numeric;
             }
         } else {
-            switch (struct_->FieldType(column)) {
-            case ftDate:
-            case ftTime:
-            case ftDateTime:
-            case ftTimeStamp:
-            case ftTimeStampOffset:
-                group = TGroup::Date;
-                break;
-            case ftSmallint:
-            case ftInteger:
-            case ftWord:
-            case ftFloat:
-            case ftCurrency:
-            case ftBCD:
-            case ftAutoInc:
-            case ftLargeint:
-            case ftShortint:
-                group = TGroup::Numeric;
-                break;
+            const TFieldType type = struct_->FieldType(column);
+            switch (type) {
             case ftVarBytes:
             case ftBlob:
             case ftGraphic:
@@ -168,6 +152,9 @@ void TSqlCreator::BuildGroups() {
                 group = TGroup::Lob;
                 break;
             default:
+                group = IsDateTimeType(type) ? TGroup::Date
+                        : IsNumberType(type) ? TGroup::Numeric
+                                             : TGroup::Text;
                 break;
             }
         }

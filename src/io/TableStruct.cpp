@@ -4,6 +4,7 @@
 #include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBTextHelpers.h"
 #include "io/ValueTextHelpers.h"
 
 namespace tarnwell {
@@ -83,16 +84,7 @@ QStringList TTableStruct::GetFieldTypeNames() const {
 }
 
 bool TTableStruct::IsDateField(const QString& column) const {
-    switch (FieldType(column)) {
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTimeStampOffset:
-        return true;
-    default:
-        return false;
-    }
+    return IsDateTimeType(FieldType(column));
 }
 
 int TTableStruct::SampleColumnOf(int column) const {

@@ -1,0 +1,65 @@
+#include "io/SqlWriter.h"
+
+#include "db/DBTextHelpers.h"
+#include "io/TableStruct.h"
+
+namespace tarnwell {
+
+namespace {
+
+const TSqlLiteral kNullLiteral{QStringLiteral("null"), true};
+
+} // namespace
+
+void TSqlWriter::SetTableStruct(TTableStruct* structure) {
+    struct_ = structure;
+    creator_.SetTableStruct(structure);
+    SetFieldNames(structure->FieldNames());
+}
+
+void TSqlWriter::InitBySourceTableStruct(const TTableStruct& source) {
+    TFlatFileWriter::InitBySourceTableStruct(source);
+    QStringList numeric;
+    for (const QString& name : source.FieldNames()) {
+        if (IsNumberType(source.FieldType(name))) {
+            numeric.append(name);
+        }
+    }
+    creator_.SetExplicitNumericFields(numeric);
+}
+
+void TSqlWriter::ReadSourceSample(const TSampleRows& samples) {
+    struct_->ReadSourceSampleForToFile(samples);
+}
+
+void TSqlWriter::BeforeWork() {
+    OpenFile();
+    if (struct_->LoadType().toLower() == QStringLiteral("replace")) {
+        WriteText(QString(creator_.BuildDelete() + QStringLiteral(";\r\n")));
+    }
+    template_ =
+        TSqlCreator::TTemplate(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
+    literals_.fill(kNullLiteral, creator_.ColumnCount());
+}
+
+void TSqlWriter::StartRecord() {
+    literals_.fill(kNullLiteral);
+}
+
+void TSqlWriter::SetValue(int column, const QString& text) {
+    if (column < literals_.size()) {
+        literals_[column] = creator_.LiteralOf(column, text);
+    }
+}
+
+void TSqlWriter::SetNull(int column) {
+    if (column < literals_.size()) {
+        literals_[column] = kNullLiteral;
+    }
+}
+
+void TSqlWriter::Write() {
+    WriteText(template_.Fill(literals_));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "io/FileWriter.h"
+#include "io/SqlCreator.h"
+
+#include <QList>
+
+namespace tarnwell {
+
+// Writes the statements that would load the destination table into an SQL script file: the
+// delete statement first for "Replace", then one statement per row with its values as literals,
+// each ending with ";" CR LF.
+class TSqlWriter : public TFlatFileWriter {
+public:
+    QString ClassName() const override { return QStringLiteral("TSqlWriter"); }
+
+    // Gives the destination structure (not owned) to the builder and writes its columns.
+    void SetTableStruct(TTableStruct* structure);
+    TSqlCreator& SqlCreator() { return creator_; }
+
+    void InitBySourceTableStruct(const TTableStruct& source) override;
+    bool NeedReadSourceSample() const override { return true; }
+    void ReadSourceSample(const TSampleRows& samples) override;
+    void BeforeWork() override;
+    void StartRecord() override;
+    void SetValue(int column, const QString& text) override;
+    void SetNull(int column) override;
+    void Write() override;
+
+private:
+    TTableStruct* struct_ = nullptr;
+    TSqlCreator creator_;
+    TSqlCreator::TTemplate template_;
+    // The current row's literal per column; a column the row does not set is null.
+    QList<TSqlLiteral> literals_;
+};
+
+} // namespace tarnwell

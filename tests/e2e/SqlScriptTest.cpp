@@ -1,0 +1,150 @@
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
+#include "db/DBKinds.h"
+#include "io/SqlWriter.h"
+#include "io/TableStruct.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// A script written by the SQL script writer, run back through "tarnwell dest_sql=".
+class SqlScriptTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
+
+    void SetUp() override {
+        database_ = dir_.filePath(u"dest.db"_s);
+        TDbConnection connection(u"SQLite"_s);
+        connection.SetDatabase(database_);
+        connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
+        connection.Open();
+        connection.ExecSql(u"create table t (ID integer, NAME text, AMOUNT text, D timestamp)"_s);
+        connection.ExecSql(u"insert into t values (99, 'old', null, null)"_s);
+
+        struct_.SetDBType(u"SQLite"_s);
+        struct_.SetTable(u"t"_s);
+        struct_.SetFieldNames({u"ID"_s, u"NAME"_s, u"AMOUNT"_s, u"D"_s});
+        struct_.SetFieldType(u"ID"_s, ftInteger);
+        struct_.SetFieldType(u"NAME"_s, ftWideString);
+        struct_.SetFieldType(u"AMOUNT"_s, ftBCD);
+        struct_.SetFieldType(u"D"_s, ftDateTime);
+        writer_.SetTableStruct(&struct_);
+        writer_.SetEncoding(u"UTF-8 + BOM"_s);
+    }
+
+    void WriteRows(const QList<QList<std::optional<QString>>>& rows) {
+        writer_.BeforeWork();
+        for (const auto& row : rows) {
+            writer_.StartRecord();
+            for (int i = 0; i < row.size(); ++i) {
+                row[i] ? writer_.SetValue(i, *row[i]) : writer_.SetNull(i);
+            }
+            writer_.Write();
+        }
+        writer_.AfterWork();
+    }
+
+    int RunScript(const QString& script) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, dir_.filePath(u"config"_s));
+        env.insert(u"XDG_DATA_HOME"_s, dir_.filePath(u"data"_s));
+        process.setProcessEnvironment(env);
+        const QString empty = dir_.filePath(u"source.db"_s);
+        test::WriteBytes(empty, QByteArray());
+        process.start(QStringLiteral(TARNWELL_EXE),
+                      {u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                       u"source_database="_s + empty, u"target_database="_s + database_,
+                       u"dest_sql="_s + script, u"logfile="_s + dir_.filePath(u"run.log"_s)});
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return process.exitCode();
+    }
+
+    QList<QStringList> Rows() {
+        TDbConnection connection(u"SQLite"_s);
+        connection.SetDatabase(database_);
+        connection.Open();
+        TDbQuery query(&connection);
+        query.SetSQL(u"select ID, NAME, AMOUNT, D from t order by ID"_s);
+        query.Open();
+        QList<QStringList> rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList row;
+            for (int i = 0; i < 4; ++i) {
+                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    QTemporaryDir dir_;
+    QString database_;
+    TTableStruct struct_;
+    TSqlWriter writer_;
+};
+
+TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData) {
+    struct_.SetLoadType(u"Replace"_s);
+    writer_.SetFileName(dir_.filePath(u"out_#yyyy#-#MM#-#dd#.sql"_s));
+    WriteRows({
+        {u"1"_s, u"O'Brien"_s, u"12345678901234567890.123456789"_s, u"2024-02-29 13:14:15"_s},
+        {u"2"_s, u"x', (select 1)) --"_s, u"1); drop table t; --"_s, std::nullopt},
+        {u"3"_s, u":p_AMOUNT_0"_s, std::nullopt, u"N/A"_s},
+        {u"4"_s, u"two\r\nlines"_s, u"NumberInt(5)"_s},
+    });
+    const QString script =
+        dir_.filePath(u"out_"_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u".sql"_s);
+    const QByteArray bytes = test::ReadBytes(script);
+    ASSERT_FALSE(bytes.isEmpty()) << "no script at " << script.toStdString();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "delete from \"t\";\r\n"
+                                 "insert into \"t\" (\"ID\",\"NAME\",\"AMOUNT\",\"D\") \r\n"
+                                 "  values (1,'O''Brien',12345678901234567890.123456789,"
+                                 "'2024-02-29 13:14:15') ;\r\n"))
+        << bytes.toStdString();
+    // The numeric column's hostile value is quoted text; no value ends its own literal.
+    EXPECT_TRUE(bytes.contains("  values (2,'x'', (select 1)) --','1); drop table t; --',null) "))
+        << bytes.toStdString();
+
+    ASSERT_EQ(RunScript(script), 0) << test::ReadBytes(dir_.filePath(u"run.log"_s)).toStdString();
+    QList<QStringList> rows = Rows();
+    // SQLite itself reads a numeric literal as a double; the script above holds every digit.
+    ASSERT_FALSE(rows.isEmpty());
+    rows[0].removeAt(2);
+    EXPECT_EQ(rows, (QList<QStringList>{
+                        {u"1"_s, u"O'Brien"_s, u"2024-02-29 13:14:15"_s},
+                        {u"2"_s, u"x', (select 1)) --"_s, u"1); drop table t; --"_s, u"<null>"_s},
+                        {u"3"_s, u":p_AMOUNT_0"_s, u"<null>"_s, u"<null>"_s},
+                        {u"4"_s, u"two\r\nlines"_s, u"5"_s, u"<null>"_s},
+                    }));
+}
+
+TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
+    struct_.SetLoadType(u"Append"_s);
+    const QString script = dir_.filePath(u"sub/out.sql"_s);
+    writer_.SetFileName(script);
+    WriteRows({{u"1"_s, u"first"_s}});
+    WriteRows({{u"2"_s, u"second"_s}});
+    EXPECT_TRUE(test::ReadBytes(script + u".bak"_s).contains("'first'"));
+    const QByteArray bytes = test::ReadBytes(script);
+    EXPECT_FALSE(bytes.contains("delete from")) << bytes.toStdString();
+    ASSERT_EQ(RunScript(script), 0);
+    EXPECT_EQ(Rows(), (QList<QStringList>{{u"2"_s, u"second"_s, u"<null>"_s, u"<null>"_s},
+                                          {u"99"_s, u"old"_s, u"<null>"_s, u"<null>"_s}}));
+}
+
+} // namespace
+} // namespace tarnwell
