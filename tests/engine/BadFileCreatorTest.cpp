@@ -5,6 +5,7 @@
 #include "app/LogAppender.h"
 #include "app/Logger.h"
 #include "io/DataReader.h"
+#include "support/FakeDataReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -24,36 +25,7 @@ namespace tarnwell {
 namespace {
 
 // A reader over a fixed table of texts. A value equal to FailValue raises when it is read.
-class TFakeReader : public TDataReader {
-public:
-    TFakeReader(QStringList names, QList<QStringList> rows, QString badFileName)
-        : names_(std::move(names)), rows_(std::move(rows)), badFileName_(std::move(badFileName)) {}
-
-    static inline const QString FailValue = u"<fail>"_s;
-
-    void Open() override { SetIndex(1); }
-    void Close() override {}
-    void GotoIndex(int index) override { SetIndex(std::max(index, GetIndex())); }
-    bool HasNext() override { return GetIndex() <= rows_.size(); }
-    void Next() override { SetIndex(GetIndex() + 1); }
-    QString GetFieldName(int column) const override { return names_.at(column); }
-    QString GetValue(int column) const override {
-        const QString& value = rows_.at(GetIndex() - 1).at(column);
-        if (value == FailValue) {
-            throw Exception(u"cannot read"_s);
-        }
-        return value;
-    }
-    int GetRecordCount() override { return static_cast<int>(rows_.size()); }
-    int GetFieldCount() const override { return static_cast<int>(names_.size()); }
-    QString GetDesc() const override { return u"From Table: T"_s; }
-    QString GetBadFileName() const override { return badFileName_; }
-
-private:
-    QStringList names_;
-    QList<QStringList> rows_;
-    QString badFileName_;
-};
+using TFakeReader = test::TFakeDataReader;
 
 const QByteArray Bom = "\xEF\xBB\xBF";
 
