@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,24 +16,9 @@ namespace {
 class CommandLineTest : public ::testing::Test {
 protected:
     int Run(const QStringList& args) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(u"DISPLAY"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
-        env.remove(u"QT_QPA_PLATFORM"_s);
-        env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
-        env.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(TARNWELL_EXE), args);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "tarnwell did not end";
-            return -1;
-        }
-        stdErr = QString::fromLocal8Bit(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        const int code = test::RunTarnwell(args, dir.path(), &stdErr);
+        EXPECT_NE(code, -1) << "tarnwell did not end";
+        return code;
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
 

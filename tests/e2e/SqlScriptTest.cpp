@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <QDate>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -55,21 +53,13 @@ protected:
     }
 
     int RunScript(const QString& script) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(u"DISPLAY"_s);
-        env.insert(u"XDG_CONFIG_HOME"_s, dir_.filePath(u"config"_s));
-        env.insert(u"XDG_DATA_HOME"_s, dir_.filePath(u"data"_s));
-        process.setProcessEnvironment(env);
         const QString empty = dir_.filePath(u"source.db"_s);
         test::WriteBytes(empty, QByteArray());
-        process.start(QStringLiteral(TARNWELL_EXE),
-                      {u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
-                       u"source_database="_s + empty, u"target_database="_s + database_,
-                       u"dest_sql="_s + script, u"logfile="_s + dir_.filePath(u"run.log"_s)});
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return process.exitCode();
+        return test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                                  u"source_database="_s + empty, u"target_database="_s + database_,
+                                  u"dest_sql="_s + script,
+                                  u"logfile="_s + dir_.filePath(u"run.log"_s)},
+                                 dir_.path());
     }
 
     QList<QStringList> Rows() {

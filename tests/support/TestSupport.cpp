@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -69,6 +72,32 @@ void WriteBytes(const QString& fileName, const QByteArray& bytes) {
         file.write(bytes) != bytes.size()) {
         throw std::runtime_error("cannot write test file " + fileName.toStdString());
     }
+}
+
+} // namespace tarnwell::test
+
+namespace tarnwell::test {
+
+int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TARNWELL_EXE), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (stdErr != nullptr) {
+        *stdErr = QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
 }
 
 } // namespace tarnwell::test

@@ -21,4 +21,9 @@ QByteArray ReadBytes(const QString& fileName);
 int FreeLoopbackPort();
 void WriteBytes(const QString& fileName, const QByteArray& bytes);
 
+// Runs the tarnwell executable as a scheduled job would: no display, settings and data in
+// folders below home. Returns its exit code (-1 when it did not end within a minute, -2 when
+// it crashed); its standard error goes to stdErr when given.
+int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr = nullptr);
+
 } // namespace tarnwell::test
