@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
+#include "io/DB2Reader.h"
 
 namespace tarnwell {
 
@@ -12,6 +13,18 @@ QString TDBConvertObjectFactory::GetDBType() const {
 
 int TDBConvertObjectFactory::ReadBuffer() {
     return TAppSettings::ReadBuffer();
+}
+
+std::unique_ptr<TDataReader> TDBConvertObjectFactory::CreateReader() const {
+    std::unique_ptr<TUniDBReader> reader;
+    if (GetDBType() == QStringLiteral("DB2")) {
+        reader = std::make_unique<TDB2Reader>();
+    } else {
+        reader = std::make_unique<TUniDBReader>();
+    }
+    reader->SetConnection(connection_);
+    reader->SetFetchRows(ReadBuffer());
+    return reader;
 }
 
 } // namespace tarnwell

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "io/DataReader.h"
+
+#include <memory>
 #include <QString>
 
 namespace tarnwell {
@@ -16,6 +19,10 @@ public:
     QString GetDBType() const;
     // Rows per fetch of the readers it makes: the read-buffer setting of "config.ini".
     static int ReadBuffer();
+
+    // A reader of the connection's rows, fetching ReadBuffer rows at a time: a TDB2Reader for
+    // the kind "DB2", a TUniDBReader for every other kind.
+    std::unique_ptr<TDataReader> CreateReader() const;
 
 private:
     TDbConnection* connection_ = nullptr;
