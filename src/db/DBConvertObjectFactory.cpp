@@ -27,4 +27,17 @@ std::unique_ptr<TDataReader> TDBConvertObjectFactory::CreateReader() const {
     return reader;
 }
 
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const {
+    std::unique_ptr<TUniDBWriter> writer = TDBObjectFactory::CreateByKey<TUniDBWriter>(
+        GetDBType(), QStringLiteral("Writer"), QStringLiteral("TUniDBWriter"));
+    writer->SetConnection(connection_);
+    return writer;
+}
+
+std::unique_ptr<TDateFormatParser>
+TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {
+    return TDBObjectFactory::CreateByKey<TDateFormatParser>(
+        dbType, QStringLiteral("DateFormatParser"), QStringLiteral("TDateFormatParser"));
+}
+
 } // namespace tarnwell

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "io/DataReader.h"
+#include "io/DateFormatParser.h"
+#include "io/DBWriter.h"
 
 #include <memory>
 #include <QString>
@@ -23,6 +25,10 @@ public:
     // A reader of the connection's rows, fetching ReadBuffer rows at a time: a TDB2Reader for
     // the kind "DB2", a TUniDBReader for every other kind.
     std::unique_ptr<TDataReader> CreateReader() const;
+    // The writer class of the connection's kind ("Writer" key), bound to the connection.
+    std::unique_ptr<TUniDBWriter> CreateWriter() const;
+    // The date parser class of the kind ("DateFormatParser" key).
+    static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
 private:
     TDbConnection* connection_ = nullptr;

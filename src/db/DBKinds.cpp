@@ -11,6 +11,7 @@
 #include "db/SqliteDBHelper.h"
 #include "db/SqliteDBLogonOption.h"
 #include "io/DB2DateFormatParser.h"
+#include "io/DBWriter.h"
 #include "io/OracleDateFormatParser.h"
 #include "io/SqliteDateFormatParser.h"
 
@@ -40,6 +41,9 @@ void RegisterDatabaseKinds() {
             QStringLiteral("UDB2DateFormatParser.TDB2DateFormatParser"));
         RegisterClass<TSqliteDateFormatParser>(
             QStringLiteral("USqliteDateFormatParser.TSqliteDateFormatParser"));
+        RegisterClass<TOracleWriter>(QStringLiteral("UOracleWriter.TOracleWriter"));
+        RegisterClass<TDB2Writer>(QStringLiteral("UDB2Writer.TDB2Writer"));
+        RegisterClass<TSqliteWriter>(QStringLiteral("USqliteWriter.TSqliteWriter"));
     });
 }
 

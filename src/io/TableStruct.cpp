@@ -2,6 +2,7 @@
 
 #include "app/Logger.h"
 #include "db/access/Query.h"
+#include "db/DBConvertObjectFactory.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"
@@ -52,8 +53,7 @@ void TTableStruct::SetDBType(const QString& kind) {
         !TClassRegistry::IsRegistered(KindClassName(kind, QStringLiteral("DateFormatParser")))) {
         dateParser_ = std::make_unique<TDateFormatParser>();
     } else {
-        dateParser_ = TDBObjectFactory::CreateByKey<TDateFormatParser>(
-            kind, QStringLiteral("DateFormatParser"), QStringLiteral("TDateFormatParser"));
+        dateParser_ = TDBConvertObjectFactory::CreateDateFormatParser(kind);
     }
 }
 

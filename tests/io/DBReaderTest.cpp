@@ -634,6 +634,11 @@ TEST(DBReaderFactoryTest, CreatesTheReaderOfTheKind) {
         EXPECT_EQ(dbReader->Connection(), connection.get());
         EXPECT_EQ(dbReader->GetFetchRows(), 200);
         EXPECT_EQ(connection->SpecificOption(u"FetchAll"_s), u"False"_s);
+        EXPECT_EQ(factory.CreateWriter()->ClassName(),
+                  u"T"_s + ClassKindOf(QLatin1String(c.Kind)) + u"Writer"_s);
+        EXPECT_EQ(
+            TDBConvertObjectFactory::CreateDateFormatParser(QLatin1String(c.Kind))->ClassName(),
+            u"T"_s + ClassKindOf(QLatin1String(c.Kind)) + u"DateFormatParser"_s);
     }
     TAppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
 }
