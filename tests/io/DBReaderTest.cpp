@@ -9,9 +9,9 @@
 #include "db/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
-#include "db/SqliteDBHelper.h"
 #include "io/DB2Reader.h"
 #include "io/UniDBReader.h"
+#include "support/PostgresTestDialect.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
@@ -59,11 +59,7 @@ protected:
             return;
         }
         RegisterDatabaseKinds();
-        // No PostgreSQL dialect ships; standard quoting and LIMIT suit the test server.
-        const QString postgres = KindClassName(u"PostgreSQL"_s, u"DBHelper"_s);
-        if (!TClassRegistry::IsRegistered(postgres)) {
-            TClassRegistry::Register(postgres, [] { return std::make_unique<TSqliteDBHelper>(); });
-        }
+        test::RegisterPostgresTestDialect();
         reader_.SetConnection(&connection_);
     }
 

@@ -4,8 +4,8 @@
 #include "app/Exception.h"
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
-#include "db/SqliteDBHelper.h"
 #include "io/TableStruct.h"
+#include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace tarnwell {
 namespace {
-
-// The PostgreSQL server of the tests speaks the same upsert and quoting as SQLite.
-class TPostgresTestDBHelper : public TSqliteDBHelper {
-public:
-    QString ClassName() const override { return u"TPostgresDBHelper"_s; }
-    QString GetCurrentDateFunction() const override { return u"localtimestamp"_s; }
-};
 
 // One column of the destination: its name, SQL type per transport and field type.
 struct TColumn {
@@ -47,7 +40,7 @@ class DBWriterTest : public TransportTestBase {
 protected:
     static void SetUpTestSuite() {
         RegisterDatabaseKinds();
-        RegisterClass<TPostgresTestDBHelper>(u"UPostgresDBHelper.TPostgresDBHelper"_s);
+        test::RegisterPostgresTestDialect();
     }
 
     void SetUp() override {
