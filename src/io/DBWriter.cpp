@@ -108,10 +108,12 @@ void TUniDBWriter::StartRecord() {
 }
 
 void TUniDBWriter::SetValue(int column, const QString& text) {
+    CheckColumn(column, fieldNames_.size());
     executor_->SetValue(rowCount_, column, text);
 }
 
 void TUniDBWriter::SetNull(int column) {
+    CheckColumn(column, fieldNames_.size());
     executor_->SetNull(rowCount_, column);
 }
 

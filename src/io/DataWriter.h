@@ -33,6 +33,15 @@ public:
     virtual bool NeedReadSourceSample() const { return false; }
     virtual void ReadSourceSample(const TSampleRows& /*samples*/) {}
 
+    // Raises when a row hands over more columns than the writer has, naming both counts.
+    static void CheckColumn(int column, qsizetype columnCount) {
+        if (column < 0 || column >= columnCount) {
+            throw Exception(QStringLiteral("Column %1 is beyond the %2 columns of the destination")
+                                .arg(column + 1)
+                                .arg(columnCount));
+        }
+    }
+
     // Logged before a conversion starts.
     QString GetDebugDesc() const {
         return QStringLiteral("DataWriter class ") + ClassName() + QStringLiteral("\r\n Desc: ") +

@@ -81,13 +81,6 @@ QString Quoted(const QString& text) {
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-// The part between the first "(" and the next ")": NumberInt(5) gives 5.
-QString InsideParentheses(const QString& text) {
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
-    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
-}
-
 } // namespace
 
 TSqlCreator::TSqlCreator() = default;

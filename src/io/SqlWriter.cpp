@@ -47,15 +47,13 @@ void TSqlWriter::StartRecord() {
 }
 
 void TSqlWriter::SetValue(int column, const QString& text) {
-    if (column < literals_.size()) {
-        literals_[column] = creator_.LiteralOf(column, text);
-    }
+    CheckColumn(column, literals_.size());
+    literals_[column] = creator_.LiteralOf(column, text);
 }
 
 void TSqlWriter::SetNull(int column) {
-    if (column < literals_.size()) {
-        literals_[column] = kNullLiteral;
-    }
+    CheckColumn(column, literals_.size());
+    literals_[column] = kNullLiteral;
 }
 
 void TSqlWriter::Write() {

@@ -134,4 +134,13 @@ std::optional<QByteArray> DecodeHexText(QStringView text) {
     return bytes;
 }
 
+QString InsideParentheses(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        return text;
+    }
+    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
 } // namespace tarnwell

@@ -35,6 +35,10 @@ bool IsPlainDecimalNumber(QStringView text);
 // binary values; nothing when the text is not exactly that.
 std::optional<QByteArray> DecodeHexText(QStringView text);
 
+// The part between the first "(" and the next ")" (to the end without one): NumberInt(5) gives
+// 5. The text itself when it has no "(".
+QString InsideParentheses(const QString& text);
+
 // A number with at least width digits, zero-padded.
 void AppendPadded(QString& out, qint64 value, int width);
 

@@ -105,16 +105,11 @@ void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString& text) {
 }
 
 QString TOneByOneExecutor::NumberText(int column, const QString& text) {
-    QString value = text.trimmed();
+    const QString value = text.trimmed();
     if (TNumberFormatParser::IsEmptyValue(value)) {
         return QString();
     }
-    if (value.contains(QLatin1Char('('))) {
-        const qsizetype open = value.indexOf(QLatin1Char('('));
-        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
-        value = close < 0 ? value.mid(open + 1) : value.mid(open + 1, close - open - 1);
-    }
-    return creator_->ParseNumber(column, value, QStringLiteral("DB")).trimmed();
+    return creator_->ParseNumber(column, InsideParentheses(value), QStringLiteral("DB")).trimmed();
 }
 
 void TOneByOneExecutor::BindValue(int column, const QString& text) {

@@ -34,6 +34,8 @@ const QList<TColumn> kColumns = {
     {u"FLAG"_s, u"boolean"_s, u"boolean"_s, ftBoolean},
     {u"CREATED"_s, u"timestamp"_s, u"timestamp"_s, ftDateTime},
     {u"BIN"_s, u"blob"_s, u"bytea"_s, ftBlob},
+    {u"NOTE"_s, u"text"_s, u"text"_s, ftMemo},
+    {u"SMALL"_s, u"smallint"_s, u"smallint"_s, ftSmallint},
 };
 
 class DBWriterTest : public TransportTestBase {
@@ -143,6 +145,23 @@ TEST_P(DBWriterTest, ValuesOfEveryTypeAndNullsArriveExactly) {
     EXPECT_EQ(bytes.AsSqlTimeStamp(0), (TSqlTimeStamp{1899, 12, 30, 0, 0, 0, 0}));
 }
 
+TEST_P(DBWriterTest, TextAndLargeTextKeepEveryCharacterWithAndWithoutUnicodeBinding) {
+    const QString text = u"Zoë's café – 東京 \U0001F600"_s;
+    const QString longText = QString(u"ß€"_s).repeated(5000);
+    for (const QString& unicode : {u"False"_s, u"True"_s}) {
+        connection_.SetSpecificOption(u"UseUnicode"_s, unicode);
+        struct_.SetLoadType(u"Replace"_s);
+        writer_.BeforeWork();
+        WriteRow({u"1"_s, text, {}, {}, {}, {}, {}, {}, longText, u"-32768"_s});
+        WriteRow({u"2"_s, {}, {}, {}, {}, {}, {}, {}, u"(null)"_s, u"NumberInt(7)"_s});
+        writer_.AfterWork();
+        EXPECT_EQ(
+            Rows(u"\"NAME\", \"NOTE\", \"SMALL\""_s),
+            (QList<QStringList>{{text, longText, u"-32768"_s}, {u"<null>"_s, u"<null>"_s, u"7"_s}}))
+            << "UseUnicode=" << unicode.toStdString();
+    }
+}
+
 TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
     writer_.BeforeWork();
     const auto row = [](const QString& id) {
@@ -189,6 +208,12 @@ TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(),
                   u"TOneByOneExecutor.SetValue ID\r\n'abc' is not a valid integer value"_s);
+    }
+    try {
+        writer_.SetNull(10);
+        ADD_FAILURE() << "a column beyond the destination accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"Column 11 is beyond the 10 columns of the destination"_s);
     }
     // The next row starts afresh: columns it does not set are NULL, not the earlier values.
     WriteRow({u"1"_s, u"first"_s, u"5"_s});
