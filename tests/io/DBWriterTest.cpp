@@ -4,6 +4,7 @@
 #include "app/Exception.h"
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
+#include "db/DictionaryTestSupport.h"
 #include "io/TableStruct.h"
 #include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
@@ -169,14 +170,19 @@ TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
     };
     WriteRow(row(u"1"_s));
     WriteRow(row(u"2"_s));
+    const test::TLogCapture log;
     try {
-        WriteRow(row(u"2"_s)); // duplicate key
+        // A duplicate key; the row's dates go to the log with the error.
+        WriteRow({u"2"_s, u"n"_s, {}, {}, {}, {}, u" 2024-01-02 "_s});
         ADD_FAILURE() << "duplicate key accepted";
     } catch (const Exception& error) {
         // The message starts with the statement, then the database's words.
         EXPECT_TRUE(error.Message().startsWith(u"insert into "_s)) << error.Message().toStdString();
         EXPECT_TRUE(error.Message().contains(u"\r\n"_s));
     }
+    EXPECT_TRUE(log.Lines().join(u"\n"_s).contains(
+        u"[error]\tIn TUniDBWriter.Write, All Date: CREATED=>\"2024-01-02\"    "_s))
+        << log.Lines().join(u"\n"_s).toStdString();
     EXPECT_EQ(writer_.RowCount(), 2);
     WriteRow(row(u"3"_s));
     writer_.AfterWork();
