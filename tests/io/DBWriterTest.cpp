@@ -5,6 +5,7 @@
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
 #include "db/DictionaryTestSupport.h"
+#include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
@@ -271,6 +272,19 @@ TEST_P(DBWriterTest, RefusesToStartWithoutColumnsOrWithAKeyThatIsNoColumn) {
     }
     // Neither refusal touched the table.
     EXPECT_EQ(CountFromSecondConnection(), 1);
+
+    // A table that can be neither truncated nor emptied: the delete statement and the reason.
+    struct_.SetFieldNames({u"ID"_s});
+    struct_.SetTable(u"missing"_s);
+    try {
+        writer_.BeforeWork();
+        ADD_FAILURE() << "a missing table emptied";
+    } catch (const Exception& error) {
+        const QString expected = u"delete from "_s + writer_.SqlCreator().GetQualifiedTableName();
+        EXPECT_TRUE(error.Message().startsWith(expected + u"\r\n"_s))
+            << error.Message().toStdString();
+        EXPECT_GT(error.Message().size(), expected.size() + 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
