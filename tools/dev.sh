@@ -3,6 +3,8 @@
 #   demo  - a sample job on the embedded SQLite default, printing its log
 #   test  - the whole test suite, built with AddressSanitizer and UBSan
 #   build - only the build (release build with debug information)
+#   bench - the copy benchmark (release build with debug information); extra arguments go to it,
+#           e.g. bash tools/dev.sh bench --rows 50000
 # Build folders live outside the source tree (TARNWELL_BUILD_ROOT, default ~/.cache/tarnwell).
 set -euo pipefail
 
@@ -74,8 +76,14 @@ build)
     install_packages
     build RelWithDebInfo tarnwell
     ;;
+bench)
+    install_packages
+    dir=$(build RelWithDebInfo tarnwell_bench)
+    shift
+    exec "$dir/bench/tarnwell_bench" "$@"
+    ;;
 *)
-    echo "usage: $0 demo|test|build" >&2
+    echo "usage: $0 demo|test|build|bench [benchmark arguments]" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,8 @@
 #include "io/ValueTextHelpers.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace tarnwell {
 
@@ -26,9 +28,28 @@ QByteArray Utf16LittleEndian(const QString& text) {
     return bytes;
 }
 
+// "." whatever the locale. Plain ASCII numbers (all the number parser writes) are read with
+// from_chars, an order of magnitude faster than the Qt reader, without allocating.
 double ReadFloat(const QString& text) {
+    std::array<char, 64> buffer{};
+    qsizetype length = 0;
+    bool ascii = text.size() < qsizetype(buffer.size());
+    for (qsizetype i = 0; ascii && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        ascii = c > 0x20 && c < 0x7F;
+        if (ascii && !(i == 0 && c == u'+')) { // from_chars takes no plus sign
+            buffer[length++] = static_cast<char>(c);
+        }
+    }
+    if (ascii && length > 0) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
+        if (error == std::errc() && end == buffer.data() + length) {
+            return value;
+        }
+    }
     bool ok = false;
-    const double value = text.toDouble(&ok); // "." whatever the locale
+    const double value = text.toDouble(&ok);
     if (!ok) {
         throw Exception(QLatin1Char('\'') + text +
                         QStringLiteral("' is not a valid floating point value"));

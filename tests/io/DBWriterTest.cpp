@@ -209,12 +209,23 @@ TEST_P(DBWriterTest, CommitsEveryThousandRowsAndAtTheEnd) {
 TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
     writer_.BeforeWork();
     writer_.StartRecord();
-    try {
-        writer_.SetValue(0, u"abc"_s);
-        ADD_FAILURE() << "text accepted as integer";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(),
-                  u"TOneByOneExecutor.SetValue ID\r\n'abc' is not a valid integer value"_s);
+    // Column, value and the reason after the column's name.
+    const struct {
+        int Column;
+        QString Value;
+        QString Message;
+    } cases[] = {
+        {0, u"abc"_s, u"ID\r\n'abc' is not a valid integer value"_s},
+        {4, u"1.5x"_s, u"RATIO\r\n'1.5x' is not a valid floating point value"_s},
+        {3, u"12a"_s, u"AMOUNT\r\n'12a' is not a valid decimal number"_s},
+    };
+    for (const auto& c : cases) {
+        try {
+            writer_.SetValue(c.Column, c.Value);
+            ADD_FAILURE() << c.Value.toStdString() << " accepted";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), u"TOneByOneExecutor.SetValue "_s + c.Message);
+        }
     }
     try {
         writer_.SetNull(10);
