@@ -87,21 +87,7 @@ protected:
 
     // Column values of the table as text, rows ordered by ID; "<null>" for NULL.
     QList<QStringList> Rows(const QString& columns) {
-        TDbConnection reader;
-        Configure(reader);
-        reader.Open();
-        TDbQuery query(&reader);
-        query.SetSQL(u"select %1 from t order by \"ID\""_s.arg(columns));
-        query.Open();
-        QList<QStringList> rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
-            }
-            rows.append(row);
-        }
-        return rows;
+        return TransportTestBase::Rows(u"select %1 from t order by \"ID\""_s.arg(columns), true);
     }
 
     qint64 CountFromSecondConnection() { return Rows(u"\"ID\""_s).size(); }

@@ -122,18 +122,7 @@ TEST_P(ReaderToWriterTest, ATableCopiesItselfExactly) {
     Transfer(*reader_, *writer);
 
     const auto rows = [&](const QString& table) {
-        TDbQuery query(&connection_);
-        query.SetSQL(u"select id, d, ts, n, big, s from %1 order by id"_s.arg(table));
-        query.Open();
-        QList<QStringList> result;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
-            }
-            result.append(row);
-        }
-        return result;
+        return Rows(u"select id, d, ts, n, big, s from %1 order by id"_s.arg(table));
     };
     EXPECT_EQ(rows(u"dst"_s), rows(u"src"_s));
     EXPECT_EQ(rows(u"dst"_s).value(1), (QStringList{u"2"_s} + QStringList(5, u"<null>"_s)));

@@ -63,6 +63,26 @@ void TransportTestBase::TearDown() {
     connection_.Close();
 }
 
+QList<QStringList> TransportTestBase::Rows(const QString& sql, bool secondConnection) {
+    TDbConnection second;
+    if (secondConnection) {
+        Configure(second);
+        second.Open();
+    }
+    TDbQuery query(secondConnection ? &second : &connection_);
+    query.SetSQL(sql);
+    query.Open();
+    QList<QStringList> rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            row.append(query.IsNull(i) ? QStringLiteral("<null>") : query.AsString(i));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
 QString TransportTestBase::Scalar(const QString& sql) {
     TDbQuery query(&connection_);
     query.SetSQL(sql);

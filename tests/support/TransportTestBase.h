@@ -37,6 +37,9 @@ protected:
     QString Schema() const { return IsPostgres() ? QStringLiteral("public") : QString(); }
     // The first value of the first row.
     QString Scalar(const QString& sql);
+    // Every row of a query as texts, "<null>" for NULL; on a second connection when asked, so
+    // that only committed rows are seen.
+    QList<QStringList> Rows(const QString& sql, bool secondConnection = false);
 
     QTemporaryDir dir_;
     TDbConnection connection_;
