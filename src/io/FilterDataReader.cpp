@@ -12,10 +12,16 @@ QString TFilterDataReader::GetDebugDesc() const {
 }
 
 TPartColumnDataReader::TPartColumnDataReader(TDataReader* inner, const QStringList* columnMap)
-    : TFilterDataReader(inner), map_(columnMap) {}
+    : TFilterDataReader(inner), map_(columnMap) {
+    columns_.reserve(columnMap->size());
+    for (const QString& entry : *columnMap) {
+        columns_.push_back(ReadIntegerText(entry));
+    }
+}
 
 int TPartColumnDataReader::InnerColumn(int column) const {
-    return StrToInt(map_->at(column));
+    const std::optional<int>& inner = columns_.at(column);
+    return inner ? *inner : StrToInt(map_->at(column)); // raises the conversion error
 }
 
 QString TPartColumnDataReader::GetFieldName(int column) const {

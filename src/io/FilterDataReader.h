@@ -3,8 +3,10 @@
 #include "io/DataReader.h"
 
 #include <memory>
+#include <optional>
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 namespace tarnwell {
 
@@ -40,13 +42,14 @@ private:
 
 // Exposes the inner columns named by a column map, in the map's order. Each entry is the decimal
 // 0-based index of an inner column, or -1 for a column the inner reader lacks (empty name and
-// value). The map belongs to the caller and must outlive the filter.
+// value). The map belongs to the caller and must outlive the filter; it is read once, when the
+// filter is made, so that no row pays for reading it.
 class TPartColumnDataReader : public TFilterDataReader {
 public:
     TPartColumnDataReader(TDataReader* inner, const QStringList* columnMap);
     QString ClassName() const override { return QStringLiteral("TPartColumnDataReader"); }
 
-    int GetFieldCount() const override { return static_cast<int>(map_->size()); }
+    int GetFieldCount() const override { return static_cast<int>(columns_.size()); }
     QString GetFieldName(int column) const override;
     QString GetValue(int column) const override;
     QString FilteredValue(int column) const override;
@@ -58,6 +61,8 @@ private:
     int InnerColumn(int column) const;
 
     const QStringList* map_;
+    // The map's entries as numbers; nothing for an entry that is no integer.
+    std::vector<std::optional<int>> columns_;
 };
 
 // Exposes inner rows start .. start + limit - 1 as rows 1 .. limit. The upper end is enforced
