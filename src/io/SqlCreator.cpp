@@ -75,6 +75,10 @@ QString FlattenedValue(const QString& value) {
     return w;
 }
 
+bool IsNullText(const QString& nullText, const QString& value) {
+    return !nullText.isEmpty() && nullText.compare(value, Qt::CaseInsensitive) == 0;
+}
+
 QString Quoted(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -97,6 +101,12 @@ void TSqlCreator::Prepare() {
     BuildParamNames();
     BuildGroups();
     numberFormats_.assign(paramNames_.size(), TNumberFormat::nfUndefined);
+    nullTexts_.clear();
+    dateFormats_.clear();
+    for (const QString& column : struct_->FieldNames()) {
+        nullTexts_.append(struct_->NullTexts().Value(column));
+        dateFormats_.append(struct_->DateFormats().Value(column));
+    }
     BuildExpressions();
 }
 
@@ -278,8 +288,7 @@ bool TSqlCreator::HasDestType(const QString& typeName) const {
 }
 
 bool TSqlCreator::MatchesNullText(const QString& column, const QString& value) const {
-    const QString nullText = struct_->NullTexts().Value(column);
-    return !nullText.isEmpty() && nullText.compare(value, Qt::CaseInsensitive) == 0;
+    return IsNullText(struct_->NullTexts().Value(column), value);
 }
 
 bool TSqlCreator::IsDateNullToken(const QString& text) {
@@ -299,8 +308,16 @@ bool TSqlCreator::IsDateNullToken(const QString& text) {
     return tokens.contains(text) || text.compare(QStringLiteral("N/A"), Qt::CaseInsensitive) == 0;
 }
 
+bool TSqlCreator::MatchesNullText(int column, const QString& value) const {
+    return IsNullText(nullTexts_[column], value);
+}
+
 QString TSqlCreator::ConvertDateValue(const QString& column, const QString& value) {
     return struct_->DateParser().ConvertValue(value, struct_->DateFormats().Value(column));
+}
+
+QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
+    return struct_->DateParser().ConvertValue(value, dateFormats_[column]);
 }
 
 QString TSqlCreator::ParseNumber(int column, const QString& value, const QString& target) {
@@ -318,8 +335,7 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
     if (!value) {
         return {kNull, true};
     }
-    const QString& name = struct_->FieldNames()[column];
-    const QString w = MatchesNullText(name, *value) ? kNull : *value;
+    const QString w = MatchesNullText(column, *value) ? kNull : *value;
     if (groups_[column] == TGroup::Date) {
         const QString flat = FlattenedValue(w);
         const QString t = flat.trimmed().toLower();
@@ -330,7 +346,7 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
         if (!now.isEmpty() && t == now.toLower()) {
             return {t, true};
         }
-        return {Quoted(ConvertDateValue(name, flat)), false};
+        return {Quoted(ConvertDateValue(column, flat)), false};
     }
     if (GetFieldType(column) == ftBoolean) {
         if (value->isEmpty()) {

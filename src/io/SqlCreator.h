@@ -62,9 +62,12 @@ public:
     bool IsNumericColumn(int column) const { return groups_[column] == TGroup::Numeric; }
     // The column has a null text and the value equals it (case ignored).
     bool MatchesNullText(const QString& column, const QString& value) const;
+    // The same for column i, from the texts Prepare noted (no lookup by name per value).
+    bool MatchesNullText(int column, const QString& value) const;
     // Texts that stand for no date: empty, "-", "--", "null", "N/A" (any case), the zero dates.
     static bool IsDateNullToken(const QString& text);
     QString ConvertDateValue(const QString& column, const QString& value);
+    QString ConvertDateValue(int column, const QString& value);
     // The number text by the column's number format, detected from its first value.
     QString ParseNumber(int column, const QString& value, const QString& target);
 
@@ -119,6 +122,9 @@ private:
     std::vector<TGroup> groups_;
     QStringList expressions_;
     std::vector<TNumberFormat> numberFormats_;
+    // Per column, noted by Prepare: its null text and its date format.
+    QStringList nullTexts_;
+    QStringList dateFormats_;
     bool binaryLob_ = false;
 };
 

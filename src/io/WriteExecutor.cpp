@@ -138,7 +138,7 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
     const TFieldType type = fieldTypes_[column];
     const QString& name = fieldNames_->at(column);
     param.Clear();
-    if (TNumberFormatParser::IsNullWord(text) || creator_->MatchesNullText(name, text)) {
+    if (TNumberFormatParser::IsNullWord(text) || creator_->MatchesNullText(column, text)) {
         param.SetDataType(type);
         return;
     }
@@ -221,7 +221,7 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
         if (TSqlCreator::IsDateNullToken(value)) {
             param.SetDataType(type);
         } else {
-            param.SetAsString(creator_->ConvertDateValue(name, value));
+            param.SetAsString(creator_->ConvertDateValue(column, value));
         }
         return;
     }
