@@ -103,7 +103,8 @@ public:
     };
 
 private:
-    enum class TGroup { Text, Date, Numeric, Lob };
+    // Boolean columns are text columns that SetValue recognises by their type.
+    enum class TGroup { Text, Boolean, Date, Numeric, Lob };
 
     void BuildParamNames();
     void BuildGroups();
