@@ -154,6 +154,9 @@ void TSqlCreator::BuildGroups() {
             case ftWideMemo:
                 group = TGroup::Lob;
                 break;
+            case ftBoolean:
+                group = TGroup::Boolean;
+                break;
             default:
                 group = IsDateTimeType(type) ? TGroup::Date
                         : IsNumberType(type) ? TGroup::Numeric
@@ -348,7 +351,7 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
         }
         return {Quoted(ConvertDateValue(column, flat)), false};
     }
-    if (GetFieldType(column) == ftBoolean) {
+    if (groups_[column] == TGroup::Boolean) {
         if (value->isEmpty()) {
             return {kNull, false};
         }
