@@ -20,12 +20,6 @@ bool IsParamNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// Characters that cannot stand in a parameter name.
-bool IsParamBreakChar(QChar c) {
-    static const QString breaks = QStringLiteral(" .-:\"\\?|`~!@#$%^&*()[]<>'");
-    return breaks.contains(c);
-}
-
 QString ParamBaseName(const QString& column) {
     QString name;
     name.reserve(column.size() + 4);
@@ -33,7 +27,9 @@ QString ParamBaseName(const QString& column) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             continue;
         }
-        name.append(IsParamBreakChar(c) ? QLatin1Char('_') : c);
+        // Every character that cannot stand in a parameter name (blanks, punctuation, quotes,
+        // also "," "+" "=" and the like) becomes "_"; "/" ends the name below.
+        name.append(IsParamNameChar(c) || c == QLatin1Char('/') ? c : QLatin1Char('_'));
     }
     const qsizetype slash = name.indexOf(QLatin1Char('/'));
     if (slash >= 0) {

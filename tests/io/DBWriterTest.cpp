@@ -150,6 +150,32 @@ TEST_P(DBWriterTest, TextAndLargeTextKeepEveryCharacterWithAndWithoutUnicodeBind
     }
 }
 
+TEST_P(DBWriterTest, ColumnNamesOfAnyShapeGetWorkingParameters) {
+    connection_.ExecSql(u"create table odd (\"a+b\" integer, \"a b\" integer, \"A_B\" integer, "
+                        u"\"it's\" varchar(9))"_s);
+    TTableStruct odd;
+    odd.SetDBType(connection_.ProviderName());
+    odd.SetSchema(Schema());
+    odd.SetTable(u"odd"_s);
+    odd.SetLoadType(u"Append"_s);
+    odd.SetFieldNames({u"a+b"_s, u"a b"_s, u"A_B"_s, u"it's"_s});
+    for (const QString& name : odd.FieldNames()) {
+        odd.SetFieldType(name, name == u"it's"_s ? ftString : ftInteger);
+    }
+    TUniDBWriter writer;
+    writer.SetConnection(&connection_);
+    writer.SetTableStruct(&odd);
+    writer.BeforeWork();
+    writer.StartRecord();
+    const QStringList values = {u"1"_s, u"2"_s, u"3"_s, u"x"_s};
+    for (int i = 0; i < values.size(); ++i) {
+        writer.SetValue(i, values[i]);
+    }
+    writer.Write();
+    writer.AfterWork();
+    EXPECT_EQ(TransportTestBase::Rows(u"select * from odd"_s), QList<QStringList>{values});
+}
+
 TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
     writer_.BeforeWork();
     const auto row = [](const QString& id) {

@@ -70,15 +70,21 @@ TEST_F(SqlCreatorTest, ParameterNamesAreCleanedAndMadeUnique) {
                         {u"Order.Date"_s, ftUnknown},
                         {u"a/b"_s, ftUnknown},
                         {u"it's\r\n"_s, ftUnknown},
+                        {u"a,b+c=d;e"_s, ftUnknown},
                         {thirty, ftUnknown},
                         {thirty + u"x"_s, ftUnknown},
                         {thirty + u"y"_s, ftUnknown}});
     creator_.Prepare();
     const QString head = (u"p_"_s + thirty).left(26);
-    const QStringList expected = {
-        u"p_Order_Date_0"_s, u"p_Order_Date_0_001"_s, u"p_Order_Date_0_001_001"_s,
-        u"p_a_0"_s,          u"p_it_s_0"_s,           (u"p_"_s + thirty).left(28) + u"_0"_s,
-        head + u"_001"_s,    head + u"_002"_s};
+    const QStringList expected = {u"p_Order_Date_0"_s,
+                                  u"p_Order_Date_0_001"_s,
+                                  u"p_Order_Date_0_001_001"_s,
+                                  u"p_a_0"_s,
+                                  u"p_it_s_0"_s,
+                                  u"p_a_b_c_d_e_0"_s,
+                                  (u"p_"_s + thirty).left(28) + u"_0"_s,
+                                  head + u"_001"_s,
+                                  head + u"_002"_s};
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(creator_.ParamNameOf(i), expected[i]) << i;
     }
