@@ -108,6 +108,18 @@ void TSqlCreator::Prepare() {
 
 void TSqlCreator::BuildParamNames() {
     paramNames_.clear();
+    // Names are looked up without regard to case everywhere (types, formats, the key), so two
+    // columns that differ only in case would be mixed up: refused.
+    const QStringList& columns = struct_->FieldNames();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (qsizetype j = i + 1; j < columns.size(); ++j) {
+            if (columns[i].compare(columns[j], Qt::CaseInsensitive) == 0) {
+                throw Exception(QStringLiteral("Columns \"%1\" and \"%2\" of %3 differ only in "
+                                               "letter case and cannot be told apart.")
+                                    .arg(columns[i], columns[j], GetQualifiedTableName()));
+            }
+        }
+    }
     for (const QString& column : struct_->FieldNames()) {
         QString name = ParamBaseName(column);
         while (ContainsCaseless(paramNames_, name)) {
@@ -321,13 +333,27 @@ QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
 
 QString TSqlCreator::ParseNumber(int column, const QString& value, const QString& target) {
     TNumberFormat& format = numberFormats_[column];
+    const TNumberFormat own = numberParser_.DetectFormat(value);
     if (format == TNumberFormat::nfUndefined) {
-        format = numberParser_.DetectFormat(value);
+        format = own;
         TLog::GetLogger().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") +
                                 struct_->FieldNames()[column] + QStringLiteral(" => ") +
                                 NumberFormatName(format));
     }
-    return numberParser_.FormatNumber(value, format, target);
+    QString number = numberParser_.FormatNumber(value, format, target);
+    // The column's format comes from its first value. A later value that on its own reads as a
+    // different number (1234.56 after 1,5 would become 123456) is refused, never silently
+    // rewritten; what is no number either way goes on and fails where it is used.
+    if (own != format) {
+        const QString alone = numberParser_.FormatNumber(value, own, target);
+        if (alone == number || !IsPlainDecimalNumber(alone.trimmed())) {
+            return number;
+        }
+        throw Exception(QLatin1Char('\'') + value +
+                        QStringLiteral("' does not fit the number format %1 of column %2")
+                            .arg(NumberFormatName(format), struct_->FieldNames()[column]));
+    }
+    return number;
 }
 
 TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& value) {
@@ -388,8 +414,18 @@ QString TSqlCreator::SetValue(const QString& statement, int column, const QStrin
 
 TSqlCreator::TTemplate::TTemplate(const TSqlCreator& creator, const QString& statement)
     : text_(statement) {
-    for (qsizetype at = text_.indexOf(QLatin1Char(':')); at >= 0;
-         at = text_.indexOf(QLatin1Char(':'), at + 1)) {
+    for (qsizetype at = 0; at < text_.size(); ++at) {
+        const QChar c = text_.at(at);
+        // Quoted names and string literals are skipped whole: a ":p_…" inside a column name,
+        // a format or a value already put in is text, never a parameter.
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype close = text_.indexOf(c, at + 1);
+            at = close < 0 ? text_.size() : close; // a doubled quote reopens at the next step
+            continue;
+        }
+        if (c != QLatin1Char(':')) {
+            continue;
+        }
         qsizetype end = at + 1;
         while (end < text_.size() && IsParamNameChar(text_.at(end))) {
             ++end;

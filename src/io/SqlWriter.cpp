@@ -33,12 +33,13 @@ void TSqlWriter::ReadSourceSample(const TSampleRows& samples) {
 }
 
 void TSqlWriter::BeforeWork() {
+    // The statement first: when it cannot be built (a bad key), the previous script stays.
+    template_ =
+        TSqlCreator::TTemplate(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
     OpenFile();
     if (struct_->LoadType().toLower() == QStringLiteral("replace")) {
         WriteText(QString(creator_.BuildDelete() + QStringLiteral(";\r\n")));
     }
-    template_ =
-        TSqlCreator::TTemplate(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
     literals_.fill(kNullLiteral, creator_.ColumnCount());
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace tarnwell {
 
@@ -44,13 +45,14 @@ double ReadFloat(const QString& text) {
     if (ascii && length > 0) {
         double value = 0;
         const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-        if (error == std::errc() && end == buffer.data() + length) {
+        if (error == std::errc() && end == buffer.data() + length && std::isfinite(value)) {
             return value;
         }
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok) {
+    // "nan" and "inf" are no values a column should receive.
+    if (!ok || !std::isfinite(value)) {
         throw Exception(QLatin1Char('\'') + text +
                         QStringLiteral("' is not a valid floating point value"));
     }
@@ -106,6 +108,7 @@ void TOneByOneExecutor::Prepare() {
 
 void TOneByOneExecutor::StartRecord() {
     std::fill(bound_.begin(), bound_.end(), 0);
+    dateLog_.clear(); // a row that failed before Write leaves nothing for the next one
 }
 
 void TOneByOneExecutor::SetNull(int /*row*/, int column) {
@@ -181,8 +184,11 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
         return;
     }
     case ftBoolean:
-        if (!text.isEmpty() && text.toUpper() != QStringLiteral("N/A")) {
-            param.SetAsBoolean(ReadBoolText(text, false));
+        if (!text.isEmpty() && text.compare(QStringLiteral("N/A"), Qt::CaseInsensitive) != 0) {
+            // Any number counts, non-zero meaning true (1.0, 0.5, 2147483648 too).
+            const QString trimmed = text.trimmed();
+            param.SetAsBoolean(IsPlainDecimalNumber(trimmed) ? trimmed.toDouble() != 0
+                                                             : ReadBoolText(text, false));
         } else {
             param.SetDataType(type);
         }

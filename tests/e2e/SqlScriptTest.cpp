@@ -1,3 +1,4 @@
+#include "app/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/DBKinds.h"
@@ -131,6 +132,12 @@ TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
     EXPECT_TRUE(test::ReadBytes(script + u".bak"_s).contains("'first'"));
     const QByteArray bytes = test::ReadBytes(script);
     EXPECT_FALSE(bytes.contains("delete from")) << bytes.toStdString();
+    // A statement that cannot be built leaves the script and its backup as they are.
+    struct_.SetLoadType(u"Update"_s);
+    struct_.SetUpdateKey(u"CODE"_s);
+    EXPECT_THROW(writer_.BeforeWork(), Exception);
+    EXPECT_EQ(test::ReadBytes(script), bytes);
+    EXPECT_TRUE(test::ReadBytes(script + u".bak"_s).contains("'first'"));
     ASSERT_EQ(RunScript(script), 0);
     EXPECT_EQ(Rows(), (QList<QStringList>{{u"2"_s, u"second"_s, u"<null>"_s, u"<null>"_s},
                                           {u"99"_s, u"old"_s, u"<null>"_s, u"<null>"_s}}));

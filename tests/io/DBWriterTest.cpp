@@ -176,6 +176,22 @@ TEST_P(DBWriterTest, ColumnNamesOfAnyShapeGetWorkingParameters) {
     EXPECT_EQ(TransportTestBase::Rows(u"select * from odd"_s), QList<QStringList>{values});
 }
 
+TEST_P(DBWriterTest, AnyNumberIsABooleanNonZeroMeaningTrue) {
+    writer_.BeforeWork();
+    const QStringList flags = {u"1.0"_s, u"0.5"_s,  u"2147483648"_s, u"0.0"_s,
+                               u"-0"_s,  u"TRUE"_s, u"yes"_s};
+    for (int i = 0; i < flags.size(); ++i) {
+        WriteRow({QString::number(i), {}, {}, {}, {}, flags[i]});
+    }
+    writer_.AfterWork();
+    QStringList stored;
+    for (const QStringList& row : Rows(u"\"FLAG\""_s)) {
+        stored.append(row[0]);
+    }
+    EXPECT_EQ(stored, (QStringList{u"True"_s, u"True"_s, u"True"_s, u"False"_s, u"False"_s,
+                                   u"True"_s, u"False"_s}));
+}
+
 TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
     writer_.BeforeWork();
     const auto row = [](const QString& id) {
@@ -230,6 +246,7 @@ TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
         {0, u"abc"_s, u"ID\r\n'abc' is not a valid integer value"_s},
         {4, u"1.5x"_s, u"RATIO\r\n'1.5x' is not a valid floating point value"_s},
         {3, u"12a"_s, u"AMOUNT\r\n'12a' is not a valid decimal number"_s},
+        {4, u"nan"_s, u"RATIO\r\n'nan' is not a valid floating point value"_s},
     };
     for (const auto& c : cases) {
         try {

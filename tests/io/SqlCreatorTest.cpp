@@ -173,6 +173,58 @@ TEST_F(SqlCreatorTest, OnePassKeepsAValueHoldingAnotherParameterInsideItsQuotes)
               u"insert into \"S\".\"T\" (\"A\",\"B\",\"C\") \r\n  values (null,'','c') "_s);
 }
 
+TEST_F(SqlCreatorTest, QuotedNamesAndPutInValuesAreNeverTakenForParameters) {
+    // A column whose name holds another column's parameter.
+    Describe(u"SQLite"_s, {{u"note:p_B_0"_s, ftString}, {u"B"_s, ftString}});
+    const QString statement = creator_.BuildStatement();
+    const QString hostile = u"x\") select 1; drop table t; --"_s;
+    EXPECT_EQ(TSqlCreator::TTemplate(creator_, statement)
+                  .Fill({creator_.LiteralOf(0, u"a"_s), creator_.LiteralOf(1, hostile)}),
+              u"insert into \"S\".\"T\" (\"note:p_B_0\",\"B\") \r\n"
+              u"  values ('a','x\") select 1; drop table t; --') "_s);
+    // Column by column: a value holding the next column's parameter stays text.
+    Describe(u"SQLite"_s, {{u"A"_s, ftString}, {u"B"_s, ftString}});
+    const QString first = creator_.SetValue(creator_.BuildStatement(), 0, u":p_B_0"_s);
+    EXPECT_EQ(creator_.SetValue(first, 1, u"x'); drop table t; --"_s),
+              u"insert into \"S\".\"T\" (\"A\",\"B\") \r\n"
+              u"  values (':p_B_0','x''); drop table t; --') "_s);
+}
+
+TEST_F(SqlCreatorTest, ALaterNumberThatReadsDifferentlyIsRefusedNotRewritten) {
+    // The first value, then later values with what they become ("!" for refused).
+    const struct {
+        QString First;
+        QList<std::pair<QString, QString>> Later;
+    } cases[] = {
+        {u"1,5"_s, {{u"2,5"_s, u"2.5"_s}, {u"100"_s, u"100"_s}, {u"1234.56"_s, u"!"_s}}},
+        {u"7FFF"_s, {{u"A0"_s, u"160"_s}, {u"100"_s, u"!"_s}}},
+        {u"5"_s, {{u"1,5"_s, u"!"_s}, {u"x)"_s, u"'x)'"_s}}},
+    };
+    for (const auto& c : cases) {
+        Describe(u"DB2"_s, {{u"N"_s, ftFloat}});
+        creator_.Prepare();
+        creator_.LiteralOf(0, c.First);
+        for (const auto& [value, expected] : c.Later) {
+            if (expected == u"!"_s) {
+                EXPECT_THROW(creator_.LiteralOf(0, value), Exception) << value.toStdString();
+            } else {
+                EXPECT_EQ(creator_.LiteralOf(0, value).Text, expected) << value.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(SqlCreatorTest, ColumnsThatDifferOnlyInCaseAreRefused) {
+    Describe(u"DB2"_s, {{u"Id"_s, ftInteger}, {u"ID"_s, ftString}}, u"Update"_s, u"ID"_s);
+    try {
+        creator_.BuildStatement();
+        ADD_FAILURE() << "case twins accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"Columns \"Id\" and \"ID\" of \"S\".\"T\" differ only in "
+                                   u"letter case and cannot be told apart."_s);
+    }
+}
+
 TEST_F(SqlCreatorTest, DateNullTokens) {
     for (const QString& token : {u""_s, u"-"_s, u"--"_s, u"null"_s, u"n/a"_s, u"N/A"_s,
                                  u"1899-12-31"_s, u"1900-01-01 00:00:00"_s,
