@@ -1,6 +1,7 @@
 #include "io/NumberFormatParser.h"
 
 #include "app/Exception.h"
+#include "app/TextHelpers.h"
 #include "db/DBTextHelpers.h"
 #include "io/LocaleNames.h"
 #include "io/ValueTextHelpers.h"
@@ -29,20 +30,6 @@ QString TrimmedLower(const QString& text) {
     return TrimmedText(text).toLower();
 }
 
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    return -1;
-}
-
 bool IsUpperHexText(const QString& text) {
     if (text.isEmpty()) {
         return false;
@@ -67,7 +54,7 @@ QString HexToDecimal(const QString& text) {
     qsizetype significant = 0;
     bool valid = !digits.isEmpty();
     for (const QChar c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             valid = false;
             break;

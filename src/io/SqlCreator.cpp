@@ -323,10 +323,6 @@ bool TSqlCreator::MatchesNullText(int column, const QString& value) const {
     return IsNullText(nullTexts_[column], value);
 }
 
-QString TSqlCreator::ConvertDateValue(const QString& column, const QString& value) {
-    return struct_->DateParser().ConvertValue(value, struct_->DateFormats().Value(column));
-}
-
 QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
     return struct_->DateParser().ConvertValue(value, dateFormats_[column]);
 }

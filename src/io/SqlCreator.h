@@ -50,7 +50,6 @@ public:
 
     int ColumnCount() const { return static_cast<int>(paramNames_.size()); }
     const QString& ParamNameOf(int column) const { return paramNames_[column]; }
-    const QString& ValueExpressionOf(int column) const { return expressions_[column]; }
     TFieldType GetFieldType(int column) const;
     bool HasLobFields() const { return !lobColumns_.isEmpty(); }
     bool HasBinaryLob() const { return binaryLob_; }
@@ -58,15 +57,13 @@ public:
     // Index of the update key among the columns; raises when it names no column, since an
     // update without its key would rewrite every row of the table.
     int KeyColumn() const;
-    bool IsDateColumn(int column) const { return groups_[column] == TGroup::Date; }
-    bool IsNumericColumn(int column) const { return groups_[column] == TGroup::Numeric; }
     // The column has a null text and the value equals it (case ignored).
     bool MatchesNullText(const QString& column, const QString& value) const;
     // The same for column i, from the texts Prepare noted (no lookup by name per value).
     bool MatchesNullText(int column, const QString& value) const;
     // Texts that stand for no date: empty, "-", "--", "null", "N/A" (any case), the zero dates.
     static bool IsDateNullToken(const QString& text);
-    QString ConvertDateValue(const QString& column, const QString& value);
+    // The value converted by the date parser with column i's date format.
     QString ConvertDateValue(int column, const QString& value);
     // The number text by the column's number format, detected from its first value.
     QString ParseNumber(int column, const QString& value, const QString& target);

@@ -47,14 +47,8 @@ void TTableStruct::SetDBType(const QString& kind) {
     }
     dbType_ = kind;
     dateParser_.reset();
-    // A kind without a parser of its own (one only the data-access tests use) reads dates as
-    // the neutral kind does.
-    if (kind.isEmpty() ||
-        !TClassRegistry::IsRegistered(KindClassName(kind, QStringLiteral("DateFormatParser")))) {
-        dateParser_ = std::make_unique<TDateFormatParser>();
-    } else {
-        dateParser_ = TDBConvertObjectFactory::CreateDateFormatParser(kind);
-    }
+    dateParser_ = kind.isEmpty() ? std::make_unique<TDateFormatParser>()
+                                 : TDBConvertObjectFactory::CreateDateFormatParser(kind);
 }
 
 int TTableStruct::IndexOfField(const QString& name) const {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/LogAppender.h"
-#include "app/Logger.h"
 #include "db/access/DbError.h"
 #include "db/CatalogReader.h"
+#include "support/LogCapture.h"
 
 #include <memory>
 #include <ostream>
@@ -49,26 +48,6 @@ public:
 
 private:
     std::shared_ptr<TFakeCatalog> catalog_;
-};
-
-// The lines written to the "Global" logger while it lives, each without its time stamp.
-class TLogCapture {
-public:
-    TLogCapture() { TLog::GetLogger().AddAppender(&appender_); }
-    ~TLogCapture() { TLog::GetLogger().RemoveAppender(&appender_); }
-    TLogCapture(const TLogCapture&) = delete;
-    TLogCapture& operator=(const TLogCapture&) = delete;
-
-    QStringList Lines() const {
-        QStringList lines;
-        for (const QString& line : appender_.Lines()) {
-            lines.append(line.mid(line.indexOf(u'\t') + 1));
-        }
-        return lines;
-    }
-
-private:
-    TMemoryLogAppender appender_;
 };
 
 } // namespace tarnwell::test

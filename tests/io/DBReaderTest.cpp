@@ -27,28 +27,6 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-// The lines written to the "cmdline" logger while it lives, like test::TLogCapture does for the
-// global log.
-class TCmdLineLogCapture {
-public:
-    TCmdLineLogCapture() { TLog::GetLogger(CmdLineLoggerName()).AddAppender(&appender_); }
-    ~TCmdLineLogCapture() { TLog::GetLogger(CmdLineLoggerName()).RemoveAppender(&appender_); }
-    TCmdLineLogCapture(const TCmdLineLogCapture&) = delete;
-    TCmdLineLogCapture& operator=(const TCmdLineLogCapture&) = delete;
-
-    // Each line without its time stamp.
-    QStringList Lines() const {
-        QStringList lines;
-        for (const QString& line : appender_.Lines()) {
-            lines.append(line.mid(line.indexOf(u'\t') + 1));
-        }
-        return lines;
-    }
-
-private:
-    TMemoryLogAppender appender_;
-};
-
 // Every test reads a real database of the transport: SQLite in-process, the SQLite ODBC driver
 // or the PostgreSQL ODBC driver.
 class DBReaderTest : public TransportTestBase {
@@ -320,7 +298,7 @@ TEST_P(DBReaderTest, CountsRowsAndGivesMinusOneWhenCountingFails) {
 TEST_P(DBReaderTest, OpenLogsAndRaisesAScriptError) {
     reader_.SetQuerySource(u"select * from no_such_table"_s);
     const test::TLogCapture log;
-    const TCmdLineLogCapture cmdLine;
+    const test::TLogCapture cmdLine(CmdLineLoggerName());
     QString message;
     try {
         reader_.Open();

@@ -2,6 +2,7 @@
 
 #include "app/ClassRegistry.h"
 #include "db/SqliteDBHelper.h"
+#include "io/DateFormatParser.h"
 #include "io/DBWriter.h"
 
 namespace tarnwell::test {
@@ -14,15 +15,24 @@ public:
     QString GetCurrentDateFunction() const override { return QStringLiteral("localtimestamp"); }
 };
 
+// Dates are bound as the ISO texts the server reads by itself.
+class TPostgresTestDateFormatParser : public TDateFormatParser {
+public:
+    QString ClassName() const override { return QStringLiteral("TPostgresDateFormatParser"); }
+};
+
 class TPostgresTestWriter : public TUniDBWriter {
 public:
     QString ClassName() const override { return QStringLiteral("TPostgresWriter"); }
 };
 
-// Registers the dialect and the writer under the names the kind "PostgreSQL" looks up.
+// Registers the dialect, the date parser and the writer under the names the kind "PostgreSQL" looks
+// up.
 inline void RegisterPostgresTestDialect() {
     RegisterClass<TPostgresTestDBHelper>(QStringLiteral("UPostgresDBHelper.TPostgresDBHelper"));
     RegisterClass<TPostgresTestWriter>(QStringLiteral("UPostgresWriter.TPostgresWriter"));
+    RegisterClass<TPostgresTestDateFormatParser>(
+        QStringLiteral("UPostgresDateFormatParser.TPostgresDateFormatParser"));
 }
 
 } // namespace tarnwell::test
