@@ -1,12 +1,12 @@
 // tarnwell_bench: times the row copy path (database reader into the database writer and into the
 // SQL script writer) over fresh SQLite files, and prints rows per second and peak memory.
 
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
-#include "db/DBConvertObjectFactory.h"
-#include "db/DBKinds.h"
+#include "io/DBConvertObjectFactory.h"
+#include "app/DBKinds.h"
 #include "io/DataReader.h"
 #include "io/DBWriter.h"
 #include "io/SqlWriter.h"

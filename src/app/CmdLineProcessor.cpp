@@ -1,12 +1,13 @@
 #include "app/CmdLineProcessor.h"
 
-#include "app/Exception.h"
-#include "app/LogAppender.h"
-#include "app/Logger.h"
-#include "app/TextFile.h"
+#include "base/Exception.h"
+#include "base/NameValueList.h"
+#include "base/LogAppender.h"
+#include "base/Logger.h"
+#include "base/TextFile.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -47,16 +48,6 @@ TLogger& TCmdLineProcessor::Logger() const {
 QString TCmdLineProcessor::ParamName(const QString& param) {
     const qsizetype eq = param.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : param.left(eq);
-}
-
-QString CmdLineParamValue(const QStringList& params, const QString& name) {
-    for (const QString& param : params) {
-        const qsizetype eq = param.indexOf(QLatin1Char('='));
-        if (eq >= 0 && QStringView(param).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
-            return param.mid(eq + 1).trimmed();
-        }
-    }
-    return QString();
 }
 
 QString TCmdLineProcessor::ParamValue(const QString& name) const {

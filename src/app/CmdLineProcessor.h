@@ -13,10 +13,6 @@ class TLogger;
 class TSessionObjectFactory;
 class TCountLogAppender;
 
-// The trimmed value of the first name=value parameter of that name (without regard to
-// case); empty when there is none.
-QString CmdLineParamValue(const QStringList& params, const QString& name);
-
 // Runs one unattended job from name=value command-line parameters; everything it reports
 // goes to the log file named by "logfile".
 class TCmdLineProcessor {

@@ -1,7 +1,7 @@
 #include "db/DB2DBDictionary.h"
 
-#include "app/Logger.h"
-#include "app/TextHelpers.h"
+#include "base/Logger.h"
+#include "base/TextHelpers.h"
 #include "db/DBHelper.h"
 
 namespace tarnwell {

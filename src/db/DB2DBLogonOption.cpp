@@ -1,9 +1,9 @@
 #include "db/DB2DBLogonOption.h"
 
-#include "app/Exception.h"
-#include "app/NameValueList.h"
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
+#include "base/Exception.h"
+#include "base/NameValueList.h"
+#include "base/Registry.h"
+#include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
 

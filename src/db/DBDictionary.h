@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
-#include "app/NameValueList.h"
+#include "base/ClassRegistry.h"
+#include "base/NameValueList.h"
 #include "db/CatalogReader.h"
 #include "db/DBHelper.h"
-#include "schema/TableInfo.h"
+#include "db/TableInfo.h"
 
 #include <memory>
 #include <QString>

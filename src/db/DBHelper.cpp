@@ -1,6 +1,6 @@
 #include "db/DBHelper.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 
 namespace tarnwell {
 

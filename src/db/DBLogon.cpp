@@ -1,7 +1,7 @@
 #include "db/DBLogon.h"
 
-#include "app/Exception.h"
-#include "app/Logger.h"
+#include "base/Exception.h"
+#include "base/Logger.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/DBHelper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExceptionStat.h"
+#include "base/ExceptionStat.h"
 #include "db/LogonOption.h"
 #include "db/SSHKnownHosts.h"
 

@@ -1,6 +1,6 @@
 #include "db/DBObjectFactory.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"

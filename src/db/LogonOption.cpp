@@ -1,8 +1,8 @@
 #include "db/LogonOption.h"
 
-#include "app/CmdLineProcessor.h"
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
+#include "base/NameValueList.h"
+#include "base/Registry.h"
+#include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
 

@@ -1,6 +1,6 @@
 #include "db/LogonValues.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "db/PasswordCipher.h"
 
 #include <QFile>

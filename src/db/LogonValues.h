@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Registry.h"
-#include "session/MyIniFile.h"
+#include "base/Registry.h"
+#include "base/MyIniFile.h"
 
 #include <QString>
 

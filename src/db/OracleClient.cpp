@@ -1,7 +1,7 @@
 #include "db/OracleClient.h"
 
-#include "app/Exception.h"
-#include "app/TextFile.h"
+#include "base/Exception.h"
+#include "base/TextFile.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/TnsNames.h"
 

@@ -1,6 +1,6 @@
 #include "db/OracleDBDictionary.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 namespace tarnwell {
 

@@ -1,7 +1,7 @@
 #include "db/OracleDBLogonOption.h"
 
-#include "app/Exception.h"
-#include "app/TextHelpers.h"
+#include "base/Exception.h"
+#include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
 

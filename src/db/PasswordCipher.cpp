@@ -1,8 +1,8 @@
 #include "db/PasswordCipher.h"
 
-#include "app/AppSettings.h"
-#include "app/Exception.h"
-#include "app/TextHelpers.h"
+#include "base/AppSettings.h"
+#include "base/Exception.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 #include <nettle/des.h>

@@ -1,7 +1,7 @@
 #include "db/SSHKnownHosts.h"
 
-#include "app/AppPaths.h"
-#include "app/Exception.h"
+#include "base/AppPaths.h"
+#include "base/Exception.h"
 #include "db/SSHHandles.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "db/TnsNames.h"
 
-#include "app/TextFile.h"
+#include "base/TextFile.h"
 #include "db/access/SqlLexer.h"
 
 namespace tarnwell {

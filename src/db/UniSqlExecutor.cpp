@@ -1,6 +1,6 @@
 #include "db/UniSqlExecutor.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "db/access/Connection.h"
 #include "db/access/Script.h"
 

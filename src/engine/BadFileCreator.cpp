@@ -1,9 +1,9 @@
 #include "engine/BadFileCreator.h"
 
-#include "app/AppPaths.h"
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
-#include "app/Logger.h"
+#include "base/AppPaths.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
+#include "base/Logger.h"
 #include "io/DataReader.h"
 #include "io/TxtWriter.h"
 

@@ -1,7 +1,7 @@
 #include "io/DBReader.h"
 
-#include "app/AppPaths.h"
-#include "app/Exception.h"
+#include "base/AppPaths.h"
+#include "base/Exception.h"
 
 #include <limits>
 #include <QDir>

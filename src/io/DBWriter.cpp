@@ -1,6 +1,6 @@
 #include "io/DBWriter.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Query.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"

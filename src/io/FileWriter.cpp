@@ -1,7 +1,7 @@
 #include "io/FileWriter.h"
 
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextFile.h"
+#include "base/TextFile.h"
 #include "db/access/FieldType.h"
 #include "io/DataWriter.h"
 

@@ -1,6 +1,6 @@
 #include "io/FilterDataReader.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "io/NumberFormatParser.h"
 
-#include "app/Exception.h"
-#include "app/TextHelpers.h"
+#include "base/Exception.h"
+#include "base/TextHelpers.h"
 #include "db/DBTextHelpers.h"
 #include "io/LocaleNames.h"
 #include "io/ValueTextHelpers.h"

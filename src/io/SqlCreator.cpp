@@ -1,7 +1,7 @@
 #include "io/SqlCreator.h"
 
-#include "app/Logger.h"
-#include "app/TextHelpers.h"
+#include "base/Logger.h"
+#include "base/TextHelpers.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
+#include "base/ClassRegistry.h"
 #include "db/access/FieldType.h"
 #include "io/NumberFormatParser.h"
 

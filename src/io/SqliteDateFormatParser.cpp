@@ -1,6 +1,6 @@
 #include "io/SqliteDateFormatParser.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "io/ValueTextHelpers.h"
 
 namespace tarnwell {

@@ -1,8 +1,8 @@
 #include "io/TableStruct.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "db/access/Query.h"
-#include "db/DBConvertObjectFactory.h"
+#include "io/DBConvertObjectFactory.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"

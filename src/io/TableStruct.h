@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
-#include "app/NameValueList.h"
+#include "base/ClassRegistry.h"
+#include "base/NameValueList.h"
 #include "db/access/FieldType.h"
 #include "io/DateFormatParser.h"
 

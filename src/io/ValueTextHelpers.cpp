@@ -1,6 +1,6 @@
 #include "io/ValueTextHelpers.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace tarnwell {
 

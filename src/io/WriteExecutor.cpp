@@ -1,8 +1,8 @@
 #include "io/WriteExecutor.h"
 
-#include "app/Exception.h"
-#include "app/Logger.h"
-#include "app/TextHelpers.h"
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/DBHelper.h"

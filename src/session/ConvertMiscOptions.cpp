@@ -1,6 +1,6 @@
 #include "session/ConvertMiscOptions.h"
 
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 
 namespace tarnwell {
 

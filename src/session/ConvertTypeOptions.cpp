@@ -1,6 +1,6 @@
 #include "session/ConvertTypeOptions.h"
 
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 
 namespace tarnwell {

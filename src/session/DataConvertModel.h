@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
-#include "app/Exception.h"
+#include "base/ClassRegistry.h"
+#include "base/Exception.h"
 
 #include <QString>
 

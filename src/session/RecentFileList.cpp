@@ -1,6 +1,6 @@
 #include "session/RecentFileList.h"
 
-#include "app/Registry.h"
+#include "base/Registry.h"
 
 namespace tarnwell {
 

@@ -1,7 +1,7 @@
 #include "session/SessionFileFrame.h"
 
-#include "app/Exception.h"
-#include "app/TextFile.h"
+#include "base/Exception.h"
+#include "base/TextFile.h"
 
 #include <array>
 #include <utility>

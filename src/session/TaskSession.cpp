@@ -1,7 +1,7 @@
 #include "session/TaskSession.h"
 
-#include "app/Exception.h"
-#include "app/Registry.h"
+#include "base/Exception.h"
+#include "base/Registry.h"
 #include "session/SessionFileFrame.h"
 
 #include <QFile>

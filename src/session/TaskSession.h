@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
+#include "base/ClassRegistry.h"
 #include "session/RecentFileList.h"
 
 #include <memory>

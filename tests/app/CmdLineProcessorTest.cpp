@@ -1,7 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
-#include "app/Exception.h"
-#include "db/DBKinds.h"
+#include "base/Exception.h"
+#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
 #include "session/SessionObjectFactory.h"

@@ -2,7 +2,7 @@
 
 #include "db/access/Connection.h"
 #include "db/DB2RecordCounter.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "db/DB2DBLogonOption.h"
 
-#include "app/Exception.h"
-#include "app/Registry.h"
+#include "base/Exception.h"
+#include "base/Registry.h"
 #include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 #include "db/DBDictionary.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/OracleDBDictionary.h"
 #include "db/SqliteDBDictionary.h"

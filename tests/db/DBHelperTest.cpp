@@ -1,4 +1,4 @@
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/DB2DBHelper.h"
 #include "db/OracleDBHelper.h"

@@ -1,9 +1,9 @@
 #include "db/DBLogon.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/SqliteDBLogonOption.h"
 #include "db/SSHConnection.h"
 #include "db/SshTestServer.h"

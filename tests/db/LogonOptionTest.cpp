@@ -1,17 +1,17 @@
 #include "db/LogonOption.h"
 
-#include "app/ClassRegistry.h"
-#include "app/Exception.h"
-#include "app/Registry.h"
+#include "base/ClassRegistry.h"
+#include "base/Exception.h"
+#include "base/Registry.h"
 #include "db/access/Connection.h"
 #include "db/DB2DBLogonOption.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonTestSupport.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/PasswordCipher.h"
 #include "db/SqliteDBLogonOption.h"
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
+#include "base/Registry.h"
+#include "base/TextHelpers.h"
 #include "db/LogonOption.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "db/OracleDBLogonOption.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "db/OracleClient.h"

@@ -1,7 +1,7 @@
 #include "db/PasswordCipher.h"
 
-#include "app/AppSettings.h"
-#include "app/Exception.h"
+#include "base/AppSettings.h"
+#include "base/Exception.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

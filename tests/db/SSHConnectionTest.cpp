@@ -1,7 +1,7 @@
 #include "db/SSHConnection.h"
 
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "db/SSHHandles.h"
 #include "SshTestServer.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "db/SqliteDBDictionary.h"
 
 #include "support/TransportTestBase.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/LogonTestSupport.h"
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "engine/BadFileCreator.h"
 
-#include "app/AppPaths.h"
-#include "app/Exception.h"
-#include "app/LogAppender.h"
-#include "app/Logger.h"
+#include "base/AppPaths.h"
+#include "base/Exception.h"
+#include "base/LogAppender.h"
+#include "base/Logger.h"
 #include "io/DataReader.h"
 #include "support/FakeDataReader.h"
 #include "support/FileSizeLimit.h"

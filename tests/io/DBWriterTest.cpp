@@ -1,9 +1,9 @@
 #include "io/DBWriter.h"
 
-#include "app/ClassRegistry.h"
-#include "app/Exception.h"
+#include "base/ClassRegistry.h"
+#include "base/Exception.h"
 #include "db/access/Query.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/DictionaryTestSupport.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"

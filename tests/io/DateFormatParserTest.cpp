@@ -1,5 +1,5 @@
-#include "app/Exception.h"
-#include "db/DBKinds.h"
+#include "base/Exception.h"
+#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "io/DateFormatMatcher.h"
 #include "io/DB2DateFormatParser.h"

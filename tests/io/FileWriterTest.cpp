@@ -1,6 +1,6 @@
 #include "io/FileWriter.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "io/TableStruct.h"
 #include "io/TxtWriter.h"
 #include "support/FileSizeLimit.h"

@@ -1,6 +1,6 @@
 #include "io/FilterDataReader.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "support/FakeDataReader.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "io/NumberFormatParser.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

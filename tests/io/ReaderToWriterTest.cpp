@@ -1,6 +1,6 @@
 #include "db/access/Query.h"
-#include "db/DBConvertObjectFactory.h"
-#include "db/DBKinds.h"
+#include "io/DBConvertObjectFactory.h"
+#include "app/DBKinds.h"
 #include "io/DataWriter.h"
 #include "io/DBWriter.h"
 #include "io/SqlCreator.h"

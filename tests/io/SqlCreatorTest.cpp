@@ -1,7 +1,7 @@
 #include "io/SqlCreator.h"
 
-#include "app/Exception.h"
-#include "db/DBKinds.h"
+#include "base/Exception.h"
+#include "app/DBKinds.h"
 #include "io/TableStruct.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "io/TableStruct.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "io/DateFormatMatcher.h"
 #include "support/TestSupport.h"

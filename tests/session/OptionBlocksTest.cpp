@@ -1,8 +1,8 @@
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "session/TaskSession.h"
 
-#include "app/Registry.h"
+#include "base/Registry.h"
 #include "session/RecentFileList.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LogAppender.h"
-#include "app/Logger.h"
+#include "base/LogAppender.h"
+#include "base/Logger.h"
 
 #include <QString>
 #include <QStringList>

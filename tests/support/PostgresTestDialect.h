@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClassRegistry.h"
+#include "base/ClassRegistry.h"
 #include "db/SqliteDBHelper.h"
 #include "io/DateFormatParser.h"
 #include "io/DBWriter.h"

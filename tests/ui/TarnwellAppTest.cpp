@@ -1,8 +1,8 @@
 #include "ui/TarnwellApp.h"
 
-#include "app/AppPaths.h"
-#include "app/Logger.h"
-#include "db/DBKinds.h"
+#include "base/AppPaths.h"
+#include "base/Logger.h"
+#include "app/DBKinds.h"
 #include "support/TestSupport.h"
 #include "ui/MainForm.h"
 

@@ -1,6 +1,6 @@
 #include "db/access/Connection.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/OdbcTransport.h"
 #include "db/access/Query.h"
 #include "db/access/SqliteTransport.h"

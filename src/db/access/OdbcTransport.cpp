@@ -1,6 +1,6 @@
 #include "db/access/OdbcTransport.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/FieldTypeMap.h"

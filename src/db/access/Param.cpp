@@ -1,6 +1,6 @@
 #include "db/access/Param.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "db/access/Query.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 
 #include <limits>

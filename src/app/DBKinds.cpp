@@ -1,6 +1,6 @@
-#include "db/DBKinds.h"
+#include "app/DBKinds.h"
 
-#include "app/ClassRegistry.h"
+#include "base/ClassRegistry.h"
 #include "db/DB2DBDictionary.h"
 #include "db/DB2DBHelper.h"
 #include "db/DB2DBLogonOption.h"

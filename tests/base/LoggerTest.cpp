@@ -1,8 +1,8 @@
-#include "app/Logger.h"
+#include "base/Logger.h"
 
-#include "app/Exception.h"
-#include "app/ExceptionStat.h"
-#include "app/LogAppender.h"
+#include "base/Exception.h"
+#include "base/ExceptionStat.h"
+#include "base/LogAppender.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

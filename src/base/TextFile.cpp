@@ -1,7 +1,7 @@
-#include "app/TextFile.h"
+#include "base/TextFile.h"
 
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
 
 #include <array>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "app/LogAppender.h"
+#include "base/LogAppender.h"
 
-#include "app/Exception.h"
-#include "app/FileDescriptor.h"
-#include "app/Logger.h"
+#include "base/Exception.h"
+#include "base/FileDescriptor.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "db/DBConvertObjectFactory.h"
+#include "io/DBConvertObjectFactory.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "io/DB2Reader.h"

@@ -1,6 +1,6 @@
-#include "app/Logger.h"
+#include "base/Logger.h"
 
-#include "app/LogAppender.h"
+#include "base/LogAppender.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NameValueList.h"
+#include "base/NameValueList.h"
 
 #include <QString>
 #include <QStringList>

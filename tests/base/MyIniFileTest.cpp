@@ -1,7 +1,7 @@
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 
-#include "app/Exception.h"
-#include "app/TextFile.h"
+#include "base/Exception.h"
+#include "base/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

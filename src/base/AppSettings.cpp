@@ -1,9 +1,9 @@
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 
-#include "app/AppPaths.h"
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
-#include "session/MyIniFile.h"
+#include "base/AppPaths.h"
+#include "base/Registry.h"
+#include "base/TextHelpers.h"
+#include "base/MyIniFile.h"
 
 #include <QFileInfo>
 

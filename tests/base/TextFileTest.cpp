@@ -1,6 +1,6 @@
-#include "app/TextFile.h"
+#include "base/TextFile.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

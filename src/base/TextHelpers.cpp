@@ -1,6 +1,6 @@
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "app/Registry.h"
+#include "base/Registry.h"
 
-#include "app/FileDescriptor.h"
-#include "session/MyIniFile.h"
+#include "base/FileDescriptor.h"
+#include "base/MyIniFile.h"
 
 #include <fcntl.h>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/Registry.h"
+#include "base/Registry.h"
 
-#include "app/AppPaths.h"
-#include "app/AppSettings.h"
-#include "app/Exception.h"
+#include "base/AppPaths.h"
+#include "base/AppSettings.h"
+#include "base/Exception.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>

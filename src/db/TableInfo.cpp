@@ -1,6 +1,6 @@
-#include "schema/TableInfo.h"
+#include "db/TableInfo.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace tarnwell {
 

@@ -1,4 +1,4 @@
-#include "app/NameValueList.h"
+#include "base/NameValueList.h"
 
 #include <gtest/gtest.h>
 

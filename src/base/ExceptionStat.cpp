@@ -1,7 +1,7 @@
-#include "app/ExceptionStat.h"
+#include "base/ExceptionStat.h"
 
-#include "app/LogAppender.h"
-#include "app/Logger.h"
+#include "base/LogAppender.h"
+#include "base/Logger.h"
 
 #include <memory>
 

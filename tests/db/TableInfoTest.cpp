@@ -1,4 +1,4 @@
-#include "schema/TableInfo.h"
+#include "db/TableInfo.h"
 
 #include "support/TestSupport.h"
 

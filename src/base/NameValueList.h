@@ -45,4 +45,8 @@ private:
     QList<Entry> entries_;
 };
 
+// The trimmed value of the first name=value parameter of that name (without regard to
+// case); empty when there is none.
+QString CmdLineParamValue(const QStringList& params, const QString& name);
+
 } // namespace tarnwell

@@ -1,6 +1,6 @@
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
-#include "app/Exception.h"
+#include "base/Exception.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/NameValueList.h"
+#include "base/NameValueList.h"
 
-#include "app/TextFile.h"
+#include "base/TextFile.h"
 
 namespace tarnwell {
 
@@ -64,6 +64,16 @@ TNameValueList TNameValueList::FromText(const QString& text) {
         }
     }
     return list;
+}
+
+QString CmdLineParamValue(const QStringList& params, const QString& name) {
+    for (const QString& param : params) {
+        const qsizetype eq = param.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(param).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+            return param.mid(eq + 1).trimmed();
+        }
+    }
+    return QString();
 }
 
 } // namespace tarnwell

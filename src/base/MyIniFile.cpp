@@ -1,8 +1,8 @@
-#include "session/MyIniFile.h"
+#include "base/MyIniFile.h"
 
-#include "app/Exception.h"
-#include "app/TextFile.h"
-#include "app/TextHelpers.h"
+#include "base/Exception.h"
+#include "base/TextFile.h"
+#include "base/TextHelpers.h"
 
 #include <optional>
 #include <QFileInfo>

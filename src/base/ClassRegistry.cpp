@@ -1,6 +1,6 @@
-#include "app/ClassRegistry.h"
+#include "base/ClassRegistry.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <QHash>
 
