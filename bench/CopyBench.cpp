@@ -1,13 +1,13 @@
 // tarnwell_bench: times the row copy path (database reader into the database writer and into the
 // SQL script writer) over fresh SQLite files, and prints rows per second and peak memory.
 
+#include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
-#include "io/DBConvertObjectFactory.h"
-#include "app/DBKinds.h"
 #include "io/DataReader.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
@@ -59,25 +59,25 @@ void Report(const QString& phase, int rows, const QElapsedTimer& timer) {
 }
 
 // An in-process SQLite database in fileName, created when missing.
-void OpenSqlite(TDbConnection& connection, const QString& fileName) {
+void OpenSqlite(access::Connection& connection, const QString& fileName) {
     connection.SetProviderName(u"SQLite"_s);
     connection.SetDatabase(fileName);
     connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
     connection.Open();
 }
 
-void FillSource(TDbConnection& connection, int rows) {
+void FillSource(access::Connection& connection, int rows) {
     connection.ExecSql(u"create table "_s + kTable + kColumnsDdl);
-    TDbQuery insert(&connection);
+    access::Query insert(&connection);
     insert.SetSQL(u"insert into "_s + kTable +
                   u" values (:id, :name, :amount, :created, :ratio, :note)"_s);
     insert.Prepare();
-    TDbParam& id = insert.ParamByName(u"id"_s);
-    TDbParam& name = insert.ParamByName(u"name"_s);
-    TDbParam& amount = insert.ParamByName(u"amount"_s);
-    TDbParam& created = insert.ParamByName(u"created"_s);
-    TDbParam& ratio = insert.ParamByName(u"ratio"_s);
-    TDbParam& note = insert.ParamByName(u"note"_s);
+    access::Param& id = insert.ParamByName(u"id"_s);
+    access::Param& name = insert.ParamByName(u"name"_s);
+    access::Param& amount = insert.ParamByName(u"amount"_s);
+    access::Param& created = insert.ParamByName(u"created"_s);
+    access::Param& ratio = insert.ParamByName(u"ratio"_s);
+    access::Param& note = insert.ParamByName(u"note"_s);
     const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
     connection.StartTransaction();
     for (int i = 1; i <= rows; ++i) {
@@ -137,7 +137,7 @@ void Transfer(TDataReader& reader, TDataWriter& writer) {
     reader.Close();
 }
 
-std::unique_ptr<TDataReader> CreateTableReader(TDbConnection& source) {
+std::unique_ptr<TDataReader> CreateTableReader(access::Connection& source) {
     TDBConvertObjectFactory factory;
     factory.SetConnection(&source);
     std::unique_ptr<TDataReader> reader = factory.CreateReader();
@@ -145,8 +145,8 @@ std::unique_ptr<TDataReader> CreateTableReader(TDbConnection& source) {
     return reader;
 }
 
-qint64 CountRows(TDbConnection& connection) {
-    TDbQuery query(&connection);
+qint64 CountRows(access::Connection& connection) {
+    access::Query query(&connection);
     query.SetSQL(u"select count(*) from "_s + kTable);
     query.Open();
     return query.AsLargeInt(0);
@@ -154,12 +154,12 @@ qint64 CountRows(TDbConnection& connection) {
 
 // Destination rows whose every column equals the source row of the same id. Time stamps are
 // compared as instants: the reader writes a zero fraction as ".0", not ".000".
-qint64 CountEqualRows(TDbConnection& destination, const QString& sourceFile) {
-    TDbQuery attach(&destination);
+qint64 CountEqualRows(access::Connection& destination, const QString& sourceFile) {
+    access::Query attach(&destination);
     attach.SetSQL(u"attach database :file as src"_s);
     attach.ParamByName(u"file"_s).SetAsString(sourceFile);
     attach.Execute();
-    TDbQuery query(&destination);
+    access::Query query(&destination);
     query.SetSQL(
         u"select count(*) from "_s + kTable + u" d join src."_s + kTable +
         u" s on s.id = d.id where s.name is d.name and s.amount is d.amount and "
@@ -171,9 +171,9 @@ qint64 CountEqualRows(TDbConnection& destination, const QString& sourceFile) {
 
 // Statements in the script: each row's statement starts a line with "insert into ".
 qint64 CountInserts(const QString& fileName) {
-    const TFileDescriptor file(::open(QFile::encodeName(fileName).constData(), O_RDONLY));
+    const FileDescriptor file(::open(QFile::encodeName(fileName).constData(), O_RDONLY));
     if (!file.Valid()) {
-        throw EInOutError(errno);
+        throw InOutError(errno);
     }
     constexpr std::string_view head = "insert into ";
     qint64 count = 0;
@@ -183,7 +183,7 @@ qint64 CountInserts(const QString& fileName) {
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
         if (got < 0) {
-            throw EInOutError(errno);
+            throw InOutError(errno);
         }
         if (got == 0) {
             return count;
@@ -219,7 +219,7 @@ void RunBench(int rows) {
     }
     QElapsedTimer timer;
 
-    TDbConnection source;
+    access::Connection source;
     OpenSqlite(source, dir.filePath(u"source.db"_s));
     timer.start();
     FillSource(source, rows);
@@ -230,7 +230,7 @@ void RunBench(int rows) {
 
     {
         const QString phase = u"reader->db writer"_s;
-        TDbConnection destination;
+        access::Connection destination;
         OpenSqlite(destination, dir.filePath(u"destination.db"_s));
         destination.ExecSql(u"create table "_s + kTable + kColumnsDdl);
         TDBConvertObjectFactory factory;

@@ -1,18 +1,18 @@
 #include "app/App.h"
 
-#include "base/AppPaths.h"
 #include "app/CmdLineProcessor.h"
-#include "base/Exception.h"
-#include "base/NameValueList.h"
-#include "base/ExceptionStat.h"
 #include "app/GlobalStore.h"
+#include "base/AppPaths.h"
+#include "base/Exception.h"
+#include "base/ExceptionStat.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
+#include "base/MyIniFile.h"
+#include "base/NameValueList.h"
 #include "db/access/Connection.h"
-#include "io/DBConvertObjectFactory.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
-#include "base/MyIniFile.h"
+#include "io/DBConvertObjectFactory.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -111,7 +111,7 @@ TConvertApp& TConvertApp::Instance() {
     }
     auto* app = dynamic_cast<TConvertApp*>(&TApp::Instance());
     if (app == nullptr) {
-        throw EInvalidCast();
+        throw InvalidCastError();
     }
     return *app;
 }
@@ -135,7 +135,7 @@ TDBConvertApp& TDBConvertApp::Instance() {
     }
     auto* app = dynamic_cast<TDBConvertApp*>(&TApp::Instance());
     if (app == nullptr) {
-        throw EInvalidCast();
+        throw InvalidCastError();
     }
     return *app;
 }
@@ -180,11 +180,11 @@ void TDBConvertApp::CreateDBObjects() {
     InitTargetDBType();
     if (!sourceDBType_.isEmpty()) {
         sourceDBObjectFactory_ =
-            std::make_unique<TDBObjectFactory>(sourceDBType_, TLogonSide::Source);
+            std::make_unique<TDBObjectFactory>(sourceDBType_, LogonSide::Source);
     }
     if (!IsSameDB() && !targetDBType_.isEmpty()) {
         targetDBObjectFactory_ =
-            std::make_unique<TDBObjectFactory>(targetDBType_, TLogonSide::Target);
+            std::make_unique<TDBObjectFactory>(targetDBType_, LogonSide::Target);
     }
     // Each side remembers its last logon under its role when there are two sides.
     if (sourceDBObjectFactory_ && targetDBObjectFactory_) {
@@ -199,7 +199,7 @@ void TDBConvertApp::CreateDBObjects() {
     if (TargetDBObjectFactory() != nullptr) {
         targetConvertObjectFactory_->SetConnection(TargetDBObjectFactory()->GetConnection());
     }
-    TGlobalStore& store = GlobalStore();
+    GlobalValues& store = GlobalStore();
     store.SourceDBObjectFactory = SourceDBObjectFactory();
     store.TargetDBObjectFactory = TargetDBObjectFactory();
     store.SourceConvertObjectFactory = sourceConvertObjectFactory_.get();
@@ -207,7 +207,7 @@ void TDBConvertApp::CreateDBObjects() {
 }
 
 void TDBConvertApp::FreeDBObjects() {
-    TGlobalStore& store = GlobalStore();
+    GlobalValues& store = GlobalStore();
     store.SourceDBObjectFactory = nullptr;
     store.TargetDBObjectFactory = nullptr;
     store.SourceConvertObjectFactory = nullptr;
@@ -220,7 +220,7 @@ void TDBConvertApp::FreeDBObjects() {
 
 namespace {
 
-const TDbConnection* OpenConnectionOf(const TDBObjectFactory* factory) {
+const access::Connection* OpenConnectionOf(const TDBObjectFactory* factory) {
     if (factory == nullptr || factory->GetConnection() == nullptr ||
         !factory->GetConnection()->Connected()) {
         return nullptr;
@@ -229,7 +229,7 @@ const TDbConnection* OpenConnectionOf(const TDBObjectFactory* factory) {
 }
 
 QString DBInfoOf(const TDBObjectFactory* factory) {
-    const TDbConnection* connection = OpenConnectionOf(factory);
+    const access::Connection* connection = OpenConnectionOf(factory);
     if (connection == nullptr) {
         return QString();
     }
@@ -249,10 +249,10 @@ QString TDBConvertApp::GetTargetDBInfo() const {
 
 QString TDBConvertApp::GetSystemInfo() const {
     QString info = TConvertApp::GetSystemInfo();
-    if (const TDbConnection* source = OpenConnectionOf(SourceDBObjectFactory())) {
+    if (const access::Connection* source = OpenConnectionOf(SourceDBObjectFactory())) {
         info += QStringLiteral("\r\nSource DB Version: ") + source->ServerVersion();
     }
-    if (const TDbConnection* target = OpenConnectionOf(TargetDBObjectFactory())) {
+    if (const access::Connection* target = OpenConnectionOf(TargetDBObjectFactory())) {
         info += QStringLiteral("\r\nDest DB Version: ") + target->ServerVersion();
     }
     return info;

@@ -1,13 +1,13 @@
 #include "app/CmdLineProcessor.h"
 
 #include "base/Exception.h"
-#include "base/NameValueList.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
+#include "base/MyIniFile.h"
+#include "base/NameValueList.h"
 #include "base/TextFile.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
-#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -27,10 +27,10 @@ bool FileExists(const QString& path) {
 QString ReadSqlFile(const QString& path) {
     try {
         if (!FileExists(path)) {
-            throw EInOutError(ENOENT);
+            throw InOutError(ENOENT);
         }
         return SplitLines(ReadTextFile(path).Text).join(QStringLiteral("\r\n"));
-    } catch (const EInOutError& e) {
+    } catch (const InOutError& e) {
         throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, e.Message()));
     }
 }
@@ -67,7 +67,7 @@ bool TCmdLineProcessor::Init() {
     logAppender_ = std::make_unique<TFileLogAppender>(logFile_);
     logAppender_->SetLevelInfo();
     Logger().AddAppender(logAppender_.get());
-    errorCounter_ = std::make_unique<TCountLogAppender>();
+    errorCounter_ = std::make_unique<CountLogAppender>();
     errorCounter_->SetLevelError();
     Logger().AddAppender(errorCounter_.get());
     return true;

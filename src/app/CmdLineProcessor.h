@@ -11,7 +11,7 @@ class TDBConvertObjectFactory;
 class TFileLogAppender;
 class TLogger;
 class TSessionObjectFactory;
-class TCountLogAppender;
+class CountLogAppender;
 
 // Runs one unattended job from name=value command-line parameters; everything it reports
 // goes to the log file named by "logfile".
@@ -53,7 +53,7 @@ private:
     QString logFile_;
     TSessionObjectFactory* sessionObjectFactory_ = nullptr;
     std::unique_ptr<TFileLogAppender> logAppender_;
-    std::unique_ptr<TCountLogAppender> errorCounter_;
+    std::unique_ptr<CountLogAppender> errorCounter_;
 };
 
 // Logs on to the source and target databases and runs one job: a workspace, a session or

@@ -2,8 +2,8 @@
 
 namespace tarnwell {
 
-TGlobalStore& GlobalStore() {
-    static TGlobalStore store;
+GlobalValues& GlobalStore() {
+    static GlobalValues store;
     return store;
 }
 

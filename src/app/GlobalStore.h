@@ -9,7 +9,7 @@ class TConvertTypeOptions;
 
 // The process-wide values the application object publishes for the other subsystems. The
 // pointers are not owned here; the application object owns the factories.
-struct TGlobalStore {
+struct GlobalValues {
     TSessionObjectFactory* SessionObjectFactory = nullptr;
     bool DBTransfer = false;
     TDBObjectFactory* SourceDBObjectFactory = nullptr;
@@ -19,6 +19,6 @@ struct TGlobalStore {
     TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
 };
 
-TGlobalStore& GlobalStore();
+GlobalValues& GlobalStore();
 
 } // namespace tarnwell

@@ -1,9 +1,9 @@
 #include "base/AppSettings.h"
 
 #include "base/AppPaths.h"
-#include "base/Registry.h"
-#include "base/TextHelpers.h"
 #include "base/MyIniFile.h"
+#include "base/SettingsStore.h"
+#include "base/TextHelpers.h"
 
 #include <QFileInfo>
 
@@ -13,8 +13,8 @@ namespace {
 
 struct Values {
     QString defaultFieldType;
-    int readBuffer = TAppSettings::kDefaultReadBuffer;
-    QString passPhrase = QLatin1String(TAppSettings::kDefaultPassPhrase);
+    int readBuffer = AppSettings::kDefaultReadBuffer;
+    QString passPhrase = QLatin1String(AppSettings::kDefaultPassPhrase);
     bool showLaunch = true;
 };
 
@@ -27,7 +27,7 @@ const QString kNotShowLaunch = QStringLiteral("NotShowLaunch");
 
 } // namespace
 
-void TAppSettings::LoadConfig(const QString& configFile) {
+void AppSettings::LoadConfig(const QString& configFile) {
     Values& values = Current();
     values.defaultFieldType.clear();
     values.readBuffer = kDefaultReadBuffer;
@@ -49,28 +49,28 @@ void TAppSettings::LoadConfig(const QString& configFile) {
         ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), values.passPhrase);
 }
 
-void TAppSettings::Load() {
+void AppSettings::Load() {
     LoadConfig(GetAppDataFolder(ProductFolderName()) + QStringLiteral("config.ini"));
     Current().showLaunch = !ReadBoolText(ReadRegString(ProductRegistryKey(), kNotShowLaunch));
 }
 
-const QString& TAppSettings::DefaultFieldType() {
+const QString& AppSettings::DefaultFieldType() {
     return Current().defaultFieldType;
 }
 
-int TAppSettings::ReadBuffer() {
+int AppSettings::ReadBuffer() {
     return Current().readBuffer;
 }
 
-const QString& TAppSettings::PassPhrase() {
+const QString& AppSettings::PassPhrase() {
     return Current().passPhrase;
 }
 
-bool TAppSettings::ShowLaunch() {
+bool AppSettings::ShowLaunch() {
     return Current().showLaunch;
 }
 
-void TAppSettings::SetShowLaunch(bool show) {
+void AppSettings::SetShowLaunch(bool show) {
     Current().showLaunch = show;
     WriteRegString(ProductRegistryKey(), kNotShowLaunch, BoolFlagText(!show));
 }

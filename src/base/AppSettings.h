@@ -6,7 +6,7 @@ namespace tarnwell {
 
 // Settings read once at program start: "config.ini" of the application data folder and the
 // start-dialog flag of the user's settings.
-class TAppSettings {
+class AppSettings {
 public:
     // Reads "config.ini" when it exists and the "NotShowLaunch" value.
     static void Load();

@@ -8,22 +8,22 @@ namespace tarnwell {
 
 namespace {
 
-QHash<QString, TClassRegistry::TCreator>& Creators() {
-    static QHash<QString, TClassRegistry::TCreator> creators;
+QHash<QString, ClassRegistry::TCreator>& Creators() {
+    static QHash<QString, ClassRegistry::TCreator> creators;
     return creators;
 }
 
 } // namespace
 
-void TClassRegistry::Register(const QString& qualifiedName, TCreator creator) {
+void ClassRegistry::Register(const QString& qualifiedName, TCreator creator) {
     Creators().insert(qualifiedName, std::move(creator));
 }
 
-bool TClassRegistry::IsRegistered(const QString& qualifiedName) {
+bool ClassRegistry::IsRegistered(const QString& qualifiedName) {
     return Creators().contains(qualifiedName);
 }
 
-std::unique_ptr<TObject> TClassRegistry::CreateObject(const QString& qualifiedName) {
+std::unique_ptr<TObject> ClassRegistry::CreateObject(const QString& qualifiedName) {
     const auto found = Creators().constFind(qualifiedName);
     if (found == Creators().constEnd()) {
         const QString message = QStringLiteral("Can not find class type: ") + qualifiedName;
@@ -33,7 +33,7 @@ std::unique_ptr<TObject> TClassRegistry::CreateObject(const QString& qualifiedNa
     return found.value()();
 }
 
-QString TClassRegistry::ClassNameOf(const QString& qualifiedName) {
+QString ClassRegistry::ClassNameOf(const QString& qualifiedName) {
     const qsizetype dot = qualifiedName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? qualifiedName : qualifiedName.mid(dot + 1);
 }

@@ -16,7 +16,7 @@ public:
 
 // Maps unit-qualified class names ("UOracleDBHelper.TOracleDBHelper") to creation functions,
 // so that per-kind classes are found by a naming rule instead of being named by callers.
-class TClassRegistry {
+class ClassRegistry {
 public:
     using TCreator = std::function<std::unique_ptr<TObject>()>;
 
@@ -48,7 +48,7 @@ public:
 
 // Registers T under its qualified name with a plain creation function.
 template <class T> void RegisterClass(const QString& qualifiedName) {
-    TClassRegistry::Register(qualifiedName, [] { return std::make_unique<T>(); });
+    ClassRegistry::Register(qualifiedName, [] { return std::make_unique<T>(); });
 }
 
 } // namespace tarnwell

@@ -4,7 +4,7 @@ namespace tarnwell {
 
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
-EInOutError::EInOutError(int errorCode)
+InOutError::InOutError(int errorCode)
     : Exception(QStringLiteral("I/O error %1").arg(errorCode)), errorCode_(errorCode) {}
 
 QString ExceptionMessage(const std::exception& e) {
@@ -14,6 +14,6 @@ QString ExceptionMessage(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-EInvalidCast::EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}
+InvalidCastError::InvalidCastError() : Exception(QStringLiteral("Invalid class typecast")) {}
 
 } // namespace tarnwell

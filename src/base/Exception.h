@@ -21,9 +21,9 @@ private:
 
 // A file that cannot be opened or written: "I/O error " followed by the operating system's
 // error number.
-class EInOutError : public Exception {
+class InOutError : public Exception {
 public:
-    explicit EInOutError(int errorCode);
+    explicit InOutError(int errorCode);
 
     int ErrorCode() const noexcept { return errorCode_; }
 
@@ -32,9 +32,9 @@ private:
 };
 
 // An object of the wrong class where a typed accessor or a comparison expects another one.
-class EInvalidCast : public Exception {
+class InvalidCastError : public Exception {
 public:
-    EInvalidCast();
+    InvalidCastError();
 };
 
 // The message of any exception: ours carry it as text, others as their what().

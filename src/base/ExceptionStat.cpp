@@ -17,8 +17,8 @@ std::unique_ptr<TMemoryLogAppender>& StatAppender() {
     return appender;
 }
 
-TErrorReporter& Reporter() {
-    static TErrorReporter reporter;
+ErrorReporter& Reporter() {
+    static ErrorReporter reporter;
     return reporter;
 }
 
@@ -73,7 +73,7 @@ void TExceptionStat::ReportIfErrors(const QString& message) {
     Clear();
 }
 
-void TExceptionStat::SetReporter(TErrorReporter reporter) {
+void TExceptionStat::SetReporter(ErrorReporter reporter) {
     Reporter() = std::move(reporter);
 }
 

@@ -6,7 +6,7 @@
 namespace tarnwell {
 
 // Shows a message to the user; the window mode installs one, the command line has none.
-using TErrorReporter = std::function<void(const QString& message)>;
+using ErrorReporter = std::function<void(const QString& message)>;
 
 // Tells whether any error was logged on "Global" since the last clear: a memory appender of
 // 1024 characters at threshold error, started and stopped with the window mode.
@@ -20,7 +20,7 @@ public:
     // When errors were logged: shows the message through the reporter, then clears.
     static void ReportIfErrors(const QString& message);
 
-    static void SetReporter(TErrorReporter reporter);
+    static void SetReporter(ErrorReporter reporter);
     static void Report(const QString& message);
 };
 

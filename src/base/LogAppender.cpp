@@ -30,9 +30,9 @@ void AppendLogLine(const QString& fileName, const QString& text) {
     const QByteArray line =
         (QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + text + kLineBreak).toUtf8();
     const QByteArray path = QFile::encodeName(fileName);
-    TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.Get() < 0) {
-        throw EInOutError(errno);
+        throw InOutError(errno);
     }
     const char* data = line.constData();
     auto left = static_cast<std::size_t>(line.size());
@@ -42,13 +42,13 @@ void AppendLogLine(const QString& fileName, const QString& text) {
             if (errno == EINTR) {
                 continue;
             }
-            throw EInOutError(errno);
+            throw InOutError(errno);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
     if (::close(fd.Release()) != 0) {
-        throw EInOutError(errno);
+        throw InOutError(errno);
     }
 }
 

@@ -11,7 +11,7 @@ class TLogger;
 
 // Writes one log line: "[" + local time as yyyy-mm-dd hh:mm:ss:zzz + "] " + text + CR LF,
 // in UTF-8 without BOM. The file is opened, appended and closed for every line so that other
-// programs can read it during a run. An empty file name writes nothing. Raises EInOutError
+// programs can read it during a run. An empty file name writes nothing. Raises InOutError
 // when the file cannot be opened or written.
 void AppendLogLine(const QString& fileName, const QString& text);
 
@@ -74,7 +74,7 @@ private:
 };
 
 // Counts the messages that reach it; tells a run whether it logged any error.
-class TCountLogAppender : public TLogAppender {
+class CountLogAppender : public TLogAppender {
 public:
     void Append(const QString&) override { ++count_; }
     int Count() const { return count_; }

@@ -73,7 +73,7 @@ public:
     static IniDocument LoadForReading(const QString& fileName) {
         try {
             return IniDocument(ReadTextFile(fileName));
-        } catch (const EInOutError&) {
+        } catch (const InOutError&) {
             return IniDocument();
         }
     }
@@ -85,7 +85,7 @@ public:
         }
         try {
             return IniDocument(ReadTextFile(fileName));
-        } catch (const EInOutError&) {
+        } catch (const InOutError&) {
             ThrowWriteError(fileName);
         }
     }
@@ -98,7 +98,7 @@ public:
         }
         try {
             WriteTextFile(fileName, text, encoding_);
-        } catch (const EInOutError&) {
+        } catch (const InOutError&) {
             ThrowWriteError(fileName);
         }
     }

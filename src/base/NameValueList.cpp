@@ -4,7 +4,7 @@
 
 namespace tarnwell {
 
-void TNameValueList::SetValue(const QString& name, const QString& value) {
+void NameValueList::SetValue(const QString& name, const QString& value) {
     const qsizetype index = IndexOfName(name);
     if (value.isEmpty()) {
         if (index >= 0) {
@@ -17,12 +17,12 @@ void TNameValueList::SetValue(const QString& name, const QString& value) {
     }
 }
 
-QString TNameValueList::Value(const QString& name) const {
+QString NameValueList::Value(const QString& name) const {
     const qsizetype index = IndexOfName(name);
     return index >= 0 ? entries_.at(index).value : QString();
 }
 
-qsizetype TNameValueList::IndexOfName(const QString& name) const {
+qsizetype NameValueList::IndexOfName(const QString& name) const {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         if (entries_.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
             return i;
@@ -31,7 +31,7 @@ qsizetype TNameValueList::IndexOfName(const QString& name) const {
     return -1;
 }
 
-QStringList TNameValueList::Names() const {
+QStringList NameValueList::Names() const {
     QStringList names;
     names.reserve(entries_.size());
     for (const Entry& entry : entries_) {
@@ -40,7 +40,7 @@ QStringList TNameValueList::Names() const {
     return names;
 }
 
-QString TNameValueList::ToText() const {
+QString NameValueList::ToText() const {
     QString text;
     for (const Entry& entry : entries_) {
         text += entry.name;
@@ -51,8 +51,8 @@ QString TNameValueList::ToText() const {
     return text;
 }
 
-TNameValueList TNameValueList::FromText(const QString& text) {
-    TNameValueList list;
+NameValueList NameValueList::FromText(const QString& text) {
+    NameValueList list;
     for (const QString& line : SplitLines(text)) {
         const qsizetype separator = line.indexOf(u'=');
         if (separator <= 0 || separator == line.size() - 1) {

@@ -9,7 +9,7 @@ namespace tarnwell {
 // An ordered list of name=value entries, the form in which settings and descriptions travel.
 // Names are looked up without regard to case; an entry never has an empty value, because setting
 // an empty value removes the name.
-class TNameValueList {
+class NameValueList {
 public:
     // Empty value: removes the name. Otherwise updates the entry in place or appends one.
     void SetValue(const QString& name, const QString& value);
@@ -31,10 +31,10 @@ public:
     // Reads lines of the form name=value (split at the first '='). Lines without '=', with an
     // empty name or an empty value hold no entry and are skipped, as is a name that already came
     // earlier: lookups find the first entry of a name, so that is the one kept.
-    static TNameValueList FromText(const QString& text);
+    static NameValueList FromText(const QString& text);
 
     // Same entries in the same order, names and values compared exactly.
-    bool operator==(const TNameValueList& other) const = default;
+    bool operator==(const NameValueList& other) const = default;
 
 private:
     struct Entry {

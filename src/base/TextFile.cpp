@@ -136,9 +136,9 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding) {
 
 TextFileContent ReadTextFile(const QString& path) {
     const QByteArray nativePath = QFile::encodeName(path);
-    const TFileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
     QByteArray bytes;
     struct stat info {};
@@ -155,7 +155,7 @@ TextFileContent ReadTextFile(const QString& path) {
             if (errno == EINTR) {
                 continue;
             }
-            throw EInOutError(LastError());
+            throw InOutError(LastError());
         }
         bytes.append(buffer, static_cast<qsizetype>(count));
     }
@@ -171,17 +171,17 @@ void WriteTextFile(const QString& path, const QString& text, TextEncoding encodi
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
     errno = 0;
     if (file.write(bytes) != bytes.size()) {
         const int error = LastError();
         file.cancelWriting();
-        throw EInOutError(error);
+        throw InOutError(error);
     }
     errno = 0;
     if (!file.commit()) {
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
 }
 

@@ -23,12 +23,12 @@ QString DecodeText(const QByteArray& bytes, TextEncoding* detected = nullptr);
 // hold become '?'.
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
 
-// Reads a whole file; throws EInOutError when it cannot be read.
+// Reads a whole file; throws InOutError when it cannot be read.
 TextFileContent ReadTextFile(const QString& path);
 
 // Replaces a file's content. The new content goes to a temporary file in the same folder that is
 // then renamed over the original (keeping its permissions), so a failure never leaves a
-// half-written file. Throws EInOutError when the file cannot be written.
+// half-written file. Throws InOutError when the file cannot be written.
 void WriteTextFile(const QString& path, const QString& text, TextEncoding encoding);
 
 // Splits text into lines at CR LF, LF or CR. A final line break ends the last line and does not

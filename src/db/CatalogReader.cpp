@@ -2,7 +2,7 @@
 
 namespace tarnwell {
 
-TCatalogResult TQueryCatalogReader::Run(const QString& sql, const TCatalogParams& params) {
+CatalogResult QueryCatalogReader::Run(const QString& sql, const CatalogParams& params) {
     // Without parameters the text goes to the database as it is, so a caller's select (a row
     // count of a user query) is never mistaken for one with ":name" markers.
     const bool paramCheck = !params.isEmpty();
@@ -17,7 +17,7 @@ TCatalogResult TQueryCatalogReader::Run(const QString& sql, const TCatalogParams
     }
     query_.Open();
 
-    TCatalogResult result;
+    CatalogResult result;
     const int fieldCount = query_.FieldCount();
     result.Fields.reserve(fieldCount);
     for (int i = 0; i < fieldCount; ++i) {

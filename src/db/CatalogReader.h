@@ -9,14 +9,16 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 
 // Named parameters of a catalog statement: name (without ":") and text value.
-using TCatalogParams = QList<std::pair<QString, QString>>;
+using CatalogParams = QList<std::pair<QString, QString>>;
 
 // What a catalog statement returned: its field names and every row, values as text (NULL as the
 // empty text).
-struct TCatalogResult {
+struct CatalogResult {
     QStringList Fields;
     QList<QStringList> Rows;
 };
@@ -24,23 +26,23 @@ struct TCatalogResult {
 // Runs the statements with which dictionaries read a database's own catalog views. Names from
 // callers travel as parameters, never inside the text. Production runs a query on the
 // connection; tests put a reader in its place that answers as an Oracle or DB2 server would.
-class TCatalogReader {
+class CatalogReader {
 public:
-    virtual ~TCatalogReader() = default;
+    virtual ~CatalogReader() = default;
     // Raises the database's error when the statement fails or returns no result set.
-    virtual TCatalogResult Run(const QString& sql, const TCatalogParams& params = {}) = 0;
+    virtual CatalogResult Run(const QString& sql, const CatalogParams& params = {}) = 0;
 };
 
 // Runs catalog statements through one query on a connection, which keeps its statement prepared
 // while the same text runs again.
-class TQueryCatalogReader : public TCatalogReader {
+class QueryCatalogReader : public CatalogReader {
 public:
-    explicit TQueryCatalogReader(TDbConnection* connection) : query_(connection) {}
+    explicit QueryCatalogReader(access::Connection* connection) : query_(connection) {}
 
-    TCatalogResult Run(const QString& sql, const TCatalogParams& params = {}) override;
+    CatalogResult Run(const QString& sql, const CatalogParams& params = {}) override;
 
 private:
-    TDbQuery query_;
+    access::Query query_;
 };
 
 } // namespace tarnwell

@@ -8,7 +8,7 @@ namespace tarnwell {
 
 namespace {
 
-QStringList TrimmedFirstFields(const TCatalogResult& result) {
+QStringList TrimmedFirstFields(const CatalogResult& result) {
     QStringList values;
     for (const QStringList& row : result.Rows) {
         values.append(row.value(0).trimmed());
@@ -23,14 +23,14 @@ void TDB2DBDictionary::GetConstraints(const QString& schema, const QString& tabl
     TLog::GetLogger().Info(QStringLiteral("TDB2DBDictionary.GetConstraints: ") + schema +
                            QLatin1Char('.') + table);
     QString sql = QStringLiteral("SELECT COLNAME, KEYSEQ, GENERATED FROM syscat.COLUMNS WHERE ");
-    TCatalogParams params;
+    CatalogParams params;
     if (!schema.isEmpty()) {
         sql += QStringLiteral("tabschema=:TABSCHEMA and ");
         params.append({QStringLiteral("TABSCHEMA"), schema});
     }
     sql += QStringLiteral("tabname=:TABNAME ORDER BY COLNO");
     params.append({QStringLiteral("TABNAME"), table});
-    const TCatalogResult result = RunCatalog(sql, params);
+    const CatalogResult result = RunCatalog(sql, params);
     for (const QStringList& row : result.Rows) {
         const QString column = row.value(0);
         info.SetPrimaryKey(column, ReadIntegerText(row.value(1)).value_or(0) > 0);

@@ -32,7 +32,7 @@ QString TDB2DBHelper::GetUpsertSql(const QString& schema, const QString& table,
     return lines.join(QStringLiteral("\r\n"));
 }
 
-bool TDB2DBHelper::CanUseRecordCount(const TDbConnection& connection,
+bool TDB2DBHelper::CanUseRecordCount(const access::Connection& connection,
                                      const QString& /*selectText*/) const {
     // Version 6 servers miscount; their rows are counted with a count query instead.
     return !connection.ServerVersion().trimmed().startsWith(QLatin1Char('6'));

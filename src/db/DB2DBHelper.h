@@ -21,7 +21,7 @@ public:
     QString LimitRows(const QString& selectText, int rows) const override {
         return selectText + QStringLiteral(" fetch first %1 rows only").arg(rows);
     }
-    bool CanUseRecordCount(const TDbConnection& connection,
+    bool CanUseRecordCount(const access::Connection& connection,
                            const QString& selectText) const override;
 };
 

@@ -2,7 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/NameValueList.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
@@ -70,7 +70,7 @@ int TDB2DBLogonOption::PortNumber() const {
     return StrToInt(port_);
 }
 
-void TDB2DBLogonOption::ApplyToConnection(TDbConnection& connection) const {
+void TDB2DBLogonOption::ApplyToConnection(access::Connection& connection) const {
     // The protocol is not passed on: it only decides which fields the form shows and how the
     // logon is named.
     connection.SetServer(hostname_);
@@ -80,20 +80,20 @@ void TDB2DBLogonOption::ApplyToConnection(TDbConnection& connection) const {
     connection.SetPassword(Password());
     connection.SetSpecificOption(kUseUnicode, UseUnicode());
     const QString library =
-        FindCLIDriverLibrary(TRegistry().ReadString(ListKey(), kCLIDriverFolder).trimmed());
+        FindCLIDriverLibrary(SettingsStore().ReadString(ListKey(), kCLIDriverFolder).trimmed());
     if (!library.isEmpty()) {
         connection.SetSpecificOption(QStringLiteral("Driver"), library);
     }
 }
 
-void TDB2DBLogonOption::LoadFromConnection(const TDbConnection& connection) {
+void TDB2DBLogonOption::LoadFromConnection(const access::Connection& connection) {
     SetUsername(connection.Username());
     SetPassword(connection.Password());
     SetUseUnicode(connection.SpecificOption(kUseUnicode));
 
     QString pairsText = connection.Server();
     pairsText.replace(QLatin1Char(';'), QLatin1Char('\n'));
-    const TNameValueList pairs = TNameValueList::FromText(pairsText);
+    const NameValueList pairs = NameValueList::FromText(pairsText);
     if (connection.Server().contains(QLatin1Char('='))) {
         // A server text of name=value pairs names every field itself.
         database_ = pairs.Value(kDatabase);
@@ -109,7 +109,7 @@ void TDB2DBLogonOption::LoadFromConnection(const TDbConnection& connection) {
     protocol_ = hostname_.isEmpty() ? Standard() : TcpIp();
 }
 
-QString TDB2DBLogonOption::GetConnectionName(const TDbConnection& /*connection*/) const {
+QString TDB2DBLogonOption::GetConnectionName(const access::Connection& /*connection*/) const {
     QString name = Username() + QLatin1Char('@');
     if (protocol_ != Standard()) {
         name += hostname_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
@@ -120,7 +120,7 @@ QString TDB2DBLogonOption::GetConnectionName(const TDbConnection& /*connection*/
 }
 
 QString TDB2DBLogonOption::CLIDriverFolder() {
-    CreatePrivateFile(TRegistry::DefaultFileName());
+    CreatePrivateFile(SettingsStore::DefaultFileName());
     return ReadRegString(ListKey(), kCLIDriverFolder);
 }
 
@@ -128,7 +128,7 @@ void TDB2DBLogonOption::SetCLIDriverFolder(const QString& folder) {
     if (folder.trimmed().isEmpty()) {
         throw Exception(QStringLiteral("Please enter DB2 CLI driver folder."));
     }
-    CreatePrivateFile(TRegistry::DefaultFileName());
+    CreatePrivateFile(SettingsStore::DefaultFileName());
     WriteRegString(ListKey(), kCLIDriverFolder, folder);
 }
 
@@ -146,7 +146,7 @@ QString TDB2DBLogonOption::FindCLIDriverLibrary(const QString& folder) {
     return QString();
 }
 
-void TDB2DBLogonOption::LoadValues(const TLogonValues& values) {
+void TDB2DBLogonOption::LoadValues(const LogonValues& values) {
     TDBLogonOption::LoadValues(values);
     hostname_ = values.ReadString(kHostname, QString());
     port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
@@ -159,7 +159,7 @@ void TDB2DBLogonOption::LoadValues(const TLogonValues& values) {
     protocol_ = values.ReadString(kProtocol, QString());
 }
 
-void TDB2DBLogonOption::SaveValues(TLogonValues& values) const {
+void TDB2DBLogonOption::SaveValues(LogonValues& values) const {
     TDBLogonOption::SaveValues(values);
     values.WriteString(kHostname, hostname_);
     values.WriteString(kPort, port_);

@@ -19,13 +19,13 @@ public:
     void LoadFromParams(const QStringList& params) override;
     QString GetCmdLineText() const override;
 
-    void LoadFromConnection(const TDbConnection& connection) override;
+    void LoadFromConnection(const access::Connection& connection) override;
     // Host, port (which must be a number), database, user, password, "UseUnicode", and the CLI
     // driver library as "Driver" when the CLI driver folder holds one.
-    void ApplyToConnection(TDbConnection& connection) const override;
+    void ApplyToConnection(access::Connection& connection) const override;
     QString GetDBType() const override { return QStringLiteral("DB2"); }
     // user@host:port:database, or user@database for "Standard".
-    QString GetConnectionName(const TDbConnection& connection) const override;
+    QString GetConnectionName(const access::Connection& connection) const override;
 
     // The port as a number; a text that is no integer fails with the conversion error.
     int PortNumber() const;
@@ -49,8 +49,8 @@ public:
     static QString FindCLIDriverLibrary(const QString& folder);
 
 protected:
-    void LoadValues(const TLogonValues& values) override;
-    void SaveValues(TLogonValues& values) const override;
+    void LoadValues(const LogonValues& values) override;
+    void SaveValues(LogonValues& values) const override;
 
 private:
     QString hostname_;

@@ -7,9 +7,9 @@ namespace tarnwell {
 namespace {
 
 // The first field of the first row; nothing when the statement fails or has no rows.
-std::optional<QString> FirstValue(TCatalogReader& reader, const QString& sql) {
+std::optional<QString> FirstValue(CatalogReader& reader, const QString& sql) {
     try {
-        const TCatalogResult result = reader.Run(sql);
+        const CatalogResult result = reader.Run(sql);
         if (!result.Rows.isEmpty()) {
             return result.Rows.first().value(0);
         }
@@ -20,10 +20,10 @@ std::optional<QString> FirstValue(TCatalogReader& reader, const QString& sql) {
 
 } // namespace
 
-TDB2RecordCounter::TDB2RecordCounter(TDbConnection* connection)
-    : reader_(std::make_unique<TQueryCatalogReader>(connection)) {}
+TDB2RecordCounter::TDB2RecordCounter(access::Connection* connection)
+    : reader_(std::make_unique<QueryCatalogReader>(connection)) {}
 
-TDB2RecordCounter::TDB2RecordCounter(std::unique_ptr<TCatalogReader> reader)
+TDB2RecordCounter::TDB2RecordCounter(std::unique_ptr<CatalogReader> reader)
     : reader_(std::move(reader)) {}
 
 QString TDB2RecordCounter::Version() {

@@ -8,15 +8,17 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 
 // The DB2 server's version and explicit row counts of queries, for servers whose own counts
 // cannot be trusted (version 6).
 class TDB2RecordCounter {
 public:
     // Reads through one query on the connection (not owned).
-    explicit TDB2RecordCounter(TDbConnection* connection);
-    explicit TDB2RecordCounter(std::unique_ptr<TCatalogReader> reader);
+    explicit TDB2RecordCounter(access::Connection* connection);
+    explicit TDB2RecordCounter(std::unique_ptr<CatalogReader> reader);
 
     // VERSIONNUMBER of SYSIBM.SYSVERSIONS; read once. The empty text when it cannot be read.
     QString Version();
@@ -25,7 +27,7 @@ public:
     qint64 Count(const QString& selectText);
 
 private:
-    std::unique_ptr<TCatalogReader> reader_;
+    std::unique_ptr<CatalogReader> reader_;
     std::optional<QString> version_;
 };
 

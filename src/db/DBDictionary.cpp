@@ -23,13 +23,13 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> names) {
 } // namespace
 
 QString CatalogTypeText(const QString& typeName, int length, int precision, int scale,
-                        TTypeTextRule rule) {
+                        TypeTextRule rule) {
     const QString type = typeName.toLower();
     if (IsOneOf(type, {"decimal", "numeric"})) {
         return QStringLiteral("%1(%2,%3)")
             .arg(type, QString::number(precision), QString::number(scale));
     }
-    if (rule == TTypeTextRule::FieldTypes) {
+    if (rule == TypeTextRule::FieldTypes) {
         if (IsOneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"})) {
             return QStringLiteral("%1(%2)").arg(type, QString::number(length));
         }
@@ -50,7 +50,7 @@ TDBDictionary::TDBDictionary() = default;
 
 TDBDictionary::~TDBDictionary() = default;
 
-std::unique_ptr<TDBDictionary> TDBDictionary::CreateDictionary(TDbConnection* connection) {
+std::unique_ptr<TDBDictionary> TDBDictionary::CreateDictionary(access::Connection* connection) {
     if (connection == nullptr) {
         throw Exception(QStringLiteral("No connection for the dictionary"));
     }
@@ -61,17 +61,18 @@ std::unique_ptr<TDBDictionary> TDBDictionary::CreateDictionary(TDbConnection* co
     return dictionary;
 }
 
-void TDBDictionary::SetConnection(TDbConnection* connection) {
+void TDBDictionary::SetConnection(access::Connection* connection) {
     SetConnection(connection, connection != nullptr
                                   ? TDBObjectFactory::CreateDBHelper(connection->ProviderName())
                                   : nullptr);
 }
 
-void TDBDictionary::SetConnection(TDbConnection* connection, std::unique_ptr<TDBHelper> dbHelper) {
+void TDBDictionary::SetConnection(access::Connection* connection,
+                                  std::unique_ptr<TDBHelper> dbHelper) {
     connection_ = connection;
     dbHelper_ = std::move(dbHelper);
     catalogReader_ =
-        connection != nullptr ? std::make_unique<TQueryCatalogReader>(connection) : nullptr;
+        connection != nullptr ? std::make_unique<QueryCatalogReader>(connection) : nullptr;
 }
 
 const TDBHelper& TDBDictionary::DBHelper() const {
@@ -81,26 +82,26 @@ const TDBHelper& TDBDictionary::DBHelper() const {
     return *dbHelper_;
 }
 
-void TDBDictionary::SetCatalogReader(std::unique_ptr<TCatalogReader> reader) {
+void TDBDictionary::SetCatalogReader(std::unique_ptr<CatalogReader> reader) {
     catalogReader_ = std::move(reader);
 }
 
-TDbConnection& TDBDictionary::BoundConnection() const {
+access::Connection& TDBDictionary::BoundConnection() const {
     if (connection_ == nullptr) {
         throw Exception(QStringLiteral("The dictionary is not bound to a connection"));
     }
     return *connection_;
 }
 
-TDbMetaData TDBDictionary::MetaData() const {
-    return TDbMetaData(BoundConnection());
+access::MetaData TDBDictionary::MetaData() const {
+    return access::MetaData(BoundConnection());
 }
 
 QString TDBDictionary::MetaName(const QString& name) const {
     return DequoteName(PrepareMetaName(name));
 }
 
-TCatalogResult TDBDictionary::RunCatalog(const QString& sql, const TCatalogParams& params) {
+CatalogResult TDBDictionary::RunCatalog(const QString& sql, const CatalogParams& params) {
     if (!catalogReader_) {
         throw Exception(QStringLiteral("The dictionary is not bound to a connection"));
     }
@@ -117,7 +118,7 @@ QStringList TDBDictionary::FirstFields(const QString& sql) {
 
 QString TDBDictionary::FirstFieldOrEmpty(const QString& sql) {
     try {
-        const TCatalogResult result = RunCatalog(sql);
+        const CatalogResult result = RunCatalog(sql);
         return result.Rows.isEmpty() ? QString() : result.Rows.first().value(0).trimmed();
     } catch (const Exception&) {
         return QString();
@@ -138,7 +139,7 @@ QString TDBDictionary::DequoteName(const QString& name) {
 
 void TDBDictionary::ReadIndexes(const QString& schema, const QString& table, TTableInfo& info) {
     const auto indexes = MetaData().Indexes(MetaName(schema), MetaName(table));
-    for (const TDbIndexInfo& index : indexes) {
+    for (const access::IndexInfo& index : indexes) {
         info.IndexKinds().SetValue(index.Name, index.Unique ? QStringLiteral("UNIQUE")
                                                             : QStringLiteral("NON_UNIQUE"));
         for (const QString& column : index.Columns) {
@@ -157,9 +158,9 @@ void TDBDictionary::GetConstraints(const QString& schema, const QString& table, 
 }
 
 void TDBDictionary::ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
-                                TTypeTextRule rule) {
+                                TypeTextRule rule) {
     const auto columns = MetaData().Columns(MetaName(schema), MetaName(table));
-    for (const TDbColumnInfo& column : columns) {
+    for (const access::ColumnInfo& column : columns) {
         info.Columns().append(column.Name);
         info.Types().SetValue(column.Name, CatalogTypeText(column.TypeName, column.Length,
                                                            column.Precision, column.Scale, rule));
@@ -169,11 +170,11 @@ void TDBDictionary::ReadColumns(const QString& schema, const QString& table, TTa
     }
 }
 
-TNameValueList TDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
+NameValueList TDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
     TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetDBFieldTypes: ") +
                            PrepareMetaName(schema) + QLatin1Char('.') + PrepareMetaName(table));
     TTableInfo info(schema, table);
-    ReadColumns(schema, table, info, TTypeTextRule::FieldTypes);
+    ReadColumns(schema, table, info, TypeTextRule::FieldTypes);
     return info.Types();
 }
 
@@ -181,7 +182,7 @@ TTableInfo TDBDictionary::GetTableInfo(const QString& schema, const QString& tab
     TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") +
                            PrepareMetaName(schema) + QLatin1Char('.') + PrepareMetaName(table));
     TTableInfo info(schema, table);
-    ReadColumns(schema, table, info, TTypeTextRule::TableInfo);
+    ReadColumns(schema, table, info, TypeTextRule::TableInfo);
     ReadIndexes(schema, table, info);
     GetConstraints(schema, table, info);
     return info;
@@ -191,7 +192,7 @@ QStringList TDBDictionary::GetUniqueIndexColumns(const QString& schema, const QS
     TTableInfo info(schema, table);
     ReadIndexes(schema, table, info);
     QStringList columns;
-    const TNameValueList& kinds = info.IndexKinds();
+    const NameValueList& kinds = info.IndexKinds();
     for (qsizetype i = 0; i < kinds.Count(); ++i) {
         if (kinds.ValueAt(i) != QLatin1String("UNIQUE")) {
             continue;

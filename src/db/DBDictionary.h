@@ -12,13 +12,15 @@
 
 namespace tarnwell {
 
-class TDbConnection;
-class TDbMetaData;
+namespace access {
+class Connection;
+class MetaData;
+} // namespace access
 
 // Which type names of a catalog carry their length or precision into the type text: column
 // types for a field map (GetDBFieldTypes) or a table description (GetTableInfo), which also
 // knows varchar2/nvarchar2 and writes "MAX" for an unlimited length.
-enum class TTypeTextRule { FieldTypes, TableInfo };
+enum class TypeTextRule { FieldTypes, TableInfo };
 
 // The catalog of one database side: schemas, tables, views, columns with types, nullability and
 // defaults, indexes, keys, and the few fixed statements about a whole table. The base reads
@@ -33,18 +35,18 @@ public:
 
     // A dictionary of the class registered for the connection's provider name (key
     // "DBDictionary"), bound to the connection.
-    static std::unique_ptr<TDBDictionary> CreateDictionary(TDbConnection* connection);
+    static std::unique_ptr<TDBDictionary> CreateDictionary(access::Connection* connection);
 
     // Binds to the connection (not owned) with a new dialect object of its provider name and a
     // catalog reader on it.
-    void SetConnection(TDbConnection* connection);
+    void SetConnection(access::Connection* connection);
     // Binds with the given dialect, for a kind that registers none.
-    void SetConnection(TDbConnection* connection, std::unique_ptr<TDBHelper> dbHelper);
-    TDbConnection* Connection() const { return connection_; }
+    void SetConnection(access::Connection* connection, std::unique_ptr<TDBHelper> dbHelper);
+    access::Connection* Connection() const { return connection_; }
     // The dictionary's own dialect object; raises when no connection is bound.
     const TDBHelper& DBHelper() const;
     // Puts another reader in place of the query on the connection.
-    void SetCatalogReader(std::unique_ptr<TCatalogReader> reader);
+    void SetCatalogReader(std::unique_ptr<CatalogReader> reader);
 
     // Written by the object tree, read by the create-table dialog.
     const QString& SelectedSchema() const { return selectedSchema_; }
@@ -64,7 +66,7 @@ public:
     virtual QStringList GetTables(const QString& schema) = 0;
     virtual QStringList GetViews(const QString& schema) = 0;
     // column=type text pairs in column order.
-    virtual TNameValueList GetDBFieldTypes(const QString& schema, const QString& table);
+    virtual NameValueList GetDBFieldTypes(const QString& schema, const QString& table);
     virtual TTableInfo GetTableInfo(const QString& schema, const QString& table);
     // Columns that a unique index of their own covers; indexes over several columns are left out.
     virtual QStringList GetUniqueIndexColumns(const QString& schema, const QString& table);
@@ -83,14 +85,14 @@ protected:
     // The table's columns in catalog order: names, type texts by the rule, not-null flags,
     // defaults and the "No" index kind of each column.
     virtual void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
-                             TTypeTextRule rule);
+                             TypeTextRule rule);
 
-    TDbConnection& BoundConnection() const;
-    TDbMetaData MetaData() const;
+    access::Connection& BoundConnection() const;
+    access::MetaData MetaData() const;
     // PrepareMetaName, then the name as the catalog stores it: the data-access layer matches
     // names exactly, so a quoted name is looked up by its text between the quotes.
     QString MetaName(const QString& name) const;
-    TCatalogResult RunCatalog(const QString& sql, const TCatalogParams& params = {});
+    CatalogResult RunCatalog(const QString& sql, const CatalogParams& params = {});
     // The first field of every row.
     QStringList FirstFields(const QString& sql);
     // The first field of the first row, trimmed; the empty text when there is none or the
@@ -102,9 +104,9 @@ protected:
     static QString DequoteName(const QString& name);
 
 private:
-    TDbConnection* connection_ = nullptr;
+    access::Connection* connection_ = nullptr;
     std::unique_ptr<TDBHelper> dbHelper_;
-    std::unique_ptr<TCatalogReader> catalogReader_;
+    std::unique_ptr<CatalogReader> catalogReader_;
     QString selectedSchema_;
     QString selectedTable_;
 };
@@ -113,6 +115,6 @@ private:
 // character and binary types of the rule with their length, every other type bare; the type name
 // lower-cased.
 QString CatalogTypeText(const QString& typeName, int length, int precision, int scale,
-                        TTypeTextRule rule);
+                        TypeTextRule rule);
 
 } // namespace tarnwell

@@ -25,11 +25,11 @@ QString TDBHelper::GetNumberToCharExpr(const QString& column, const QString& /*f
     return QuoteName(column);
 }
 
-bool TDBHelper::CanUseLoader(const TDbConnection& /*connection*/) const {
+bool TDBHelper::CanUseLoader(const access::Connection& /*connection*/) const {
     return false;
 }
 
-bool TDBHelper::CanUseRecordCount(const TDbConnection& /*connection*/,
+bool TDBHelper::CanUseRecordCount(const access::Connection& /*connection*/,
                                   const QString& /*selectText*/) const {
     return true;
 }

@@ -8,7 +8,9 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 
 // The SQL dialect of a database kind: quoting, escaping, upserts, date functions, row limits
 // and the alive check. Dialect objects have no state. The base holds neutral answers.
@@ -36,8 +38,8 @@ public:
     virtual QString GetNumberToCharExpr(const QString& column, const QString& format) const;
     virtual QString GetBlobTypeName() const { return QStringLiteral("BLOB"); }
     virtual QString GetClobTypeName() const { return QStringLiteral("CLOB"); }
-    virtual bool CanUseLoader(const TDbConnection& connection) const;
-    virtual bool CanUseRecordCount(const TDbConnection& connection,
+    virtual bool CanUseLoader(const access::Connection& connection) const;
+    virtual bool CanUseRecordCount(const access::Connection& connection,
                                    const QString& selectText) const;
     // name=type pairs a dialect may adjust before a table is created.
     virtual void AdjustColumnTypes(QStringList& /*columnTypes*/) const {}

@@ -10,7 +10,7 @@
 
 namespace tarnwell {
 
-TDBLogon::TDBLogon(QString dbType, TLogonSide side)
+TDBLogon::TDBLogon(QString dbType, LogonSide side)
     : dbType_(std::move(dbType)), connection_(TDBObjectFactory::CreateConnection(dbType_)),
       tunnel_(std::make_unique<TSSHConnection>()),
       option_(TDBObjectFactory::CreateByKey<TDBLogonOption>(
@@ -27,12 +27,12 @@ TDBLogon::~TDBLogon() {
     connection_->Close();
 }
 
-void TDBLogon::SetServerKeyConfirm(TSSHServerKeyConfirm confirm) {
+void TDBLogon::SetServerKeyConfirm(SshServerKeyConfirm confirm) {
     tunnel_->SetServerKeyConfirm(std::move(confirm));
 }
 
 void TDBLogon::ApplyOption() {
-    TSSHSettings settings;
+    SshSettings settings;
     option_->ApplyToConnections(*connection_, settings);
     tunnel_->SetHost(settings.Host);
     tunnel_->SetPort(settings.Port);
@@ -120,7 +120,7 @@ bool TDBLogon::QueryAlive() {
         return false;
     }
     try {
-        TDbQuery query(connection_.get());
+        access::Query query(connection_.get());
         query.SetSQL(test);
         query.Open();
         return true;
@@ -129,7 +129,7 @@ bool TDBLogon::QueryAlive() {
     }
 }
 
-bool TDBLogon::EnsureConnected(const TErrorReporter& report) {
+bool TDBLogon::EnsureConnected(const ErrorReporter& report) {
     if (QueryAlive()) {
         return true;
     }

@@ -10,7 +10,9 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 class TSSHConnection;
 
 // Opens and keeps one database side's connection: from command-line parameters, from a logon
@@ -18,13 +20,13 @@ class TSSHConnection;
 // Owns, in this order of creation, the connection, the SSH tunnel and the logon option.
 class TDBLogon {
 public:
-    explicit TDBLogon(QString dbType, TLogonSide side = TLogonSide::None);
+    explicit TDBLogon(QString dbType, LogonSide side = LogonSide::None);
     virtual ~TDBLogon();
     TDBLogon(const TDBLogon&) = delete;
     TDBLogon& operator=(const TDBLogon&) = delete;
 
     const QString& DBType() const { return dbType_; }
-    TDbConnection& Connection() const { return *connection_; }
+    access::Connection& Connection() const { return *connection_; }
     TSSHConnection& Tunnel() const { return *tunnel_; }
     TDBLogonOption& GetLogonOption() const { return *option_; }
 
@@ -32,7 +34,7 @@ public:
     const QString& Role() const { return role_; }
     void SetRole(const QString& role) { role_ = role; }
     // Asked about an SSH server key that is not known yet; without it such a key is refused.
-    void SetServerKeyConfirm(TSSHServerKeyConfirm confirm);
+    void SetServerKeyConfirm(SshServerKeyConfirm confirm);
 
     // Logon from a section of a session file. Raises "Can not via ini login database " +
     // database + ". " + cause, or with ". At SSH connect: " when the tunnel failed.
@@ -50,7 +52,7 @@ public:
     QString GetConnectionName() const;
     // The alive check before a conversion: the dialect's test query, and a reopen when the
     // connection is gone. A reopen failure goes to the reporter; returns whether it is open.
-    bool EnsureConnected(const TErrorReporter& report = TErrorReporter());
+    bool EnsureConnected(const ErrorReporter& report = ErrorReporter());
 
 private:
     // Copies the option's settings into the connection and the tunnel.
@@ -61,7 +63,7 @@ private:
 
     QString dbType_;
     QString role_;
-    std::unique_ptr<TDbConnection> connection_;
+    std::unique_ptr<access::Connection> connection_;
     std::unique_ptr<TSSHConnection> tunnel_;
     std::unique_ptr<TDBLogonOption> option_;
 };

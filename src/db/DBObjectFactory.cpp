@@ -44,9 +44,9 @@ QString KindClassName(const QString& dbType, const QString& key) {
 }
 
 TDBObjectFactory::TDBObjectFactory(QString dbType)
-    : TDBObjectFactory(std::move(dbType), TLogonSide::None) {}
+    : TDBObjectFactory(std::move(dbType), LogonSide::None) {}
 
-TDBObjectFactory::TDBObjectFactory(QString dbType, TLogonSide side)
+TDBObjectFactory::TDBObjectFactory(QString dbType, LogonSide side)
     : dbType_(std::move(dbType)), logon_(std::make_unique<TDBLogon>(dbType_, side)),
       dictionary_(TDBDictionary::CreateDictionary(&logon_->Connection())),
       sqlExecutor_(CreateSqlExecutor(&logon_->Connection())) {}
@@ -57,19 +57,19 @@ TDBObjectFactory::~TDBObjectFactory() {
     dictionary_.reset();
 }
 
-TDbConnection* TDBObjectFactory::GetConnection() const {
+access::Connection* TDBObjectFactory::GetConnection() const {
     return &logon_->Connection();
 }
 
-std::unique_ptr<TDbConnection> TDBObjectFactory::CreateConnection(const QString& dbType) {
-    return std::make_unique<TDbConnection>(ProviderNameOf(dbType));
+std::unique_ptr<access::Connection> TDBObjectFactory::CreateConnection(const QString& dbType) {
+    return std::make_unique<access::Connection>(ProviderNameOf(dbType));
 }
 
 std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(const QString& dbType) {
     return CreateByKey<TDBHelper>(dbType, QStringLiteral("DBHelper"), QStringLiteral("TDBHelper"));
 }
 
-std::unique_ptr<TSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TDbConnection* connection) {
+std::unique_ptr<TSqlExecutor> TDBObjectFactory::CreateSqlExecutor(access::Connection* connection) {
     return std::make_unique<TUniSqlExecutor>(connection);
 }
 

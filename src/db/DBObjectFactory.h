@@ -11,9 +11,11 @@ namespace tarnwell {
 class TDBDictionary;
 class TDBHelper;
 class TDBLogon;
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 class TSqlExecutor;
-enum class TLogonSide;
+enum class LogonSide;
 
 // The class kind of a database kind, used in class names: "postgres" gives "Postgres",
 // "sql server" "MsSql", "mysql" "Mysql", "sqlite" "Sqlite", "dbf" "DBF" (searched in the
@@ -31,7 +33,7 @@ QString KindClassName(const QString& dbType, const QString& key);
 class TDBObjectFactory {
 public:
     explicit TDBObjectFactory(QString dbType);
-    TDBObjectFactory(QString dbType, TLogonSide side);
+    TDBObjectFactory(QString dbType, LogonSide side);
     virtual ~TDBObjectFactory();
     TDBObjectFactory(const TDBObjectFactory&) = delete;
     TDBObjectFactory& operator=(const TDBObjectFactory&) = delete;
@@ -40,7 +42,7 @@ public:
     virtual TDBDictionary* GetDictionary() const { return dictionary_.get(); }
     virtual TSqlExecutor* GetSqlExecutor() { return sqlExecutor_.get(); }
     virtual TDBLogon* GetLogon() const { return logon_.get(); }
-    TDbConnection* GetConnection() const;
+    access::Connection* GetConnection() const;
 
     // The command line's logon of this side through the logon service: from name=value
     // parameters, or from a section of a session file. Each returns whether the connection is
@@ -49,15 +51,15 @@ public:
     virtual bool LogonFromIni(const QString& fileName, const QString& section);
 
     // New objects of a kind, owned by the caller.
-    static std::unique_ptr<TDbConnection> CreateConnection(const QString& dbType);
+    static std::unique_ptr<access::Connection> CreateConnection(const QString& dbType);
     static std::unique_ptr<TDBHelper> CreateDBHelper(const QString& dbType);
-    static std::unique_ptr<TSqlExecutor> CreateSqlExecutor(TDbConnection* connection);
+    static std::unique_ptr<TSqlExecutor> CreateSqlExecutor(access::Connection* connection);
 
     // An object of the kind's class for the key, which must derive from T.
     template <class T>
     static std::unique_ptr<T> CreateByKey(const QString& dbType, const QString& key,
                                           const QString& expectedName) {
-        return TClassRegistry::Create<T>(KindClassName(dbType, key), expectedName);
+        return ClassRegistry::Create<T>(KindClassName(dbType, key), expectedName);
     }
 
 private:

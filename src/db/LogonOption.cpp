@@ -1,7 +1,7 @@
 #include "db/LogonOption.h"
 
 #include "base/NameValueList.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/LogonValues.h"
@@ -18,7 +18,7 @@ const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kUseSSH = QStringLiteral("UseSSH");
 
 // The user settings spell it with a blank, INI files without.
-QString SavePasswordName(const TLogonValues& values) {
+QString SavePasswordName(const LogonValues& values) {
     return values.IsRegistry() ? QStringLiteral("Save Password") : QStringLiteral("SavePassword");
 }
 
@@ -36,22 +36,22 @@ bool IsLogonKeyName(const QString& keyName) {
 TLogonOption::~TLogonOption() = default;
 
 void TLogonOption::LoadFromRegistry(const QString& name) {
-    LoadValues(TRegistryLogonValues(LogonKey(name)));
+    LoadValues(SettingsLogonValues(LogonKey(name)));
 }
 
 void TLogonOption::SaveToRegistry(const QString& name) {
-    TRegistryLogonValues values(LogonKey(name));
+    SettingsLogonValues values(LogonKey(name));
     CreatePrivateFile(values.FileName());
     SaveValues(values);
 }
 
 void TLogonOption::LoadFromIni(const QString& fileName, const QString& section) {
-    LoadValues(TIniLogonValues(QFileInfo(fileName).absoluteFilePath(), section));
+    LoadValues(IniLogonValues(QFileInfo(fileName).absoluteFilePath(), section));
 }
 
 void TLogonOption::SaveToIni(const QString& fileName, const QString& section) {
     CreatePrivateFile(fileName);
-    TIniLogonValues values(fileName, section);
+    IniLogonValues values(fileName, section);
     SaveValues(values);
 }
 
@@ -61,7 +61,7 @@ QString TLogonOption::GetDescription() const {
 
 QStringList TLogonOption::GetRecentLogons() const {
     QStringList logons;
-    const QStringList keyNames = TRegistry().GetKeyNames(GetRegistryKey());
+    const QStringList keyNames = SettingsStore().GetKeyNames(GetRegistryKey());
     for (const QString& keyName : keyNames) {
         if (IsLogonKeyName(keyName)) {
             logons.append(DecodeLogonName(keyName));
@@ -71,11 +71,11 @@ QStringList TLogonOption::GetRecentLogons() const {
 }
 
 QString TLogonOption::ReadLastLogon(const QString& role) const {
-    return TRegistry().ReadString(GetRegistryKey(), LastLogonName(role));
+    return SettingsStore().ReadString(GetRegistryKey(), LastLogonName(role));
 }
 
 void TLogonOption::WriteLastLogon(const QString& name, const QString& role) {
-    TRegistry registry;
+    SettingsStore registry;
     CreatePrivateFile(registry.FileName());
     registry.WriteString(GetRegistryKey(), LastLogonName(role), name);
 }
@@ -94,14 +94,14 @@ QString TLogonOption::DecodeLogonName(const QString& keyName) {
     return name;
 }
 
-void TLogonOption::LoadValues(const TLogonValues& values) {
+void TLogonOption::LoadValues(const LogonValues& values) {
     savePassword_ = values.ReadBool(SavePasswordName(values), false);
-    const TLogonValues::TPassword password = values.ReadPassword(kPasswordEncrypted, kPassword);
+    const LogonValues::StoredPassword password = values.ReadPassword(kPasswordEncrypted, kPassword);
     password_ = password.Plain;
     passwordEncrypted_ = password.Encrypted;
 }
 
-void TLogonOption::SaveValues(TLogonValues& values) const {
+void TLogonOption::SaveValues(LogonValues& values) const {
     values.WriteBool(SavePasswordName(values), savePassword_);
     // A session file must carry the password to run unattended, whatever SavePassword says.
     values.WritePassword(kPasswordEncrypted, kPassword, password_,
@@ -144,36 +144,36 @@ QString TDBLogonOption::GetDescription() const {
         .arg(GetDBType(), BoolFlagText(useSSH_), UseUnicode());
 }
 
-void TDBLogonOption::LoadFromConnections(const TDbConnection& connection,
-                                         const TSSHSettings& tunnel, bool tunnelConnected) {
+void TDBLogonOption::LoadFromConnections(const access::Connection& connection,
+                                         const SshSettings& tunnel, bool tunnelConnected) {
     useSSH_ = tunnelConnected;
     sshOption_.LoadFromSettings(tunnel);
     LoadFromConnection(connection);
 }
 
-void TDBLogonOption::ApplyToConnections(TDbConnection& connection, TSSHSettings& tunnel) const {
+void TDBLogonOption::ApplyToConnections(access::Connection& connection, SshSettings& tunnel) const {
     tunnel = sshOption_.ToSettings();
     ApplyToConnection(connection);
 }
 
-void TDBLogonOption::InitConnection(TDbConnection& /*connection*/) {}
+void TDBLogonOption::InitConnection(access::Connection& /*connection*/) {}
 
-void TDBLogonOption::AfterConnect(TDbConnection& /*connection*/) {}
+void TDBLogonOption::AfterConnect(access::Connection& /*connection*/) {}
 
-QString TDBLogonOption::GetConnectionName(const TDbConnection& connection) const {
+QString TDBLogonOption::GetConnectionName(const access::Connection& connection) const {
     return ConnectionDisplayName(connection);
 }
 
-int TDBLogonOption::TunnelDestinationPort(const TDbConnection& connection) const {
+int TDBLogonOption::TunnelDestinationPort(const access::Connection& connection) const {
     return connection.Port();
 }
 
-void TDBLogonOption::PointAtTunnel(TDbConnection& connection, int localPort) const {
+void TDBLogonOption::PointAtTunnel(access::Connection& connection, int localPort) const {
     connection.SetServer(QStringLiteral("127.0.0.1"));
     connection.SetPort(localPort);
 }
 
-QString ConnectionDisplayName(const TDbConnection& connection) {
+QString ConnectionDisplayName(const access::Connection& connection) {
     QString name;
     if (!connection.Username().isEmpty()) {
         name += connection.Username() + QLatin1Char('@');
@@ -191,7 +191,7 @@ QString ConnectionDisplayName(const TDbConnection& connection) {
     return name;
 }
 
-void TDBLogonOption::LoadValues(const TLogonValues& values) {
+void TDBLogonOption::LoadValues(const LogonValues& values) {
     TLogonOption::LoadValues(values);
     if (values.IsRegistry()) {
         // Older remembered logons lack the value; "0" counts as false.
@@ -206,7 +206,7 @@ void TDBLogonOption::LoadValues(const TLogonValues& values) {
     }
 }
 
-void TDBLogonOption::SaveValues(TLogonValues& values) const {
+void TDBLogonOption::SaveValues(LogonValues& values) const {
     TLogonOption::SaveValues(values);
     values.WriteBool(kUseUnicode, ReadBoolText(UseUnicode(), false));
     values.WriteBool(kUseSSH, useSSH_);

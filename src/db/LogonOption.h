@@ -8,16 +8,18 @@
 
 namespace tarnwell {
 
-class TDbConnection;
-class TLogonValues;
+namespace access {
+class Connection;
+} // namespace access
+class LogonValues;
 
 // The name a connection is remembered and shown by: user@server:port:database with the empty
 // parts left out; never ends with ":".
-QString ConnectionDisplayName(const TDbConnection& connection);
+QString ConnectionDisplayName(const access::Connection& connection);
 
 // The side of a conversion a logon belongs to; a kind that can be both source and target in one
 // run (SQLite) takes its command-line parameters by it.
-enum class TLogonSide { None, Source, Target };
+enum class LogonSide { None, Source, Target };
 
 // Everything needed to open one database connection, moved between the logon form, the
 // connection, the command line, the remembered logons of the user settings and the logon
@@ -75,8 +77,8 @@ protected:
     TLogonOption() = default;
 
     // The stored values of each class level, read and written after those of its parent.
-    virtual void LoadValues(const TLogonValues& values);
-    virtual void SaveValues(TLogonValues& values) const;
+    virtual void LoadValues(const LogonValues& values);
+    virtual void SaveValues(LogonValues& values) const;
 
     // Sets ErrorMessage; returns false for Validate to pass on.
     bool Fail(const QString& message);
@@ -107,26 +109,26 @@ public:
     // "DBType: <kind>, UseSSH: <-1 or 0>, UseUnicode: <text>".
     QString GetDescription() const override;
 
-    virtual void LoadFromConnection(const TDbConnection& connection) = 0;
-    virtual void ApplyToConnection(TDbConnection& connection) const = 0;
+    virtual void LoadFromConnection(const access::Connection& connection) = 0;
+    virtual void ApplyToConnection(access::Connection& connection) const = 0;
     virtual QString GetDBType() const = 0;
     // UseSSH from whether the tunnel is connected, the SSH settings from the tunnel, then
     // LoadFromConnection.
-    virtual void LoadFromConnections(const TDbConnection& connection, const TSSHSettings& tunnel,
-                                     bool tunnelConnected);
+    virtual void LoadFromConnections(const access::Connection& connection,
+                                     const SshSettings& tunnel, bool tunnelConnected);
     // The SSH settings into the tunnel, then ApplyToConnection.
-    virtual void ApplyToConnections(TDbConnection& connection, TSSHSettings& tunnel) const;
+    virtual void ApplyToConnections(access::Connection& connection, SshSettings& tunnel) const;
     // Run once when the logon service is built.
-    virtual void InitConnection(TDbConnection& connection);
+    virtual void InitConnection(access::Connection& connection);
     // Run after a logon from the command line or from a file.
-    virtual void AfterConnect(TDbConnection& connection);
+    virtual void AfterConnect(access::Connection& connection);
     // user@server:port:database with the empty parts left out; never ends with ":".
-    virtual QString GetConnectionName(const TDbConnection& connection) const;
+    virtual QString GetConnectionName(const access::Connection& connection) const;
     // The database port an SSH tunnel forwards to, and how the connection is then pointed at
     // the tunnel's local end: by default the connection's port, then 127.0.0.1 and the local
     // port.
-    virtual int TunnelDestinationPort(const TDbConnection& connection) const;
-    virtual void PointAtTunnel(TDbConnection& connection, int localPort) const;
+    virtual int TunnelDestinationPort(const access::Connection& connection) const;
+    virtual void PointAtTunnel(access::Connection& connection, int localPort) const;
 
     bool UseSSH() const { return useSSH_; }
     void SetUseSSH(bool useSSH) { useSSH_ = useSSH; }
@@ -134,20 +136,20 @@ public:
     const TSSHConnectionOption& SSHOption() const { return sshOption_; }
     const QString& Username() const { return username_; }
     void SetUsername(const QString& username) { username_ = username; }
-    TLogonSide Side() const { return side_; }
-    void SetSide(TLogonSide side) { side_ = side; }
+    LogonSide Side() const { return side_; }
+    void SetSide(LogonSide side) { side_ = side; }
 
 protected:
     TDBLogonOption() = default;
 
-    void LoadValues(const TLogonValues& values) override;
-    void SaveValues(TLogonValues& values) const override;
+    void LoadValues(const LogonValues& values) override;
+    void SaveValues(LogonValues& values) const override;
 
 private:
     bool useSSH_ = false;
     TSSHConnectionOption sshOption_;
     QString username_;
-    TLogonSide side_ = TLogonSide::None;
+    LogonSide side_ = LogonSide::None;
 };
 
 } // namespace tarnwell

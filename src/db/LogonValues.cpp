@@ -7,9 +7,9 @@
 
 namespace tarnwell {
 
-TLogonValues::TPassword TLogonValues::ReadPassword(const QString& flagName,
-                                                   const QString& valueName) const {
-    TPassword password;
+LogonValues::StoredPassword LogonValues::ReadPassword(const QString& flagName,
+                                                      const QString& valueName) const {
+    StoredPassword password;
     password.Encrypted = ReadBool(flagName, false);
     password.Plain = ReadString(valueName, QString());
     if (password.Encrypted && !password.Plain.isEmpty()) {
@@ -18,8 +18,8 @@ TLogonValues::TPassword TLogonValues::ReadPassword(const QString& flagName,
     return password;
 }
 
-void TLogonValues::WritePassword(const QString& flagName, const QString& valueName,
-                                 const QString& plain, bool keep) {
+void LogonValues::WritePassword(const QString& flagName, const QString& valueName,
+                                const QString& plain, bool keep) {
     const QString cipherText = keep && !plain.isEmpty() ? EncryptPassword(plain) : QString();
     // Decided before the flag is written: a plain value under a false flag must be rewritten.
     const bool unchanged = HoldsPassword(flagName, valueName, cipherText);
@@ -29,8 +29,8 @@ void TLogonValues::WritePassword(const QString& flagName, const QString& valueNa
     }
 }
 
-bool TLogonValues::HoldsPassword(const QString& flagName, const QString& valueName,
-                                 const QString& cipherText) const {
+bool LogonValues::HoldsPassword(const QString& flagName, const QString& valueName,
+                                const QString& cipherText) const {
     if (!Exists(valueName)) {
         return false;
     }
@@ -41,70 +41,70 @@ bool TLogonValues::HoldsPassword(const QString& flagName, const QString& valueNa
     return ReadBool(flagName, false) && stored.compare(cipherText, Qt::CaseInsensitive) == 0;
 }
 
-TRegistryLogonValues::TRegistryLogonValues(QString key) : key_(std::move(key)) {}
+SettingsLogonValues::SettingsLogonValues(QString key) : key_(std::move(key)) {}
 
-bool TRegistryLogonValues::Exists(const QString& name) const {
+bool SettingsLogonValues::Exists(const QString& name) const {
     return registry_.ValueExists(key_, name);
 }
 
-QString TRegistryLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
+QString SettingsLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
     return registry_.ReadString(key_, name, defaultValue);
 }
 
-int TRegistryLogonValues::ReadInteger(const QString& name, int defaultValue) const {
+int SettingsLogonValues::ReadInteger(const QString& name, int defaultValue) const {
     return registry_.ReadInteger(key_, name, defaultValue);
 }
 
-bool TRegistryLogonValues::ReadBool(const QString& name, bool defaultValue) const {
+bool SettingsLogonValues::ReadBool(const QString& name, bool defaultValue) const {
     return registry_.ReadBool(key_, name, defaultValue);
 }
 
-void TRegistryLogonValues::WriteString(const QString& name, const QString& value) {
+void SettingsLogonValues::WriteString(const QString& name, const QString& value) {
     registry_.WriteString(key_, name, value);
 }
 
-void TRegistryLogonValues::WriteInteger(const QString& name, int value) {
+void SettingsLogonValues::WriteInteger(const QString& name, int value) {
     registry_.WriteInteger(key_, name, value);
 }
 
-void TRegistryLogonValues::WriteBool(const QString& name, bool value) {
+void SettingsLogonValues::WriteBool(const QString& name, bool value) {
     registry_.WriteBool(key_, name, value);
 }
 
-TIniLogonValues::TIniLogonValues(const QString& fileName, QString section)
+IniLogonValues::IniLogonValues(const QString& fileName, QString section)
     : ini_(fileName), section_(std::move(section)) {}
 
-bool TIniLogonValues::Exists(const QString& name) const {
+bool IniLogonValues::Exists(const QString& name) const {
     return ini_.ValueExists(section_, name);
 }
 
-QString TIniLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
+QString IniLogonValues::ReadString(const QString& name, const QString& defaultValue) const {
     return ini_.ReadString(section_, name, defaultValue);
 }
 
-int TIniLogonValues::ReadInteger(const QString& name, int defaultValue) const {
+int IniLogonValues::ReadInteger(const QString& name, int defaultValue) const {
     return ini_.ReadInteger(section_, name, defaultValue);
 }
 
-bool TIniLogonValues::ReadBool(const QString& name, bool defaultValue) const {
+bool IniLogonValues::ReadBool(const QString& name, bool defaultValue) const {
     return ini_.ReadBool(section_, name, defaultValue);
 }
 
-void TIniLogonValues::WriteString(const QString& name, const QString& value) {
+void IniLogonValues::WriteString(const QString& name, const QString& value) {
     if (Exists(name) && ReadString(name, QString()) == value) {
         return;
     }
     ini_.WriteString(section_, name, value);
 }
 
-void TIniLogonValues::WriteInteger(const QString& name, int value) {
+void IniLogonValues::WriteInteger(const QString& name, int value) {
     if (Exists(name) && ReadIntegerText(ReadString(name, QString())) == value) {
         return;
     }
     ini_.WriteInteger(section_, name, value);
 }
 
-void TIniLogonValues::WriteBool(const QString& name, bool value) {
+void IniLogonValues::WriteBool(const QString& name, bool value) {
     // Any non-zero integer reads as true, so "-1" stays when true is written.
     const std::optional<int> stored =
         Exists(name) ? ReadIntegerText(ReadString(name, QString())) : std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Registry.h"
 #include "base/MyIniFile.h"
+#include "base/SettingsStore.h"
 
 #include <QString>
 
@@ -10,9 +10,9 @@ namespace tarnwell {
 // The named values of one stored logon: a remembered logon's key of the user settings, or a
 // logon section of an INI file. Logon options read and write their fields through it, so each
 // field is handled once for both places; the few places where the two differ ask IsRegistry.
-class TLogonValues {
+class LogonValues {
 public:
-    virtual ~TLogonValues() = default;
+    virtual ~LogonValues() = default;
 
     virtual bool IsRegistry() const = 0;
     // The file that holds the values.
@@ -27,13 +27,13 @@ public:
     virtual void WriteBool(const QString& name, bool value) = 0;
 
     // A password pair: the flag says whether the value is cipher text.
-    struct TPassword {
+    struct StoredPassword {
         QString Plain;
         bool Encrypted = false;
     };
     // The flag defaults to false; a non-empty value under a set flag is deciphered (a damaged
     // one fails with the cipher's message).
-    TPassword ReadPassword(const QString& flagName, const QString& valueName) const;
+    StoredPassword ReadPassword(const QString& flagName, const QString& valueName) const;
     // Writes the flag as true and the value as cipher text, or empty when the password is empty
     // or is not to be kept.
     void WritePassword(const QString& flagName, const QString& valueName, const QString& plain,
@@ -47,9 +47,9 @@ private:
 };
 
 // A key of the user settings store.
-class TRegistryLogonValues : public TLogonValues {
+class SettingsLogonValues : public LogonValues {
 public:
-    explicit TRegistryLogonValues(QString key);
+    explicit SettingsLogonValues(QString key);
 
     bool IsRegistry() const override { return true; }
     QString FileName() const override { return registry_.FileName(); }
@@ -62,16 +62,16 @@ public:
     void WriteBool(const QString& name, bool value) override;
 
 private:
-    TRegistry registry_;
+    SettingsStore registry_;
     QString key_;
 };
 
 // A section of an INI file. A write leaves a key alone when it already reads back as the value
 // being written, so saving a file made elsewhere (quoted values, "-1" for true, lowercase
 // cipher text) changes only the lines of values that really changed.
-class TIniLogonValues : public TLogonValues {
+class IniLogonValues : public LogonValues {
 public:
-    TIniLogonValues(const QString& fileName, QString section);
+    IniLogonValues(const QString& fileName, QString section);
 
     bool IsRegistry() const override { return false; }
     QString FileName() const override { return ini_.FileName(); }

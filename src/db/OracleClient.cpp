@@ -50,16 +50,16 @@ bool IsFile(const QString& path) {
 
 } // namespace
 
-QString TOracleClient::OracleHome() {
+QString OracleClient::OracleHome() {
     const QString home = qEnvironmentVariable("ORACLE_HOME");
     return home.isEmpty() ? FindInstallFolder(InstallFolderPatterns()) : home;
 }
 
-QString TOracleClient::TnsAdmin() {
+QString OracleClient::TnsAdmin() {
     return qEnvironmentVariable("TNS_ADMIN");
 }
 
-bool TOracleClient::LoaderPresent() {
+bool OracleClient::LoaderPresent() {
     const QString home = OracleHome();
     if (home.isEmpty()) {
         return false;
@@ -69,7 +69,7 @@ bool TOracleClient::LoaderPresent() {
            IsFile(dir.filePath(QStringLiteral("sqlldr")));
 }
 
-const QStringList& TOracleClient::InstallFolderPatterns() {
+const QStringList& OracleClient::InstallFolderPatterns() {
     static const QStringList patterns{
         QStringLiteral("/opt/oracle/instantclient*"),  QStringLiteral("/usr/lib/oracle/*/client64"),
         QStringLiteral("/usr/lib/oracle/*/client"),    QStringLiteral("/opt/oracle/product/*/*"),
@@ -78,7 +78,7 @@ const QStringList& TOracleClient::InstallFolderPatterns() {
     return patterns;
 }
 
-QString TOracleClient::FindInstallFolder(const QStringList& patterns) {
+QString OracleClient::FindInstallFolder(const QStringList& patterns) {
     for (const QString& pattern : patterns) {
         const QStringList folders = ExpandPattern(pattern);
         if (!folders.isEmpty()) {
@@ -88,7 +88,7 @@ QString TOracleClient::FindInstallFolder(const QStringList& patterns) {
     return QString();
 }
 
-QString TOracleClient::TnsNamesFile(const QString& tnsAdmin, const QString& oracleHome) {
+QString OracleClient::TnsNamesFile(const QString& tnsAdmin, const QString& oracleHome) {
     QStringList candidates;
     if (!tnsAdmin.isEmpty()) {
         candidates.append(QDir(tnsAdmin).filePath(kTnsNames));
@@ -106,7 +106,7 @@ QString TOracleClient::TnsNamesFile(const QString& tnsAdmin, const QString& orac
     return QString();
 }
 
-void TOracleClient::GetOCIAliases(QStringList& aliases) {
+void OracleClient::GetOCIAliases(QStringList& aliases) {
     const QString home = OracleHome();
     const QString tnsAdmin = TnsAdmin();
     // A client set up by TNS_ADMIN alone is usual here, so either one will do.
@@ -126,7 +126,7 @@ void TOracleClient::GetOCIAliases(QStringList& aliases) {
     aliases = ParseTnsNames(text);
 }
 
-QString TOracleClient::ConnectErrorHint(const QString& protocol) {
+QString OracleClient::ConnectErrorHint(const QString& protocol) {
     if (protocol != TOracleDBLogonOption::OciConnect() || !OracleHome().isEmpty()) {
         return QString();
     }

@@ -8,7 +8,7 @@ namespace tarnwell {
 // The Oracle client installation of this machine: the ORACLE_HOME and TNS_ADMIN environment
 // variables, and for the home also the usual install folders. Nothing here raises an error: what
 // cannot be found or read is empty.
-class TOracleClient {
+class OracleClient {
 public:
     // ORACLE_HOME, else the last existing folder of the first install folder pattern that has
     // one.

@@ -16,9 +16,9 @@ QString TabColumnsSql(const QString& selectList, const QString& owner) {
     return sql + QStringLiteral(" order by COLUMN_ID");
 }
 
-TCatalogParams NameParams(const QString& ownerParam, const QString& owner,
-                          const QString& tableName) {
-    TCatalogParams params{{QStringLiteral("TABLE_NAME"), tableName}};
+CatalogParams NameParams(const QString& ownerParam, const QString& owner,
+                         const QString& tableName) {
+    CatalogParams params{{QStringLiteral("TABLE_NAME"), tableName}};
     if (!owner.isEmpty()) {
         params.append({ownerParam, owner});
     }
@@ -50,13 +50,13 @@ QString TOracleDBDictionary::GetCurrentSchema() {
         QStringLiteral("select SYS_CONTEXT('USERENV','CURRENT_SCHEMA') CURRENT_SCHEMA from dual"));
 }
 
-TNameValueList TOracleDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
+NameValueList TOracleDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
     const QString owner = DequoteName(schema);
     const QString tableName = DequoteName(table);
-    const TCatalogResult result =
+    const CatalogResult result =
         RunCatalog(TabColumnsSql(QStringLiteral("COLUMN_NAME,DATA_TYPE"), owner),
                    NameParams(QStringLiteral("OWNER"), owner, tableName));
-    TNameValueList types;
+    NameValueList types;
     for (const QStringList& row : result.Rows) {
         types.SetValue(row.value(0), row.value(1));
     }
@@ -77,7 +77,7 @@ TTableInfo TOracleDBDictionary::GetTableInfo(const QString& schema, const QStrin
 
 void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString& tableName,
                                             TTableInfo& info) {
-    const TCatalogResult result =
+    const CatalogResult result =
         RunCatalog(TabColumnsSql(QStringLiteral("COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,"
                                                 "DATA_SCALE, NULLABLE, DATA_DEFAULT"),
                                  owner),
@@ -102,7 +102,7 @@ void TOracleDBDictionary::ReadOracleIndexes(const QString& owner, const QString&
     if (!owner.isEmpty()) {
         sql += QStringLiteral(" and i.TABLE_OWNER=:TABLE_OWNER ");
     }
-    const TCatalogResult result =
+    const CatalogResult result =
         RunCatalog(sql, NameParams(QStringLiteral("TABLE_OWNER"), owner, tableName));
     for (const QStringList& row : result.Rows) {
         const QString index = row.value(1);
@@ -123,7 +123,7 @@ void TOracleDBDictionary::ReadOraclePrimaryKey(const QString& owner, const QStri
     if (!owner.isEmpty()) {
         sql += QStringLiteral("AND cons.owner=:OWNER ");
     }
-    const TCatalogResult result =
+    const CatalogResult result =
         RunCatalog(sql, NameParams(QStringLiteral("OWNER"), owner, tableName));
     for (const QStringList& row : result.Rows) {
         info.SetPrimaryKey(row.value(0), true);

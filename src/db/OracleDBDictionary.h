@@ -11,7 +11,7 @@ public:
     QStringList GetSchemas() override;
     QString GetCurrentSchema() override;
     // column=DATA_TYPE as the catalog stores it (upper case, no length).
-    TNameValueList GetDBFieldTypes(const QString& schema, const QString& table) override;
+    NameValueList GetDBFieldTypes(const QString& schema, const QString& table) override;
     TTableInfo GetTableInfo(const QString& schema, const QString& table) override;
 
 private:

@@ -72,7 +72,7 @@ QString TOracleDBHelper::GetNumberToCharExpr(const QString& column, const QStrin
     return QStringLiteral("ltrim(to_char(%1,'%2')) %1").arg(quoted, EscapeString(format));
 }
 
-bool TOracleDBHelper::CanUseLoader(const TDbConnection& connection) const {
+bool TOracleDBHelper::CanUseLoader(const access::Connection& connection) const {
     if (connection.SpecificOption(QStringLiteral("Direct")).toLower() != QStringLiteral("false")) {
         return false;
     }
@@ -86,7 +86,7 @@ bool TOracleDBHelper::CanUseLoader(const TDbConnection& connection) const {
            !QStandardPaths::findExecutable(name).isEmpty();
 }
 
-bool TOracleDBHelper::CanUseRecordCount(const TDbConnection& /*connection*/,
+bool TOracleDBHelper::CanUseRecordCount(const access::Connection& /*connection*/,
                                         const QString& selectText) const {
     const QString lower = selectText.toLower();
     return !lower.contains(QStringLiteral(" pivot")) && !lower.contains(QStringLiteral(" unpivot"));

@@ -18,8 +18,8 @@ public:
     QString LimitRows(const QString& selectText, int rows) const override;
     QString GetDateToCharExpr(const QString& column, const QString& format) const override;
     QString GetNumberToCharExpr(const QString& column, const QString& format) const override;
-    bool CanUseLoader(const TDbConnection& connection) const override;
-    bool CanUseRecordCount(const TDbConnection& connection,
+    bool CanUseLoader(const access::Connection& connection) const override;
+    bool CanUseRecordCount(const access::Connection& connection,
                            const QString& selectText) const override;
 };
 

@@ -76,7 +76,7 @@ QString TOracleDBLogonOption::BuildServer() const {
 namespace {
 
 // host, port and SID of a direct server text; empty when the text is a client alias.
-QStringList DirectServerParts(const TDbConnection& connection) {
+QStringList DirectServerParts(const access::Connection& connection) {
     const QStringList parts = connection.Server().split(QLatin1Char(':'));
     if (parts.size() != 3) {
         throw Exception(QStringLiteral("An SSH tunnel needs a TCP/IP connection (host, port and "
@@ -88,16 +88,16 @@ QStringList DirectServerParts(const TDbConnection& connection) {
 
 } // namespace
 
-int TOracleDBLogonOption::TunnelDestinationPort(const TDbConnection& connection) const {
+int TOracleDBLogonOption::TunnelDestinationPort(const access::Connection& connection) const {
     return StrToInt(DirectServerParts(connection)[1]);
 }
 
-void TOracleDBLogonOption::PointAtTunnel(TDbConnection& connection, int localPort) const {
+void TOracleDBLogonOption::PointAtTunnel(access::Connection& connection, int localPort) const {
     const QStringList parts = DirectServerParts(connection);
     connection.SetServer(QStringLiteral("127.0.0.1:%1:%2").arg(localPort).arg(parts[2]));
 }
 
-void TOracleDBLogonOption::ApplyToConnection(TDbConnection& connection) const {
+void TOracleDBLogonOption::ApplyToConnection(access::Connection& connection) const {
     connection.SetUsername(Username());
     connection.SetPassword(Password());
     connection.SetServer(IsDirectServer(database_) ? database_ : BuildServer());
@@ -120,7 +120,7 @@ void TOracleDBLogonOption::ApplyToConnection(TDbConnection& connection) const {
     connection.SetSpecificOption(kConnectMode, connectMode);
 }
 
-void TOracleDBLogonOption::LoadFromConnection(const TDbConnection& connection) {
+void TOracleDBLogonOption::LoadFromConnection(const access::Connection& connection) {
     SetUsername(connection.Username());
     SetPassword(connection.Password());
     const QString server = connection.Server();
@@ -145,7 +145,7 @@ void TOracleDBLogonOption::LoadFromConnection(const TDbConnection& connection) {
     SetUseUnicode(connection.SpecificOption(kUseUnicode));
 }
 
-void TOracleDBLogonOption::LoadValues(const TLogonValues& values) {
+void TOracleDBLogonOption::LoadValues(const LogonValues& values) {
     TDBLogonOption::LoadValues(values);
     SetUsername(values.ReadString(kUsername, QString()));
     protocol_ = values.ReadString(kProtocol, QString());
@@ -155,7 +155,7 @@ void TOracleDBLogonOption::LoadValues(const TLogonValues& values) {
     mode_ = values.ReadString(kMode, QString());
 }
 
-void TOracleDBLogonOption::SaveValues(TLogonValues& values) const {
+void TOracleDBLogonOption::SaveValues(LogonValues& values) const {
     TDBLogonOption::SaveValues(values);
     values.WriteString(kUsername, Username());
     values.WriteString(kProtocol, protocol_);

@@ -20,15 +20,15 @@ public:
     void LoadFromParams(const QStringList& params) override;
     QString GetCmdLineText() const override;
 
-    void LoadFromConnection(const TDbConnection& connection) override;
+    void LoadFromConnection(const access::Connection& connection) override;
     // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength" and
     // "ConnectMode".
-    void ApplyToConnection(TDbConnection& connection) const override;
+    void ApplyToConnection(access::Connection& connection) const override;
     // A direct connection names host, port and SID in its server text ("host:port:sid"): the
     // tunnel forwards to that port and the text becomes "127.0.0.1:<local port>:sid". A client
     // alias cannot be tunnelled.
-    int TunnelDestinationPort(const TDbConnection& connection) const override;
-    void PointAtTunnel(TDbConnection& connection, int localPort) const override;
+    int TunnelDestinationPort(const access::Connection& connection) const override;
+    void PointAtTunnel(access::Connection& connection, int localPort) const override;
     QString GetDBType() const override { return QStringLiteral("Oracle"); }
 
     // The alias for "OCI Connect" (and any other protocol), else Server:Port:Database.
@@ -47,8 +47,8 @@ public:
     void SetMode(const QString& mode) { mode_ = mode; }
 
 protected:
-    void LoadValues(const TLogonValues& values) override;
-    void SaveValues(TLogonValues& values) const override;
+    void LoadValues(const LogonValues& values) override;
+    void SaveValues(LogonValues& values) const override;
 
 private:
     QString protocol_;

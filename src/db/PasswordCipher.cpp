@@ -14,7 +14,7 @@ namespace {
 
 constexpr qsizetype kBlockSize = 8;
 
-des_ctx KeySchedule(const TDesBlock& key) {
+des_ctx KeySchedule(const DesBlock& key) {
     des_ctx context;
     // Nettle ignores the parity bits and still builds the schedule of a weak key; its result
     // only reports weakness, which the stored format does not care about.
@@ -22,9 +22,9 @@ des_ctx KeySchedule(const TDesBlock& key) {
     return context;
 }
 
-TDesBlock KeyBlock(const QString& passPhrase) {
+DesBlock KeyBlock(const QString& passPhrase) {
     const QString keyText = PasswordKeyText(passPhrase);
-    TDesBlock key{};
+    DesBlock key{};
     for (qsizetype i = 0; i < kBlockSize && i < keyText.size(); ++i) {
         key[static_cast<size_t>(i)] = static_cast<quint8>(keyText[i].unicode() & 0xFF);
     }
@@ -33,16 +33,16 @@ TDesBlock KeyBlock(const QString& passPhrase) {
 
 } // namespace
 
-TDesBlock DesEncryptBlock(const TDesBlock& key, const TDesBlock& block) {
+DesBlock DesEncryptBlock(const DesBlock& key, const DesBlock& block) {
     const des_ctx context = KeySchedule(key);
-    TDesBlock out{};
+    DesBlock out{};
     des_encrypt(&context, out.size(), out.data(), block.data());
     return out;
 }
 
-TDesBlock DesDecryptBlock(const TDesBlock& key, const TDesBlock& block) {
+DesBlock DesDecryptBlock(const DesBlock& key, const DesBlock& block) {
     const des_ctx context = KeySchedule(key);
-    TDesBlock out{};
+    DesBlock out{};
     des_decrypt(&context, out.size(), out.data(), block.data());
     return out;
 }
@@ -68,11 +68,11 @@ QString PasswordKeyText(const QString& passPhrase) {
 }
 
 QString EncryptPassword(const QString& plainText) {
-    return EncryptPassword(plainText, TAppSettings::PassPhrase());
+    return EncryptPassword(plainText, AppSettings::PassPhrase());
 }
 
 QString DecryptPassword(const QString& cipherText) {
-    return DecryptPassword(cipherText, TAppSettings::PassPhrase());
+    return DecryptPassword(cipherText, AppSettings::PassPhrase());
 }
 
 QString EncryptPassword(const QString& plainText, const QString& passPhrase) {
@@ -84,13 +84,13 @@ QString EncryptPassword(const QString& plainText, const QString& passPhrase) {
     cipher.reserve((plainText.size() + kBlockSize - 1) / kBlockSize * kBlockSize);
     for (qsizetype start = 0; start < plainText.size(); start += kBlockSize) {
         // NUL padding fills the last block.
-        TDesBlock block{};
+        DesBlock block{};
         const qsizetype count = std::min(kBlockSize, plainText.size() - start);
         for (qsizetype i = 0; i < count; ++i) {
             block[static_cast<size_t>(i)] =
                 static_cast<quint8>(plainText[start + i].unicode() & 0xFF);
         }
-        TDesBlock out{};
+        DesBlock out{};
         des_encrypt(&context, out.size(), out.data(), block.data());
         cipher.append(reinterpret_cast<const char*>(out.data()), kBlockSize);
     }
@@ -115,7 +115,7 @@ QString DecryptPassword(const QString& cipherText, const QString& passPhrase) {
     plain.reserve(bytes.size());
     // A trailing incomplete block is ignored.
     for (qsizetype start = 0; start + kBlockSize <= bytes.size(); start += kBlockSize) {
-        TDesBlock out{};
+        DesBlock out{};
         des_decrypt(&context, out.size(), out.data(),
                     reinterpret_cast<const uint8_t*>(bytes.constData() + start));
         for (const quint8 byte : out) {

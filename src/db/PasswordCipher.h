@@ -10,18 +10,18 @@ namespace tarnwell {
 // key derived from a pass phrase, written as uppercase hexadecimal text. Passwords are 8-bit
 // text in this format: a character above U+00FF keeps only its low 8 bits.
 
-using TDesBlock = std::array<quint8, 8>;
+using DesBlock = std::array<quint8, 8>;
 
 // One block enciphered or deciphered with single DES. Every 8-byte key is used as DES uses it:
 // parity bits are ignored and weak keys are not refused.
-TDesBlock DesEncryptBlock(const TDesBlock& key, const TDesBlock& block);
-TDesBlock DesDecryptBlock(const TDesBlock& key, const TDesBlock& block);
+DesBlock DesEncryptBlock(const DesBlock& key, const DesBlock& block);
+DesBlock DesDecryptBlock(const DesBlock& key, const DesBlock& block);
 
 // The key text: MD5 of the first n bytes of the pass phrase in UTF-16LE (n = its length in
 // characters), as 32 uppercase hexadecimal digits.
 QString PasswordKeyText(const QString& passPhrase);
 
-// Under the pass phrase of the settings (TAppSettings::PassPhrase).
+// Under the pass phrase of the settings (AppSettings::PassPhrase).
 QString EncryptPassword(const QString& plainText);
 QString DecryptPassword(const QString& cipherText);
 

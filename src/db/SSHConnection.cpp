@@ -43,11 +43,11 @@ constexpr int MaxWaitErrors = 10;
 
 // A socket listening on 127.0.0.1:port, or an invalid one when the port cannot be bound. Only
 // the loopback address: on any other address every host of the network could use the tunnel.
-TFileDescriptor ListenOnLoopback(int port) {
+FileDescriptor ListenOnLoopback(int port) {
     if (port <= 0 || port > 65535) {
         return {};
     }
-    TFileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.Valid()) {
         return {};
     }
@@ -72,8 +72,8 @@ void SetOption(ssh_session session, ssh_options_e option, const void* value) {
     }
 }
 
-TSSHSessionPtr NewSession(const TSSHConnection& settings) {
-    TSSHSessionPtr session(ssh_new());
+SshSessionPtr NewSession(const TSSHConnection& settings) {
+    SshSessionPtr session(ssh_new());
     if (!session) {
         throw Exception(QStringLiteral("Can not create an SSH session."));
     }
@@ -91,7 +91,7 @@ TSSHSessionPtr NewSession(const TSSHConnection& settings) {
     // redirect it elsewhere.
     const bool processConfig = false;
     SetOption(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
-    TSSHKnownHosts::UseFor(session.get());
+    SshKnownHosts::UseFor(session.get());
     return session;
 }
 
@@ -99,7 +99,7 @@ void Authenticate(ssh_session session, const TSSHConnection& settings) {
     const QByteArray password = settings.Password().toUtf8();
     const char* passphrase = password.isEmpty() ? nullptr : password.constData();
     int result = SSH_AUTH_ERROR;
-    if (settings.AuthenticationKind() == TSSHAuthenticationKind::Password) {
+    if (settings.AuthenticationKind() == SshAuthenticationKind::Password) {
         result = ssh_userauth_password(session, nullptr, password.constData());
     } else if (settings.PrivateKeyFile().isEmpty()) {
         result = ssh_userauth_publickey_auto(session, nullptr, passphrase);
@@ -110,7 +110,7 @@ void Authenticate(ssh_session session, const TSSHConnection& settings) {
             throw Exception(QStringLiteral("Can not load the private key file %1.")
                                 .arg(settings.PrivateKeyFile()));
         }
-        const TSSHKeyPtr key(loaded);
+        const SshKeyPtr key(loaded);
         result = ssh_userauth_publickey(session, nullptr, key.get());
     }
     if (result != SSH_AUTH_SUCCESS) {
@@ -128,14 +128,14 @@ int IgnoreEvent(socket_t, int, void*) {
 // The forwarding of one connected session: a thread that accepts connections on the listener
 // and moves bytes between each of them and its channel. After Start the session belongs to that
 // thread; libssh sessions must not be used from two threads at once.
-class TSSHConnection::TTunnel {
+class TSSHConnection::TunnelState {
 public:
-    TTunnel(TSSHSessionPtr session, TFileDescriptor listener, QByteArray destinationHost,
-            int destinationPort)
+    TunnelState(SshSessionPtr session, FileDescriptor listener, QByteArray destinationHost,
+                int destinationPort)
         : session_(std::move(session)), listener_(std::move(listener)),
           destinationHost_(std::move(destinationHost)), destinationPort_(destinationPort) {}
 
-    ~TTunnel() {
+    ~TunnelState() {
         stop_ = true;
         if (wake_.Valid()) {
             const std::uint64_t one = 1;
@@ -147,11 +147,11 @@ public:
         Close();
     }
 
-    TTunnel(const TTunnel&) = delete;
-    TTunnel& operator=(const TTunnel&) = delete;
+    TunnelState(const TunnelState&) = delete;
+    TunnelState& operator=(const TunnelState&) = delete;
 
     void Start() {
-        wake_ = TFileDescriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+        wake_ = FileDescriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
         event_ = ssh_event_new();
         if (!wake_.Valid() || !event_) {
             throw Exception(QStringLiteral("Can not start the SSH tunnel: %1")
@@ -186,8 +186,8 @@ private:
     };
 
     struct TForward {
-        TFileDescriptor socket;
-        TSSHChannelPtr channel;
+        FileDescriptor socket;
+        SshChannelPtr channel;
         int originPort = 0;
         TClock::time_point openDeadline;
         bool open = false;
@@ -264,8 +264,8 @@ private:
         for (int i = 0; i < AcceptsPerRound; ++i) {
             sockaddr_in peer{};
             socklen_t length = sizeof peer;
-            TFileDescriptor socket(::accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer),
-                                             &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            FileDescriptor socket(::accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer),
+                                            &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
             if (!socket.Valid()) {
                 break;
             }
@@ -442,9 +442,9 @@ private:
         }
     }
 
-    TSSHSessionPtr session_;
-    TFileDescriptor listener_;
-    TFileDescriptor wake_;
+    SshSessionPtr session_;
+    FileDescriptor listener_;
+    FileDescriptor wake_;
     ssh_event event_ = nullptr; // freed by Close, which first takes the session out of it
     QByteArray destinationHost_;
     int destinationPort_;
@@ -462,15 +462,15 @@ TSSHConnection::~TSSHConnection() {
 
 void TSSHConnection::Connect() {
     Disconnect();
-    TSSHSessionPtr session = NewSession(*this);
+    SshSessionPtr session = NewSession(*this);
     if (ssh_connect(session.get()) != SSH_OK) {
         throw Exception(
             SSHErrorText(session.get(), QStringLiteral("Can not connect to the SSH server.")));
     }
-    TSSHKnownHosts::Verify(session.get(), host_, confirm_);
+    SshKnownHosts::Verify(session.get(), host_, confirm_);
     Authenticate(session.get(), *this);
 
-    TFileDescriptor listener;
+    FileDescriptor listener;
     int port = localPort_;
     for (int i = 0; i < LocalPortTries && !listener.Valid(); ++i) {
         port = localPort_ + i;
@@ -482,8 +482,8 @@ void TSSHConnection::Connect() {
     localPort_ = port;
 
     const QString destination = destinationHost_.isEmpty() ? host_ : destinationHost_;
-    auto tunnel = std::make_unique<TTunnel>(std::move(session), std::move(listener),
-                                            destination.toUtf8(), destinationPort_);
+    auto tunnel = std::make_unique<TunnelState>(std::move(session), std::move(listener),
+                                                destination.toUtf8(), destinationPort_);
     tunnel->Start();
     tunnel_ = std::move(tunnel);
 }

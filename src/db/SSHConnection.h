@@ -7,7 +7,7 @@
 
 namespace tarnwell {
 
-enum class TSSHAuthenticationKind { Password, PublicKey };
+enum class SshAuthenticationKind { Password, PublicKey };
 
 // One database side's SSH tunnel: logs on to the SSH server, listens on a free port of
 // 127.0.0.1 and forwards every connection accepted there through its own channel to the
@@ -43,8 +43,8 @@ public:
     void SetUserName(const QString& userName) { userName_ = userName; }
     const QString& Password() const { return password_; }
     void SetPassword(const QString& password) { password_ = password; }
-    TSSHAuthenticationKind AuthenticationKind() const { return authenticationKind_; }
-    void SetAuthenticationKind(TSSHAuthenticationKind kind) { authenticationKind_ = kind; }
+    SshAuthenticationKind AuthenticationKind() const { return authenticationKind_; }
+    void SetAuthenticationKind(SshAuthenticationKind kind) { authenticationKind_ = kind; }
     // The private key for public-key authentication; empty: the SSH agent and the user's default
     // identities. The password opens an encrypted key.
     const QString& PrivateKeyFile() const { return privateKeyFile_; }
@@ -61,22 +61,22 @@ public:
 
     // Asked about a server key that is not in the known-hosts file. Without it (the command
     // line) an unknown key is refused.
-    void SetServerKeyConfirm(TSSHServerKeyConfirm confirm) { confirm_ = std::move(confirm); }
+    void SetServerKeyConfirm(SshServerKeyConfirm confirm) { confirm_ = std::move(confirm); }
 
 private:
-    class TTunnel;
+    class TunnelState;
 
     QString host_;
     int port_ = 0;
     QString userName_;
     QString password_;
-    TSSHAuthenticationKind authenticationKind_ = TSSHAuthenticationKind::Password;
+    SshAuthenticationKind authenticationKind_ = SshAuthenticationKind::Password;
     QString privateKeyFile_;
     int localPort_ = DefaultLocalPort;
     QString destinationHost_;
     int destinationPort_ = 0;
-    TSSHServerKeyConfirm confirm_;
-    std::unique_ptr<TTunnel> tunnel_;
+    SshServerKeyConfirm confirm_;
+    std::unique_ptr<TunnelState> tunnel_;
 };
 
 } // namespace tarnwell

@@ -15,28 +15,28 @@ const QString kPassword = QStringLiteral("SSHPassword");
 
 } // namespace
 
-TSSHSettings TSSHConnectionOption::ToSettings() const {
-    return TSSHSettings{host_, port_, userName_, password_};
+SshSettings TSSHConnectionOption::ToSettings() const {
+    return SshSettings{host_, port_, userName_, password_};
 }
 
-void TSSHConnectionOption::LoadFromSettings(const TSSHSettings& settings) {
+void TSSHConnectionOption::LoadFromSettings(const SshSettings& settings) {
     host_ = settings.Host;
     port_ = settings.Port;
     userName_ = settings.UserName;
     password_ = settings.Password;
 }
 
-void TSSHConnectionOption::Load(const TLogonValues& values) {
+void TSSHConnectionOption::Load(const LogonValues& values) {
     host_ = values.ReadString(kHost, QString());
     port_ = values.ReadInteger(kPort, DefaultPort);
     userName_ = values.ReadString(kUserName, QString());
     savePassword_ = values.ReadBool(kSavePassword, false);
-    const TLogonValues::TPassword password = values.ReadPassword(kPasswordEncrypted, kPassword);
+    const LogonValues::StoredPassword password = values.ReadPassword(kPasswordEncrypted, kPassword);
     password_ = password.Plain;
     passwordEncrypted_ = password.Encrypted;
 }
 
-void TSSHConnectionOption::Save(TLogonValues& values) const {
+void TSSHConnectionOption::Save(LogonValues& values) const {
     values.WriteString(kHost, host_);
     values.WriteInteger(kPort, port_);
     values.WriteString(kUserName, userName_);

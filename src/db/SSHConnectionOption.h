@@ -4,10 +4,10 @@
 
 namespace tarnwell {
 
-class TLogonValues;
+class LogonValues;
 
 // What a logon hands to, and takes back from, its side's SSH tunnel.
-struct TSSHSettings {
+struct SshSettings {
     QString Host;
     int Port = 0;
     QString UserName;
@@ -34,15 +34,15 @@ public:
     bool PasswordEncrypted() const { return passwordEncrypted_; }
     void SetPasswordEncrypted(bool encrypted) { passwordEncrypted_ = encrypted; }
 
-    TSSHSettings ToSettings() const;
+    SshSettings ToSettings() const;
     // Host, port, user and password; the flags stay as they are.
-    void LoadFromSettings(const TSSHSettings& settings);
+    void LoadFromSettings(const SshSettings& settings);
 
     // "SSHHost", "SSHPort", "SSHUserName", "SSHSavePassword", "SSHPasswordEncrypted",
     // "SSHPassword", in this order. In the user settings the password is kept only when
     // SavePassword is set; in a file it is kept whenever it is non-empty.
-    void Load(const TLogonValues& values);
-    void Save(TLogonValues& values) const;
+    void Load(const LogonValues& values);
+    void Save(LogonValues& values) const;
 
 private:
     QString host_;

@@ -8,27 +8,27 @@ namespace tarnwell {
 
 // Owning handles for the libssh objects the tunnel uses.
 
-struct TSSHSessionFree {
+struct SshSessionFree {
     void operator()(ssh_session session) const { ssh_free(session); }
 };
-using TSSHSessionPtr = std::unique_ptr<ssh_session_struct, TSSHSessionFree>;
+using SshSessionPtr = std::unique_ptr<ssh_session_struct, SshSessionFree>;
 
 // Freeing an open channel also closes it.
-struct TSSHChannelFree {
+struct SshChannelFree {
     void operator()(ssh_channel channel) const { ssh_channel_free(channel); }
 };
-using TSSHChannelPtr = std::unique_ptr<ssh_channel_struct, TSSHChannelFree>;
+using SshChannelPtr = std::unique_ptr<ssh_channel_struct, SshChannelFree>;
 
-struct TSSHKeyFree {
+struct SshKeyFree {
     void operator()(ssh_key key) const { ssh_key_free(key); }
 };
-using TSSHKeyPtr = std::unique_ptr<ssh_key_struct, TSSHKeyFree>;
+using SshKeyPtr = std::unique_ptr<ssh_key_struct, SshKeyFree>;
 
 // Texts that libssh allocates for its caller.
-struct TSSHTextFree {
+struct SshTextFree {
     void operator()(char* text) const { ssh_string_free_char(text); }
 };
-using TSSHTextPtr = std::unique_ptr<char, TSSHTextFree>;
+using SshTextPtr = std::unique_ptr<char, SshTextFree>;
 
 // The last error libssh recorded on a session, or fallback when it recorded none.
 inline QString SSHErrorText(ssh_session session, const QString& fallback) {

@@ -62,7 +62,7 @@ int BlobMpintBits(ssh_key key, int index) {
     if (ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK) {
         return 0;
     }
-    const TSSHTextPtr owned(base64);
+    const SshTextPtr owned(base64);
     TKeyBlobReader reader(QByteArray::fromBase64(QByteArray(base64)));
     reader.Next(); // the key type name
     QByteArray field;
@@ -78,22 +78,22 @@ QString Fingerprint(ssh_key key) {
     if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != SSH_OK) {
         return {};
     }
-    const TSSHTextPtr text(ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length));
+    const SshTextPtr text(ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length));
     ssh_clean_pubkey_hash(&hash);
     return text ? QString::fromUtf8(text.get()) : QString();
 }
 
-TSSHServerKey DescribeServerKey(ssh_session session, const QString& host) {
+SshServerKey DescribeServerKey(ssh_session session, const QString& host) {
     ssh_key received = nullptr;
     if (ssh_get_server_publickey(session, &received) != SSH_OK) {
         throw Exception(SSHErrorText(session, QStringLiteral("The SSH server sent no key.")));
     }
-    const TSSHKeyPtr key(received);
-    TSSHServerKey result;
+    const SshKeyPtr key(received);
+    SshServerKey result;
     result.KeyName = host;
     result.Fingerprint = Fingerprint(key.get());
     result.Bits = SSHKeyBits(key.get());
-    result.KnownHostsFile = TSSHKnownHosts::FileName();
+    result.KnownHostsFile = SshKnownHosts::FileName();
     return result;
 }
 
@@ -103,13 +103,13 @@ QString KnownHostsEntry(ssh_session session) {
     if (ssh_session_export_known_hosts_entry(session, &entry) != SSH_OK) {
         return {};
     }
-    const TSSHTextPtr owned(entry);
+    const SshTextPtr owned(entry);
     return QString::fromUtf8(entry).trimmed();
 }
 
 } // namespace
 
-QString ServerKeyQuestion(const TSSHServerKey& key) {
+QString ServerKeyQuestion(const SshServerKey& key) {
     return QStringLiteral("The authenticity of server can not be verified.\r\nFingerprint for the "
                           "key received from server: ") +
            key.Fingerprint + QStringLiteral(".\r\n") + QStringLiteral("Key length: ") +
@@ -144,11 +144,11 @@ int SSHKeyBits(ssh_key key) {
     }
 }
 
-QString TSSHKnownHosts::FileName() {
+QString SshKnownHosts::FileName() {
     return GetAppDataFolder(ProductFolderName()) + QStringLiteral("ssh_known_hosts");
 }
 
-void TSSHKnownHosts::UseFor(ssh_session session) {
+void SshKnownHosts::UseFor(ssh_session session) {
     const QByteArray file = QFile::encodeName(FileName());
     // Both the user's and the global file name point at ours, so that no other file's keys
     // are trusted.
@@ -158,8 +158,8 @@ void TSSHKnownHosts::UseFor(ssh_session session) {
     }
 }
 
-void TSSHKnownHosts::Verify(ssh_session session, const QString& host,
-                            const TSSHServerKeyConfirm& confirm) {
+void SshKnownHosts::Verify(ssh_session session, const QString& host,
+                           const SshServerKeyConfirm& confirm) {
     const ssh_known_hosts_e state = ssh_session_is_known_server(session);
     if (state == SSH_KNOWN_HOSTS_OK) {
         return;
@@ -168,7 +168,7 @@ void TSSHKnownHosts::Verify(ssh_session session, const QString& host,
         throw Exception(SSHErrorText(
             session, QStringLiteral("Can not read the known hosts file %1.").arg(FileName())));
     }
-    const TSSHServerKey key = DescribeServerKey(session, host);
+    const SshServerKey key = DescribeServerKey(session, host);
     if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER) {
         // A different key under a known name may be an impostor: never asked, never replaced.
         throw Exception(

@@ -24,7 +24,7 @@ QString TSqliteDBDictionary::SchemaName(const QString& schema) const {
 
 QStringList TSqliteDBDictionary::ObjectNames(const QString& schema, const QString& type) {
     // A schema is a name, not a value, so it is quoted into the text; the rest is bound.
-    const TCatalogResult result =
+    const CatalogResult result =
         RunCatalog(QStringLiteral("select name from ") + DBHelper().QuoteName(SchemaName(schema)) +
                        QStringLiteral(".sqlite_master where type = :TYPE and name not like "
                                       "'sqlite\\_%' escape '\\' order by name"),
@@ -83,7 +83,7 @@ void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& t
 // The metadata keeps only a type's name and sizes; the table definition keeps the type as the
 // user wrote it ("timestamp(6)", "number(10,2)"), which is what a description carries.
 void TSqliteDBDictionary::ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
-                                      TTypeTextRule /*rule*/) {
+                                      TypeTextRule /*rule*/) {
     const auto rows = TableRows(QStringLiteral("select name, type, \"notnull\", dflt_value from "
                                                "pragma_table_info(:TABLE_NAME, :SCHEMA_NAME) "
                                                "order by cid"),

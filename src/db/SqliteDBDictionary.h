@@ -25,7 +25,7 @@ public:
 
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
-                     TTypeTextRule rule) override;
+                     TypeTextRule rule) override;
 
 private:
     QStringList ObjectNames(const QString& schema, const QString& type);

@@ -22,11 +22,11 @@ bool TSqliteDBLogonOption::Validate() {
 
 QString TSqliteDBLogonOption::SideParamName() const {
     switch (Side()) {
-    case TLogonSide::Source:
+    case LogonSide::Source:
         return QStringLiteral("source_database");
-    case TLogonSide::Target:
+    case LogonSide::Target:
         return QStringLiteral("target_database");
-    case TLogonSide::None:
+    case LogonSide::None:
         break;
     }
     return QString();
@@ -48,26 +48,26 @@ QString TSqliteDBLogonOption::GetCmdLineText() const {
     return CmdLineParam(sideName.isEmpty() ? kSqliteDatabase : sideName, database_);
 }
 
-void TSqliteDBLogonOption::ApplyToConnection(TDbConnection& connection) const {
+void TSqliteDBLogonOption::ApplyToConnection(access::Connection& connection) const {
     connection.SetDatabase(database_);
     connection.SetUsername(Username());
     connection.SetPassword(Password());
 }
 
-void TSqliteDBLogonOption::LoadFromConnection(const TDbConnection& connection) {
+void TSqliteDBLogonOption::LoadFromConnection(const access::Connection& connection) {
     database_ = connection.Database();
     SetUsername(connection.Username());
     SetPassword(connection.Password());
 }
 
-void TSqliteDBLogonOption::LoadValues(const TLogonValues& values) {
+void TSqliteDBLogonOption::LoadValues(const LogonValues& values) {
     TDBLogonOption::LoadValues(values);
     // A file needs no user; the inherited one is kept all the same, so nothing is lost.
     SetUsername(values.ReadString(kUsername, QString()));
     database_ = values.ReadString(kDatabase, QString());
 }
 
-void TSqliteDBLogonOption::SaveValues(TLogonValues& values) const {
+void TSqliteDBLogonOption::SaveValues(LogonValues& values) const {
     TDBLogonOption::SaveValues(values);
     values.WriteString(kUsername, Username());
     values.WriteString(kDatabase, database_);

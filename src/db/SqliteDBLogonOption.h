@@ -15,8 +15,8 @@ public:
     // The database by the side's parameter name, "sqlite_database" without a side.
     QString GetCmdLineText() const override;
 
-    void LoadFromConnection(const TDbConnection& connection) override;
-    void ApplyToConnection(TDbConnection& connection) const override;
+    void LoadFromConnection(const access::Connection& connection) override;
+    void ApplyToConnection(access::Connection& connection) const override;
     QString GetDBType() const override { return QStringLiteral("SQLite"); }
 
     // The database file.
@@ -24,8 +24,8 @@ public:
     void SetDatabase(const QString& database) { database_ = database; }
 
 protected:
-    void LoadValues(const TLogonValues& values) override;
-    void SaveValues(TLogonValues& values) const override;
+    void LoadValues(const LogonValues& values) override;
+    void SaveValues(LogonValues& values) const override;
 
 private:
     QString SideParamName() const;

@@ -44,7 +44,7 @@ TFieldInfo TTableInfo::FieldInfo(const QString& column) const {
     return field;
 }
 
-bool TTableInfo::Flag(const TNameValueList& list, const QString& column) {
+bool TTableInfo::Flag(const NameValueList& list, const QString& column) {
     return ReadBoolText(list.Value(column), false);
 }
 

@@ -14,11 +14,11 @@ QStringList ParseTnsNames(const QString& text) {
     QString name;
     int depth = 0;
     QStringView previous;
-    const QList<TSqlToken> tokens = TSqlLexer::Tokenize(content, true);
-    for (const TSqlToken& token : tokens) {
+    const QList<access::SqlToken> tokens = access::SqlLexer::Tokenize(content, true);
+    for (const access::SqlToken& token : tokens) {
         const QStringView word = QStringView(content).mid(token.Start, token.Length);
-        const bool namePart = token.Kind == TSqlTokenKind::Identifier ||
-                              token.Kind == TSqlTokenKind::Number || word == u"-";
+        const bool namePart = token.Kind == access::SqlTokenKind::Identifier ||
+                              token.Kind == access::SqlTokenKind::Number || word == u"-";
         if (depth == 0 && namePart) {
             if (previous == u".") {
                 // The default domain of old client configurations is not part of the alias.

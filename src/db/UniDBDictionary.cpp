@@ -11,11 +11,11 @@ QString TUniDBDictionary::GetConnectionName() const {
 }
 
 QStringList TUniDBDictionary::GetTables(const QString& schema) {
-    return MetaData().Tables(MetaName(schema), TDbTableKind::Table);
+    return MetaData().Tables(MetaName(schema), access::TableKind::Table);
 }
 
 QStringList TUniDBDictionary::GetViews(const QString& schema) {
-    return MetaData().Tables(MetaName(schema), TDbTableKind::View);
+    return MetaData().Tables(MetaName(schema), access::TableKind::View);
 }
 
 } // namespace tarnwell

@@ -9,11 +9,11 @@ namespace tarnwell {
 bool TUniSqlExecutor::Execute(const QString& sql) {
     TLog::GetLogger().Debug(sql);
     success_ = true;
-    TDbScript script(connection_);
+    access::Script script(connection_);
     script.SetSQL(sql);
-    script.SetOnError([this](const TSqlStatementText&, const Exception&) {
+    script.SetOnError([this](const access::StatementText&, const Exception&) {
         success_ = false;
-        return TDbScript::TErrorAction::Fail;
+        return access::Script::ErrorAction::Fail;
     });
     script.Execute();
     // A file database sees changes made by the script only after a reconnect.

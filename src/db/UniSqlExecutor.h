@@ -4,21 +4,23 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 
 // Runs an SQL script over one connection: statements are split by the connection's kind and
 // run one after another; the first failure stops the script and raises the database's message,
 // the statements before it stay done.
 class TUniSqlExecutor : public TSqlExecutor {
 public:
-    explicit TUniSqlExecutor(TDbConnection* connection) : connection_(connection) {}
+    explicit TUniSqlExecutor(access::Connection* connection) : connection_(connection) {}
 
     bool Execute(const QString& sql) override;
     bool Success() const { return success_; }
-    TDbConnection* Connection() const { return connection_; }
+    access::Connection* Connection() const { return connection_; }
 
 private:
-    TDbConnection* connection_;
+    access::Connection* connection_;
     bool success_ = false;
 };
 

@@ -27,13 +27,13 @@ bool CanWriteFile(const QString& fileName) {
         return false;
     }
     const QByteArray path = QFile::encodeName(fileName);
-    if (TFileDescriptor(::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC)).Valid()) {
+    if (FileDescriptor(::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC)).Valid()) {
         return true;
     }
     if (errno != ENOENT) {
         return false;
     }
-    if (!TFileDescriptor(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+    if (!FileDescriptor(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
              .Valid()) {
         return false;
     }

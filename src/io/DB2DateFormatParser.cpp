@@ -59,8 +59,8 @@ void TDB2DateFormatParser::NormalizeValue() {
     QString& value = CurrentValue();
     if (ResolvedHasTimeZone() || ResolvedIsIsoDate()) {
         // Only the offset at the very end goes; the same digits earlier in the value stay.
-        static const TPcre2Pattern offset(uR"re([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re");
-        TPcre2Pattern::TSpan span;
+        static const Pcre2Pattern offset(uR"re([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re");
+        Pcre2Pattern::Span span;
         if (offset.Match(value, &span)) {
             value.remove(span.Start, span.End - span.Start);
         }

@@ -8,9 +8,9 @@ namespace tarnwell {
 // function cannot read: time-zone suffixes, the ISO "T" and a trailing "Z".
 class TDB2DateFormatParser final : public TDateFormatParser {
 public:
-    TDB2DateFormatParser() : TDB2DateFormatParser(TLocaleNames::System()) {}
-    explicit TDB2DateFormatParser(const TLocaleNames& names)
-        : TDateFormatParser(names, TDeferredInit{}) {
+    TDB2DateFormatParser() : TDB2DateFormatParser(LocaleNames::System()) {}
+    explicit TDB2DateFormatParser(const LocaleNames& names)
+        : TDateFormatParser(names, DeferredInit{}) {
         Initialize();
     }
 

@@ -6,7 +6,7 @@
 namespace tarnwell {
 
 TDB2Reader::TDB2Reader()
-    : TDB2Reader([](TDbConnection* connection) {
+    : TDB2Reader([](access::Connection* connection) {
           return std::make_unique<TDB2RecordCounter>(connection);
       }) {}
 
@@ -15,7 +15,7 @@ TDB2Reader::TDB2Reader(TCounterFactory counterFactory)
 
 TDB2Reader::~TDB2Reader() = default;
 
-void TDB2Reader::SetConnection(TDbConnection* connection) {
+void TDB2Reader::SetConnection(access::Connection* connection) {
     TUniDBReader::SetConnection(connection);
     counter_ = counterFactory_(connection);
     if (counter_->IsVersion6()) {

@@ -14,7 +14,7 @@ class TDB2RecordCounter;
 class TDB2Reader : public TUniDBReader {
 public:
     // Makes the record counter of a connection (nullptr before SetConnection).
-    using TCounterFactory = std::function<std::unique_ptr<TDB2RecordCounter>(TDbConnection*)>;
+    using TCounterFactory = std::function<std::unique_ptr<TDB2RecordCounter>(access::Connection*)>;
 
     TDB2Reader();
     // Tests put a counter over a catalog of their own in place of the server's.
@@ -26,7 +26,7 @@ public:
     // Version 6: the counter's count (0 when it fails); otherwise the query's own count, and the
     // counter's when that fails.
     void CalcRecordCount() override;
-    void SetConnection(TDbConnection* connection) override;
+    void SetConnection(access::Connection* connection) override;
 
 private:
     TCounterFactory counterFactory_;

@@ -12,7 +12,7 @@ QString TDBConvertObjectFactory::GetDBType() const {
 }
 
 int TDBConvertObjectFactory::ReadBuffer() {
-    return TAppSettings::ReadBuffer();
+    return AppSettings::ReadBuffer();
 }
 
 std::unique_ptr<TDataReader> TDBConvertObjectFactory::CreateReader() const {

@@ -9,13 +9,15 @@
 
 namespace tarnwell {
 
-class TDbConnection;
+namespace access {
+class Connection;
+} // namespace access
 
 // Makes the reader, writer and date parser of a conversion for one side's connection.
 class TDBConvertObjectFactory {
 public:
-    void SetConnection(TDbConnection* connection) { connection_ = connection; }
-    TDbConnection* Connection() const { return connection_; }
+    void SetConnection(access::Connection* connection) { connection_ = connection; }
+    access::Connection* Connection() const { return connection_; }
 
     // The class kind of the connection's provider name; empty without a connection.
     QString GetDBType() const;
@@ -31,7 +33,7 @@ public:
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
 private:
-    TDbConnection* connection_ = nullptr;
+    access::Connection* connection_ = nullptr;
 };
 
 } // namespace tarnwell

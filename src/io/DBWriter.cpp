@@ -33,15 +33,15 @@ bool TDBWriter::NeedReadSourceSample() const {
     return struct_->NeedReadSourceSample();
 }
 
-void TDBWriter::ReadSourceSample(const TSampleRows& samples) {
+void TDBWriter::ReadSourceSample(const SampleRows& samples) {
     struct_->ReadSourceSample(samples);
 }
 
-TUniDBWriter::TUniDBWriter() : query_(std::make_unique<TDbQuery>()) {}
+TUniDBWriter::TUniDBWriter() : query_(std::make_unique<access::Query>()) {}
 
 TUniDBWriter::~TUniDBWriter() = default;
 
-void TUniDBWriter::SetConnection(TDbConnection* connection) {
+void TUniDBWriter::SetConnection(access::Connection* connection) {
     query_->SetConnection(connection);
 }
 

@@ -9,8 +9,10 @@
 namespace tarnwell {
 
 class TDBWriteExecutor;
-class TDbConnection;
-class TDbQuery;
+namespace access {
+class Connection;
+class Query;
+} // namespace access
 class TSqlCreator;
 
 // A writer that loads a destination table described by a table structure, through the
@@ -31,7 +33,7 @@ public:
     QString GetDesc() const override;
     bool NeedInitBySourceTableStruct() const override { return false; }
     bool NeedReadSourceSample() const override;
-    void ReadSourceSample(const TSampleRows& samples) override;
+    void ReadSourceSample(const SampleRows& samples) override;
 
 private:
     TTableStruct* struct_ = nullptr;
@@ -46,7 +48,7 @@ public:
     ~TUniDBWriter() override;
     QString ClassName() const override { return QStringLiteral("TUniDBWriter"); }
 
-    void SetConnection(TDbConnection* connection);
+    void SetConnection(access::Connection* connection);
     // Rows written successfully since BeforeWork.
     int RowCount() const { return rowCount_; }
     const QString& ExecutorKind() const { return executorKind_; }
@@ -64,7 +66,7 @@ protected:
     virtual void AfterTableCleared() {}
     virtual void AfterWorkHook() {}
     void Stop() { stopped_ = true; }
-    TDbQuery& Query() const { return *query_; }
+    access::Query& Query() const { return *query_; }
 
 private:
     // A key that names no column would update every row of the table: refused before anything
@@ -72,7 +74,7 @@ private:
     void CheckUpdateKey() const;
     void ClearTable();
 
-    std::unique_ptr<TDbQuery> query_;
+    std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;
     QStringList fieldNames_;
     int rowCount_ = 0;

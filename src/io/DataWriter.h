@@ -31,7 +31,7 @@ public:
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
     virtual bool NeedReadSourceSample() const { return false; }
-    virtual void ReadSourceSample(const TSampleRows& /*samples*/) {}
+    virtual void ReadSourceSample(const SampleRows& /*samples*/) {}
 
     // Raises when a row hands over more columns than the writer has, naming both counts.
     static void CheckColumn(int column, qsizetype columnCount) {

@@ -115,7 +115,7 @@ constexpr std::array<TEntrySource, 88> kEntries = {{
 struct TEntry {
     QString Name;
     QString Pattern;
-    TPcre2Pattern Compiled;
+    Pcre2Pattern Compiled;
 };
 
 const std::vector<TEntry>& Entries() {
@@ -128,7 +128,7 @@ const std::vector<TEntry>& Entries() {
             list.push_back(
                 {QStringView(source.Name.data(), static_cast<qsizetype>(source.Name.size()))
                      .toString(),
-                 pattern.toString(), TPcre2Pattern(pattern)});
+                 pattern.toString(), Pcre2Pattern(pattern)});
         }
         return list;
     }();

@@ -12,14 +12,14 @@ namespace tarnwell {
 class TDateFormatMatcher : public TObject {
 public:
     virtual TDateFormatParser* DateFormatParser() const { return nullptr; }
-    virtual QString DetectFromSamples(const TSampleRows& samples, qsizetype column) const;
+    virtual QString DetectFromSamples(const SampleRows& samples, qsizetype column) const;
     virtual bool IsMatchEnabled() const { return false; }
     virtual bool IsDateField(const QString& /*columnName*/) const { return false; }
 
     // The format detected from the samples when matching is enabled, the column is a date
     // column and there is a parser; otherwise the empty text.
     QString Match(const QString& columnName, qsizetype columnIndex,
-                  const TSampleRows& samples) const;
+                  const SampleRows& samples) const;
 };
 
 class TTableStruct;

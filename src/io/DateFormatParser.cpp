@@ -50,14 +50,14 @@ const QString& TDateFormatParser::DetectPerRecord() {
     return text;
 }
 
-TDateFormatParser::TDateFormatParser() : TDateFormatParser(TLocaleNames::System()) {}
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(LocaleNames::System()) {}
 
-TDateFormatParser::TDateFormatParser(const TLocaleNames& names)
-    : TDateFormatParser(names, TDeferredInit{}) {
+TDateFormatParser::TDateFormatParser(const LocaleNames& names)
+    : TDateFormatParser(names, DeferredInit{}) {
     Initialize();
 }
 
-TDateFormatParser::TDateFormatParser(const TLocaleNames& names, TDeferredInit)
+TDateFormatParser::TDateFormatParser(const LocaleNames& names, DeferredInit)
     : translator_(names), decimalSeparator_(names.DecimalSeparator) {}
 
 void TDateFormatParser::Initialize() {
@@ -83,7 +83,7 @@ QString TDateFormatParser::DetectDBFormat(const QString& text) {
     return format;
 }
 
-QString TDateFormatParser::DetectFromSamples(const TSampleRows& samples, qsizetype column) {
+QString TDateFormatParser::DetectFromSamples(const SampleRows& samples, qsizetype column) {
     const QString defaultFormat = DefaultDBFormat();
     if (samples.isEmpty() || column < 0 || column >= samples.front().size()) {
         return defaultFormat;
@@ -107,12 +107,12 @@ QString TDateFormatParser::DetectFromSamples(const TSampleRows& samples, qsizety
     return result == defaultFormat ? result : ToDBFormat(result);
 }
 
-const TDateFormatParser::TFormatInfo& TDateFormatParser::InfoOf(const QString& resolvedName) {
+const TDateFormatParser::FormatInfo& TDateFormatParser::InfoOf(const QString& resolvedName) {
     auto it = infoByName_.constFind(resolvedName);
     if (it != infoByName_.constEnd()) {
         return *it;
     }
-    TFormatInfo info;
+    FormatInfo info;
     info.Name = resolvedName;
     info.Special = specialFormats_.contains(resolvedName);
     info.Excel =
@@ -124,8 +124,8 @@ const TDateFormatParser::TFormatInfo& TDateFormatParser::InfoOf(const QString& r
     return *infoByName_.insert(resolvedName, info);
 }
 
-const TDateFormatParser::TFormatInfo& TDateFormatParser::Resolve(const QString& format,
-                                                                 const QString& value) {
+const TDateFormatParser::FormatInfo& TDateFormatParser::Resolve(const QString& format,
+                                                                const QString& value) {
     if (format.compare(DetectPerRecord(), Qt::CaseInsensitive) == 0) {
         return InfoOf(detector_.Detect(value));
     }

@@ -15,7 +15,7 @@
 namespace tarnwell {
 
 // Sample rows of a source: each row holds one text per source column.
-using TSampleRows = QList<QStringList>;
+using SampleRows = QList<QStringList>;
 
 // Owns the date format vocabulary of one database kind: maps the detector's format names to the
 // database's format strings, decides a column's format from sample rows, rewrites each value so
@@ -25,7 +25,7 @@ class TDateFormatParser : public TObject {
 public:
     // With the user's locale names.
     TDateFormatParser();
-    explicit TDateFormatParser(const TLocaleNames& names);
+    explicit TDateFormatParser(const LocaleNames& names);
     TDateFormatParser(const TDateFormatParser&) = delete;
     TDateFormatParser& operator=(const TDateFormatParser&) = delete;
 
@@ -47,7 +47,7 @@ public:
     QString DefaultDBFormat() const { return ToDBFormat(QStringLiteral("yyyy-mm-dd hh24:mi:ss")); }
     // The format of a column from sample rows: the last row with a usable text decides; the
     // default format without one or when it cannot be detected.
-    QString DetectFromSamples(const TSampleRows& samples, qsizetype column);
+    QString DetectFromSamples(const SampleRows& samples, qsizetype column);
     // The text to bind or to quote for a value of a column with the given format ("detect per
     // record", a database format string or a detector format name).
     QString ConvertValue(const QString& value, const QString& format);
@@ -55,7 +55,7 @@ public:
     // "Auto Detect" and then the database formats: the choices offered for a column.
     const QStringList& FormatChoices() const { return formatChoices_; }
     // Database format = detector format name, in detector order.
-    const TNameValueList& DBFormats() const { return dbFormats_; }
+    const NameValueList& DBFormats() const { return dbFormats_; }
     const QStringList& SpecialFormats() const { return specialFormats_; }
     const TDateFormatDetector& Detector() const { return detector_; }
     const TDateLocaleTranslator& Translator() const { return translator_; }
@@ -65,8 +65,8 @@ public:
 
 protected:
     // For subclasses, whose constructors call Initialize once their own overrides are in place.
-    struct TDeferredInit {};
-    TDateFormatParser(const TLocaleNames& names, TDeferredInit);
+    struct DeferredInit {};
+    TDateFormatParser(const LocaleNames& names, DeferredInit);
     // Fills the database format list (through ToDBFormat), the special formats (through
     // InitSpecialFormats) and the format choices, in this order.
     void Initialize();
@@ -92,7 +92,7 @@ protected:
 
 private:
     // What a resolved format asks for, worked out once per format.
-    struct TFormatInfo {
+    struct FormatInfo {
         QString Name;
         bool Special = false;
         bool Excel = false; // "Excel Date", "Excel Time" or "Excel DateTime"
@@ -102,24 +102,24 @@ private:
         bool HasTzr = false;
     };
 
-    const TFormatInfo& Resolve(const QString& format, const QString& value);
-    const TFormatInfo& InfoOf(const QString& resolvedName);
+    const FormatInfo& Resolve(const QString& format, const QString& value);
+    const FormatInfo& InfoOf(const QString& resolvedName);
     void ConvertExcelSerial();
 
     TDateFormatDetector detector_;
     TDateLocaleTranslator translator_;
     QChar decimalSeparator_;
-    TNameValueList dbFormats_;
+    NameValueList dbFormats_;
     QStringList specialFormats_;
     QStringList monthCache_;
     QStringList amPmCache_;
     QStringList formatChoices_;
     QString currentFormat_;
     QString currentValue_;
-    const TFormatInfo* resolved_ = nullptr;
+    const FormatInfo* resolved_ = nullptr;
     // Lookups done once per distinct format instead of once per value.
     QHash<QString, QString> resolvedByFormat_;
-    QHash<QString, TFormatInfo> infoByName_;
+    QHash<QString, FormatInfo> infoByName_;
 };
 
 } // namespace tarnwell

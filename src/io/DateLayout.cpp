@@ -184,7 +184,7 @@ std::optional<QString> IsoTextOf(const TFields& f) {
 
 } // namespace
 
-TDateLayout::TDateLayout(QStringView format) {
+DateLayout::DateLayout(QStringView format) {
     qsizetype i = 0;
     const auto take = [&](QStringView token) {
         if (!format.sliced(i).startsWith(token, Qt::CaseInsensitive)) {
@@ -193,7 +193,7 @@ TDateLayout::TDateLayout(QStringView format) {
         i += token.size();
         return true;
     };
-    const auto add = [this](TKind kind, QString text = QString()) {
+    const auto add = [this](ElementKind kind, QString text = QString()) {
         elements_.push_back({kind, std::move(text)});
     };
     while (i < format.size() && valid_) {
@@ -202,30 +202,30 @@ TDateLayout::TDateLayout(QStringView format) {
             while (i < format.size() && IsBlankOrControlChar(format[i])) {
                 ++i;
             }
-            add(TKind::Spaces);
+            add(ElementKind::Spaces);
         } else if (c == u'"') {
             const qsizetype end = format.indexOf(u'"', i + 1);
             const qsizetype stop = end < 0 ? format.size() : end;
-            add(TKind::Literal, format.sliced(i + 1, stop - i - 1).toString());
+            add(ElementKind::Literal, format.sliced(i + 1, stop - i - 1).toString());
             i = end < 0 ? format.size() : end + 1;
         } else if (take(u"YYYY") || take(u"RRRR")) {
-            add(TKind::Year4);
+            add(ElementKind::Year4);
         } else if (take(u"YY") || take(u"RR")) {
-            add(TKind::Year2);
+            add(ElementKind::Year2);
         } else if (take(u"MONTH") || take(u"MON")) {
-            add(TKind::MonthName);
+            add(ElementKind::MonthName);
         } else if (take(u"MM")) {
-            add(TKind::Month);
+            add(ElementKind::Month);
         } else if (take(u"MI")) {
-            add(TKind::Minute);
+            add(ElementKind::Minute);
         } else if (take(u"DAY") || take(u"DY")) {
-            add(TKind::DayName);
+            add(ElementKind::DayName);
         } else if (take(u"DD")) {
-            add(TKind::Day);
+            add(ElementKind::Day);
         } else if (take(u"HH24") || take(u"HH12") || take(u"HH")) {
-            add(TKind::Hour);
+            add(ElementKind::Hour);
         } else if (take(u"SS")) {
-            add(TKind::Second);
+            add(ElementKind::Second);
         } else if (c == u'f' || c == u'F') {
             // "fff" of the vocabulary or "FF3" of a database format.
             while (i < format.size() && (format[i] == u'f' || format[i] == u'F')) {
@@ -234,31 +234,31 @@ TDateLayout::TDateLayout(QStringView format) {
             while (i < format.size() && IsAsciiDigit(format[i])) {
                 ++i;
             }
-            add(TKind::Fraction);
+            add(ElementKind::Fraction);
         } else if (take(u"A.M.") || take(u"P.M.") || take(u"AM") || take(u"PM")) {
-            add(TKind::Meridiem);
+            add(ElementKind::Meridiem);
         } else if (take(u"TZR") || take(u"TZH:TZM")) {
-            add(TKind::Offset);
+            add(ElementKind::Offset);
         } else if (take(u"TZH")) {
-            add(TKind::OffsetHour);
+            add(ElementKind::OffsetHour);
         } else if (take(u"TZM")) {
-            add(TKind::OffsetMinute);
+            add(ElementKind::OffsetMinute);
         } else if (take(u"GMT") || take(u"UTC")) {
-            add(TKind::Literal, format.sliced(i - 3, 3).toString());
+            add(ElementKind::Literal, format.sliced(i - 3, 3).toString());
         } else if (take(u"T")) {
-            add(TKind::IsoSeparator);
+            add(ElementKind::IsoSeparator);
         } else if (take(u"Z")) {
-            add(TKind::OptionalZ);
+            add(ElementKind::OptionalZ);
         } else if (c.isLetter()) {
             valid_ = false;
         } else {
             ++i;
-            add(IsAsciiDigit(c) ? TKind::Digit : TKind::Punctuation, QString(c));
+            add(IsAsciiDigit(c) ? ElementKind::Digit : ElementKind::Punctuation, QString(c));
         }
     }
 }
 
-std::optional<QString> TDateLayout::ToIsoText(QStringView value) const {
+std::optional<QString> DateLayout::ToIsoText(QStringView value) const {
     if (!valid_) {
         return std::nullopt;
     }
@@ -266,49 +266,49 @@ std::optional<QString> TDateLayout::ToIsoText(QStringView value) const {
     cursor.SkipSpaces();
     TFields f;
     int ignored = 0;
-    for (const TElement& element : elements_) {
+    for (const Element& element : elements_) {
         bool ok = true;
         switch (element.Kind) {
-        case TKind::Spaces:
+        case ElementKind::Spaces:
             cursor.SkipSpaces();
             break;
-        case TKind::Literal:
+        case ElementKind::Literal:
             ok = cursor.Literal(element.Text);
             break;
-        case TKind::Year4:
+        case ElementKind::Year4:
             ok = cursor.Digits(4, 4, f.Year);
             break;
-        case TKind::Year2:
+        case ElementKind::Year2:
             f.TwoDigitYear = true;
             ok = cursor.Digits(2, 2, f.Year);
             break;
-        case TKind::MonthName:
+        case ElementKind::MonthName:
             f.Month = MonthOfName(cursor.Run(IsLetter));
             ok = f.Month > 0;
             break;
-        case TKind::Month:
+        case ElementKind::Month:
             ok = cursor.Digits(1, 2, f.Month);
             break;
-        case TKind::Day:
+        case ElementKind::Day:
             ok = cursor.Digits(1, 2, f.Day);
             break;
-        case TKind::DayName:
+        case ElementKind::DayName:
             ok = !cursor.Run(IsLetter).isEmpty();
             break;
-        case TKind::Hour:
+        case ElementKind::Hour:
             ok = cursor.Digits(1, 2, f.Hour);
             break;
-        case TKind::Minute:
+        case ElementKind::Minute:
             ok = cursor.Digits(1, 2, f.Minute);
             break;
-        case TKind::Second:
+        case ElementKind::Second:
             ok = cursor.Digits(1, 2, f.Second);
             break;
-        case TKind::Fraction:
+        case ElementKind::Fraction:
             f.Fraction = cursor.Run(IsAsciiDigit);
             ok = !f.Fraction.isEmpty() && f.Fraction.size() <= 9;
             break;
-        case TKind::Meridiem: {
+        case ElementKind::Meridiem: {
             // No designator at all is read as none.
             const QStringView designator = cursor.Run(IsDesignatorChar);
             if (designator.compare(u"AM", Qt::CaseInsensitive) == 0 ||
@@ -322,16 +322,16 @@ std::optional<QString> TDateLayout::ToIsoText(QStringView value) const {
             }
             break;
         }
-        case TKind::Offset:
+        case ElementKind::Offset:
             ok = cursor.Offset(true);
             break;
-        case TKind::OffsetHour:
+        case ElementKind::OffsetHour:
             ok = cursor.Offset(false);
             break;
-        case TKind::OffsetMinute:
+        case ElementKind::OffsetMinute:
             ok = cursor.Digits(1, 2, ignored);
             break;
-        case TKind::IsoSeparator:
+        case ElementKind::IsoSeparator:
             if (cursor.Peek() == u'T' || cursor.Peek() == u't') {
                 cursor.Skip();
             } else {
@@ -339,18 +339,18 @@ std::optional<QString> TDateLayout::ToIsoText(QStringView value) const {
                 cursor.SkipSpaces();
             }
             break;
-        case TKind::OptionalZ:
+        case ElementKind::OptionalZ:
             if (cursor.Peek() == u'Z' || cursor.Peek() == u'z') {
                 cursor.Skip();
             }
             break;
-        case TKind::Punctuation: {
+        case ElementKind::Punctuation: {
             const QChar actual = cursor.Peek();
             ok = !cursor.AtEnd() && !actual.isLetterOrNumber() && !IsBlankOrControlChar(actual);
             cursor.Skip();
             break;
         }
-        case TKind::Digit:
+        case ElementKind::Digit:
             ok = cursor.Peek() == element.Text.front();
             cursor.Skip();
             break;

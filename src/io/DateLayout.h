@@ -13,9 +13,9 @@ namespace tarnwell {
 // HH12, HH, MI, SS, runs of F (fff, FF3), AM/PM (A.M./P.M.), TZR, TZH:TZM, TZH, TZM, T, Z, GMT,
 // UTC, quoted literals, blanks and punctuation. Punctuation stands for any punctuation, as in the
 // databases' own conversion functions.
-class TDateLayout {
+class DateLayout {
 public:
-    explicit TDateLayout(QStringView format);
+    explicit DateLayout(QStringView format);
 
     // False when the format holds a letter that is no element.
     bool IsValid() const { return valid_; }
@@ -27,7 +27,7 @@ public:
     std::optional<QString> ToIsoText(QStringView value) const;
 
 private:
-    enum class TKind : unsigned char {
+    enum class ElementKind : unsigned char {
         Spaces,
         Literal,
         Year4,
@@ -49,12 +49,12 @@ private:
         Punctuation,
         Digit,
     };
-    struct TElement {
-        TKind Kind;
+    struct Element {
+        ElementKind Kind;
         QString Text; // Literal: the text; Digit: the digit
     };
 
-    std::vector<TElement> elements_;
+    std::vector<Element> elements_;
     bool valid_ = true;
 };
 

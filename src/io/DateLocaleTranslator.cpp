@@ -26,7 +26,7 @@ bool ReplaceFirst(QString& text, const QString& from, const QString& to) {
 
 } // namespace
 
-TDateLocaleTranslator::TDateLocaleTranslator(const TLocaleNames& names)
+TDateLocaleTranslator::TDateLocaleTranslator(const LocaleNames& names)
     : localAmPm_{names.Am, names.Pm}, localMonths_(names.ShortMonths) {
     // A locale without month names gives empty ones, never looked for.
     localMonths_.resize(12);

@@ -13,8 +13,8 @@ namespace tarnwell {
 // "occur" in every value.
 class TDateLocaleTranslator {
 public:
-    TDateLocaleTranslator() : TDateLocaleTranslator(TLocaleNames::System()) {}
-    explicit TDateLocaleTranslator(const TLocaleNames& names);
+    TDateLocaleTranslator() : TDateLocaleTranslator(LocaleNames::System()) {}
+    explicit TDateLocaleTranslator(const LocaleNames& names);
 
     // The AM and the PM designator of the locale.
     const QStringList& LocalAmPm() const { return localAmPm_; }

@@ -43,19 +43,19 @@ void BackUpExistingFile(const QByteArray& path) {
         if (errno == ENOENT) {
             return;
         }
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
     if (S_ISDIR(info.st_mode)) {
-        throw EInOutError(EISDIR);
+        throw InOutError(EISDIR);
     }
     const QByteArray backup = path + ".bak";
     errno = 0;
     if (::unlink(backup.constData()) != 0 && errno != ENOENT) {
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
     errno = 0;
     if (::rename(path.constData(), backup.constData()) != 0) {
-        throw EInOutError(LastError());
+        throw InOutError(LastError());
     }
 }
 
@@ -64,20 +64,20 @@ void BackUpExistingFile(const QByteArray& path) {
 // The open output file: text is encoded straight into a fixed buffer that is written out when
 // full, so rows cost no allocation and memory does not grow with the file. The first write or
 // close error is kept and raised again by every later call, so it cannot be lost.
-class TFileOutputStream {
+class FileOutputStream {
 public:
-    TFileOutputStream(const QByteArray& path, QStringConverter::Encoding encoding)
+    FileOutputStream(const QByteArray& path, QStringConverter::Encoding encoding)
         : encoder_(encoding, QStringConverter::Flag::Default),
           buffer_(std::make_unique<char[]>(BufferSize)) {
         errno = 0;
-        file_ = TFileDescriptor(
+        file_ = FileDescriptor(
             ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!file_.Valid()) {
-            throw EInOutError(LastError());
+            throw InOutError(LastError());
         }
     }
 
-    ~TFileOutputStream() {
+    ~FileOutputStream() {
         // Only reached without Close after a failure elsewhere: keep what can still be kept.
         if (file_.Valid() && error_ == 0) {
             try {
@@ -87,8 +87,8 @@ public:
         }
     }
 
-    TFileOutputStream(const TFileOutputStream&) = delete;
-    TFileOutputStream& operator=(const TFileOutputStream&) = delete;
+    FileOutputStream(const FileOutputStream&) = delete;
+    FileOutputStream& operator=(const FileOutputStream&) = delete;
 
     void WriteBytes(QByteArrayView bytes) {
         CheckError();
@@ -122,7 +122,7 @@ public:
         if (error_ == 0) {
             try {
                 Flush();
-            } catch (const EInOutError&) {
+            } catch (const InOutError&) {
                 // kept in error_, raised below after closing
             }
         }
@@ -138,7 +138,7 @@ private:
 
     void CheckError() const {
         if (error_ != 0) {
-            throw EInOutError(error_);
+            throw InOutError(error_);
         }
     }
 
@@ -166,7 +166,7 @@ private:
         }
     }
 
-    TFileDescriptor file_;
+    FileDescriptor file_;
     QStringEncoder encoder_;
     std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
@@ -198,14 +198,14 @@ void ForceFileFolders(const QString& fileName) {
             continue;
         }
         if (errno != EEXIST) {
-            throw EInOutError(LastError());
+            throw InOutError(LastError());
         }
         struct stat info {};
         if (::stat(native.constData(), &info) != 0) {
-            throw EInOutError(LastError());
+            throw InOutError(LastError());
         }
         if (!S_ISDIR(info.st_mode)) {
-            throw EInOutError(ENOTDIR);
+            throw InOutError(ENOTDIR);
         }
     }
 }
@@ -251,7 +251,7 @@ void TFlatFileWriter::OpenFile() {
     ForceFileFolders(name);
     BackUpExistingFile(path);
     const TextEncoding encoding = FileEncodingFromName(Encoding());
-    stream_ = std::make_unique<TFileOutputStream>(path, ConverterOf(encoding));
+    stream_ = std::make_unique<FileOutputStream>(path, ConverterOf(encoding));
     // The text of an empty string is the byte-order mark alone.
     stream_->WriteBytes(EncodeText(QString(), encoding));
 }
@@ -267,7 +267,7 @@ void TFlatFileWriter::CloseFile() {
     if (!stream_) {
         return;
     }
-    const std::unique_ptr<TFileOutputStream> stream = std::move(stream_);
+    const std::unique_ptr<FileOutputStream> stream = std::move(stream_);
     stream->Close();
 }
 

@@ -13,7 +13,7 @@
 namespace tarnwell {
 
 class TTableStruct;
-class TFileOutputStream;
+class FileOutputStream;
 
 // The encoding of a written file by its name: "UTF-8 + BOM" (EF BB BF, UTF-8), any other name
 // containing "UTF-8" (UTF-8), "Unicode" (FF FE, UTF-16 LE), "Unicode Big Endian" (FE FF,
@@ -21,7 +21,7 @@ class TFileOutputStream;
 // empty one included, is UTF-8 too, so the product can read its own files back.
 TextEncoding FileEncodingFromName(const QString& name);
 
-// Creates every missing folder of the path of fileName, level by level. Raises EInOutError when
+// Creates every missing folder of the path of fileName, level by level. Raises InOutError when
 // a level cannot be created or exists as something other than a folder.
 void ForceFileFolders(const QString& fileName);
 
@@ -85,7 +85,7 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TFlatFileWriter"); }
 
-    // Closes the file; raises EInOutError when buffered text cannot be written or the file
+    // Closes the file; raises InOutError when buffered text cannot be written or the file
     // cannot be closed.
     void AfterWork() override { CloseFile(); }
 
@@ -94,11 +94,11 @@ public:
 protected:
     // Opens the expanded file name: creates missing folders, moves an existing file to the name
     // with ".bak" appended (deleting an older ".bak" first), creates the file anew and writes the
-    // byte-order mark of the encoding. Raises EInOutError on any failure. A file still open is
+    // byte-order mark of the encoding. Raises InOutError on any failure. A file still open is
     // closed first, without reporting errors.
     void OpenFile();
     // Appends text in the file's encoding. Output is buffered; a failure to write raises
-    // EInOutError here or at a later WriteText or CloseFile, never goes unreported.
+    // InOutError here or at a later WriteText or CloseFile, never goes unreported.
     void WriteText(QStringView text);
     // Writes what is buffered and closes the file; nothing when it is not open. The file is
     // closed even when this raises.
@@ -109,7 +109,7 @@ protected:
     const QString& CurrentText() const { return text_; }
 
 private:
-    std::unique_ptr<TFileOutputStream> stream_;
+    std::unique_ptr<FileOutputStream> stream_;
     QString text_;
 };
 

@@ -4,8 +4,8 @@
 
 namespace tarnwell {
 
-TLocaleNames TLocaleNames::FromLocale(const QLocale& locale) {
-    TLocaleNames names;
+LocaleNames LocaleNames::FromLocale(const QLocale& locale) {
+    LocaleNames names;
     names.Am = locale.amText();
     names.Pm = locale.pmText();
     names.ShortMonths.reserve(12);

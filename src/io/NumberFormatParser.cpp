@@ -124,7 +124,7 @@ QString NumberFormatName(TNumberFormat format) {
 }
 
 TNumberFormatParser::TNumberFormatParser()
-    : TNumberFormatParser(TLocaleNames::System().DecimalSeparator) {}
+    : TNumberFormatParser(LocaleNames::System().DecimalSeparator) {}
 
 bool TNumberFormatParser::IsNullWord(const QString& text) {
     return tarnwell::IsNullWord(text);

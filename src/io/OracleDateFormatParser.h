@@ -8,9 +8,9 @@ namespace tarnwell {
 // TZH:TZM, the ISO "T" and a final "Z" as quoted literals, upper case.
 class TOracleDateFormatParser final : public TDateFormatParser {
 public:
-    TOracleDateFormatParser() : TOracleDateFormatParser(TLocaleNames::System()) {}
-    explicit TOracleDateFormatParser(const TLocaleNames& names)
-        : TDateFormatParser(names, TDeferredInit{}) {
+    TOracleDateFormatParser() : TOracleDateFormatParser(LocaleNames::System()) {}
+    explicit TOracleDateFormatParser(const LocaleNames& names)
+        : TDateFormatParser(names, DeferredInit{}) {
         Initialize();
     }
 

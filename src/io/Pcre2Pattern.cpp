@@ -42,11 +42,11 @@ const TMatchResources& ThreadResources() {
 
 } // namespace
 
-void TPcre2Pattern::TCodeDeleter::operator()(void* code) const {
+void Pcre2Pattern::CodeDeleter::operator()(void* code) const {
     pcre2_code_free(Code(code));
 }
 
-TPcre2Pattern::TPcre2Pattern(QStringView pattern, std::uint32_t options) {
+Pcre2Pattern::Pcre2Pattern(QStringView pattern, std::uint32_t options) {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
@@ -64,11 +64,11 @@ TPcre2Pattern::TPcre2Pattern(QStringView pattern, std::uint32_t options) {
     jit_ = pcre2_jit_compile(Code(code_.get()), PCRE2_JIT_COMPLETE) == 0;
 }
 
-TPcre2Pattern::~TPcre2Pattern() = default;
-TPcre2Pattern::TPcre2Pattern(TPcre2Pattern&&) noexcept = default;
-TPcre2Pattern& TPcre2Pattern::operator=(TPcre2Pattern&&) noexcept = default;
+Pcre2Pattern::~Pcre2Pattern() = default;
+Pcre2Pattern::Pcre2Pattern(Pcre2Pattern&&) noexcept = default;
+Pcre2Pattern& Pcre2Pattern::operator=(Pcre2Pattern&&) noexcept = default;
 
-bool TPcre2Pattern::Match(QStringView subject, TSpan* span) const {
+bool Pcre2Pattern::Match(QStringView subject, Span* span) const {
     const TMatchResources& resources = ThreadResources();
     pcre2_match_data* data = resources.Data.get();
     // An empty view may carry no data pointer; PCRE2 wants one.

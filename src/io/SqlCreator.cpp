@@ -139,12 +139,12 @@ void TSqlCreator::BuildGroups() {
     const QStringList& numeric =
         explicitNumeric_.isEmpty() ? struct_->NumericBySample() : explicitNumeric_;
     for (const QString& column : struct_->FieldNames()) {
-        TGroup group = TGroup::Text;
+        Group group = Group::Text;
         if (!typed) {
             if (struct_->DateFormats().Contains(column)) {
-                group = TGroup::Date;
+                group = Group::Date;
             } else if (ContainsCaseless(numeric, column)) {
-                group = TGroup::Numeric;
+                group = Group::Numeric;
             }
         } else {
             const TFieldType type = struct_->FieldType(column);
@@ -154,30 +154,30 @@ void TSqlCreator::BuildGroups() {
             case ftGraphic:
             case ftOraBlob:
                 binaryLob_ = true;
-                group = TGroup::Lob;
+                group = Group::Lob;
                 break;
             case ftMemo:
             case ftFmtMemo:
             case ftOraClob:
             case ftWideMemo:
-                group = TGroup::Lob;
+                group = Group::Lob;
                 break;
             case ftBoolean:
-                group = TGroup::Boolean;
+                group = Group::Boolean;
                 break;
             default:
-                group = IsDateTimeType(type) ? TGroup::Date
-                        : IsNumberType(type) ? TGroup::Numeric
-                                             : TGroup::Text;
+                group = IsDateTimeType(type) ? Group::Date
+                        : IsNumberType(type) ? Group::Numeric
+                                             : Group::Text;
                 break;
             }
         }
         groups_.push_back(group);
-        if (group == TGroup::Date) {
+        if (group == Group::Date) {
             dateColumns_.append(column);
-        } else if (group == TGroup::Numeric) {
+        } else if (group == Group::Numeric) {
             numericColumns_.append(column);
-        } else if (group == TGroup::Lob) {
+        } else if (group == Group::Lob) {
             lobColumns_.append(column);
         }
     }
@@ -188,7 +188,7 @@ void TSqlCreator::BuildExpressions() {
     const QStringList& columns = struct_->FieldNames();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString param = QLatin1Char(':') + paramNames_[i];
-        if (groups_[i] != TGroup::Date || !dialect_->NeedStringToDateFunction()) {
+        if (groups_[i] != Group::Date || !dialect_->NeedStringToDateFunction()) {
             expressions_.append(param);
             continue;
         }
@@ -289,7 +289,7 @@ TFieldType TSqlCreator::GetFieldType(int column) const {
 }
 
 bool TSqlCreator::HasDestType(const QString& typeName) const {
-    const TNameValueList& types = struct_->DBTypes();
+    const NameValueList& types = struct_->DBTypes();
     for (qsizetype i = 0; i < types.Count(); ++i) {
         if (types.ValueAt(i) == typeName) {
             return true;
@@ -352,12 +352,12 @@ QString TSqlCreator::ParseNumber(int column, const QString& value, const QString
     return number;
 }
 
-TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& value) {
+SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& value) {
     if (!value) {
         return {kNull, true};
     }
     const QString w = MatchesNullText(column, *value) ? kNull : *value;
-    if (groups_[column] == TGroup::Date) {
+    if (groups_[column] == Group::Date) {
         const QString flat = FlattenedValue(w);
         const QString t = flat.trimmed().toLower();
         if (IsDateNullToken(t)) {
@@ -369,7 +369,7 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
         }
         return {Quoted(ConvertDateValue(column, flat)), false};
     }
-    if (groups_[column] == TGroup::Boolean) {
+    if (groups_[column] == Group::Boolean) {
         if (value->isEmpty()) {
             return {kNull, false};
         }
@@ -379,7 +379,7 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
         }
         return {QString::number(StrToInt(number)), false};
     }
-    if (groups_[column] == TGroup::Numeric) {
+    if (groups_[column] == Group::Numeric) {
         QString flat = FlattenedValue(w);
         const QString t = flat.toLower().trimmed();
         if (t.contains(QLatin1Char('('))) {
@@ -405,10 +405,10 @@ TSqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& val
 }
 
 QString TSqlCreator::SetValue(const QString& statement, int column, const QString& value) {
-    return TTemplate(*this, statement).FillOne(column, LiteralOf(column, value));
+    return Template(*this, statement).FillOne(column, LiteralOf(column, value));
 }
 
-TSqlCreator::TTemplate::TTemplate(const TSqlCreator& creator, const QString& statement)
+TSqlCreator::Template::Template(const TSqlCreator& creator, const QString& statement)
     : text_(statement) {
     for (qsizetype at = 0; at < text_.size(); ++at) {
         const QChar c = text_.at(at);
@@ -432,7 +432,7 @@ TSqlCreator::TTemplate::TTemplate(const TSqlCreator& creator, const QString& sta
             continue;
         }
         const int column = static_cast<int>(found - creator.paramNames_.begin());
-        TMarker marker{column, at, end, at, end};
+        Marker marker{column, at, end, at, end};
         // Where the column's expression wraps the parameter, note the expression's bounds.
         const QString& expression = creator.expressions_[column];
         const qsizetype offset = expression.indexOf(QLatin1Char(':') + *found);
@@ -447,12 +447,12 @@ TSqlCreator::TTemplate::TTemplate(const TSqlCreator& creator, const QString& sta
 }
 
 template <class TLiteralFor>
-QString TSqlCreator::TTemplate::Substitute(TLiteralFor literalFor) const {
+QString TSqlCreator::Template::Substitute(TLiteralFor literalFor) const {
     QString out;
     out.reserve(text_.size() + 64);
     qsizetype copied = 0;
-    for (const TMarker& marker : markers_) {
-        const std::optional<TSqlLiteral> literal = literalFor(marker.Column);
+    for (const Marker& marker : markers_) {
+        const std::optional<SqlLiteral> literal = literalFor(marker.Column);
         if (!literal) {
             continue;
         }
@@ -469,15 +469,15 @@ QString TSqlCreator::TTemplate::Substitute(TLiteralFor literalFor) const {
     return out;
 }
 
-QString TSqlCreator::TTemplate::Fill(const QList<TSqlLiteral>& literals) const {
-    return Substitute([&](int column) -> std::optional<TSqlLiteral> {
-        return column < literals.size() ? literals[column] : TSqlLiteral{kNull, true};
+QString TSqlCreator::Template::Fill(const QList<SqlLiteral>& literals) const {
+    return Substitute([&](int column) -> std::optional<SqlLiteral> {
+        return column < literals.size() ? literals[column] : SqlLiteral{kNull, true};
     });
 }
 
-QString TSqlCreator::TTemplate::FillOne(int column, const TSqlLiteral& literal) const {
-    return Substitute([&](int markerColumn) -> std::optional<TSqlLiteral> {
-        return markerColumn == column ? std::optional<TSqlLiteral>(literal) : std::nullopt;
+QString TSqlCreator::Template::FillOne(int column, const SqlLiteral& literal) const {
+    return Substitute([&](int markerColumn) -> std::optional<SqlLiteral> {
+        return markerColumn == column ? std::optional<SqlLiteral>(literal) : std::nullopt;
     });
 }
 

@@ -17,7 +17,7 @@ class TDBHelper;
 class TTableStruct;
 
 // The SQL text that stands for one column's value in a script statement.
-struct TSqlLiteral {
+struct SqlLiteral {
     QString Text;
     // Text replaces the column's whole value expression (a date conversion around the
     // parameter), not only the parameter.
@@ -69,23 +69,23 @@ public:
     QString ParseNumber(int column, const QString& value, const QString& target);
 
     // The SQL literal of a value of a column; NULL when value is nothing.
-    TSqlLiteral LiteralOf(int column, const std::optional<QString>& value);
+    SqlLiteral LiteralOf(int column, const std::optional<QString>& value);
     // Replaces the parameter of column in the statement by the literal of value.
     virtual QString SetValue(const QString& statement, int column, const QString& value);
 
     // A statement whose parameters are replaced by literals in one pass, so that a value holding
     // another parameter's name stays inside its own quotes.
-    class TTemplate {
+    class Template {
     public:
-        TTemplate() = default;
-        TTemplate(const TSqlCreator& creator, const QString& statement);
+        Template() = default;
+        Template(const TSqlCreator& creator, const QString& statement);
         // literals[i] for column i; a column without a literal becomes null.
-        QString Fill(const QList<TSqlLiteral>& literals) const;
+        QString Fill(const QList<SqlLiteral>& literals) const;
         // Only the listed column replaced, every other marker kept.
-        QString FillOne(int column, const TSqlLiteral& literal) const;
+        QString FillOne(int column, const SqlLiteral& literal) const;
 
     private:
-        struct TMarker {
+        struct Marker {
             int Column;
             qsizetype Start;     // ':' of the parameter
             qsizetype End;       // after the parameter name
@@ -96,12 +96,12 @@ public:
         template <class TLiteralFor> QString Substitute(TLiteralFor literalFor) const;
 
         QString text_;
-        std::vector<TMarker> markers_;
+        std::vector<Marker> markers_;
     };
 
 private:
     // Boolean columns are text columns that SetValue recognises by their type.
-    enum class TGroup { Text, Boolean, Date, Numeric, Lob };
+    enum class Group { Text, Boolean, Date, Numeric, Lob };
 
     void BuildParamNames();
     void BuildGroups();
@@ -117,7 +117,7 @@ private:
     QStringList dateColumns_;
     QStringList numericColumns_;
     QStringList lobColumns_;
-    std::vector<TGroup> groups_;
+    std::vector<Group> groups_;
     QStringList expressions_;
     std::vector<TNumberFormat> numberFormats_;
     // Per column, noted by Prepare: its null text and its date format.

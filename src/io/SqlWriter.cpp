@@ -7,7 +7,7 @@ namespace tarnwell {
 
 namespace {
 
-const TSqlLiteral kNullLiteral{QStringLiteral("null"), true};
+const SqlLiteral kNullLiteral{QStringLiteral("null"), true};
 
 } // namespace
 
@@ -28,14 +28,14 @@ void TSqlWriter::InitBySourceTableStruct(const TTableStruct& source) {
     creator_.SetExplicitNumericFields(numeric);
 }
 
-void TSqlWriter::ReadSourceSample(const TSampleRows& samples) {
+void TSqlWriter::ReadSourceSample(const SampleRows& samples) {
     struct_->ReadSourceSampleForToFile(samples);
 }
 
 void TSqlWriter::BeforeWork() {
     // The statement first: when it cannot be built (a bad key), the previous script stays.
     template_ =
-        TSqlCreator::TTemplate(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
+        TSqlCreator::Template(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
     OpenFile();
     if (struct_->LoadType().toLower() == QStringLiteral("replace")) {
         WriteText(QString(creator_.BuildDelete() + QStringLiteral(";\r\n")));

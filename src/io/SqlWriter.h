@@ -20,7 +20,7 @@ public:
 
     void InitBySourceTableStruct(const TTableStruct& source) override;
     bool NeedReadSourceSample() const override { return true; }
-    void ReadSourceSample(const TSampleRows& samples) override;
+    void ReadSourceSample(const SampleRows& samples) override;
     void BeforeWork() override;
     void StartRecord() override;
     void SetValue(int column, const QString& text) override;
@@ -30,9 +30,9 @@ public:
 private:
     TTableStruct* struct_ = nullptr;
     TSqlCreator creator_;
-    TSqlCreator::TTemplate template_;
+    TSqlCreator::Template template_;
     // The current row's literal per column; a column the row does not set is null.
-    QList<TSqlLiteral> literals_;
+    QList<SqlLiteral> literals_;
 };
 
 } // namespace tarnwell

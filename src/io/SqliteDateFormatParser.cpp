@@ -14,10 +14,10 @@ QString TSqliteDateFormatParser::GetDateExpression(const QString& /*format*/,
     return QString();
 }
 
-const TDateLayout& TSqliteDateFormatParser::LayoutOf(const QString& format) {
+const DateLayout& TSqliteDateFormatParser::LayoutOf(const QString& format) {
     auto it = layouts_.constFind(format);
     if (it == layouts_.constEnd()) {
-        it = layouts_.insert(format, TDateLayout(format));
+        it = layouts_.insert(format, DateLayout(format));
     }
     return *it;
 }

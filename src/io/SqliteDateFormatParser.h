@@ -7,15 +7,15 @@
 
 namespace tarnwell {
 
-// The embedded kind keeps dates as ISO text (see TDateLayout) and has no conversion function,
+// The embedded kind keeps dates as ISO text (see DateLayout) and has no conversion function,
 // so the parser itself reads each value by its format and writes that text. Formats are written
 // as for DB2. A value that does not fit its format raises, since no database function would
 // reject it.
 class TSqliteDateFormatParser final : public TDateFormatParser {
 public:
-    TSqliteDateFormatParser() : TSqliteDateFormatParser(TLocaleNames::System()) {}
-    explicit TSqliteDateFormatParser(const TLocaleNames& names)
-        : TDateFormatParser(names, TDeferredInit{}) {
+    TSqliteDateFormatParser() : TSqliteDateFormatParser(LocaleNames::System()) {}
+    explicit TSqliteDateFormatParser(const LocaleNames& names)
+        : TDateFormatParser(names, DeferredInit{}) {
         Initialize();
     }
 
@@ -30,9 +30,9 @@ protected:
 
 private:
     // The compiled layout of a format, made once per format.
-    const TDateLayout& LayoutOf(const QString& format);
+    const DateLayout& LayoutOf(const QString& format);
 
-    QHash<QString, TDateLayout> layouts_;
+    QHash<QString, DateLayout> layouts_;
 };
 
 } // namespace tarnwell

@@ -2,10 +2,10 @@
 
 #include "base/Logger.h"
 #include "db/access/Query.h"
-#include "io/DBConvertObjectFactory.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/ValueTextHelpers.h"
 
 namespace tarnwell {
@@ -95,7 +95,7 @@ bool TTableStruct::NeedReadSourceSample() const {
 }
 
 int TTableStruct::CheckedSampleColumn(const QString& context, int column,
-                                      const TSampleRows& samples) const {
+                                      const SampleRows& samples) const {
     const int index = SampleColumnOf(column);
     const qsizetype count = samples.front().size();
     if (index < 0 || index > count - 1) {
@@ -107,7 +107,7 @@ int TTableStruct::CheckedSampleColumn(const QString& context, int column,
     return index;
 }
 
-void TTableStruct::ReadSourceSample(const TSampleRows& samples) {
+void TTableStruct::ReadSourceSample(const SampleRows& samples) {
     if (dateFormats_.Count() == 0 || samples.isEmpty()) {
         return;
     }
@@ -122,7 +122,7 @@ void TTableStruct::ReadSourceSample(const TSampleRows& samples) {
     }
 }
 
-void TTableStruct::ReadSourceSampleForToFile(const TSampleRows& samples) {
+void TTableStruct::ReadSourceSampleForToFile(const SampleRows& samples) {
     dateFormats_.Clear();
     numericBySample_.clear();
     if (samples.isEmpty()) {
@@ -182,13 +182,13 @@ void TDBTableStruct::FillStructFromSql(const QString& statement) {
     SourceNames().clear();
     QStringList names;
     ClearFieldTypes();
-    TDbQuery query(factory_->GetConnection());
+    access::Query query(factory_->GetConnection());
     query.SetQueryRecCount(false);
     query.SetFetchRows(1);
     query.SetSQL(statement);
     query.Open();
     for (int i = 0; i < query.FieldCount(); ++i) {
-        const TDbField& field = query.Field(i);
+        const access::Field& field = query.Field(i);
         SourceNames().append(field.Name);
         names.append(field.Name);
         SetFieldType(field.Name, field.DataType);

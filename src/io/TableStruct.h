@@ -50,14 +50,14 @@ public:
     const QStringList& SourceNames() const { return sourceNames_; }
 
     // column = date format ("Auto Detect", "detect per record" or a database format).
-    TNameValueList& DateFormats() { return dateFormats_; }
-    const TNameValueList& DateFormats() const { return dateFormats_; }
+    NameValueList& DateFormats() { return dateFormats_; }
+    const NameValueList& DateFormats() const { return dateFormats_; }
     // column = the text that stands for NULL in that column.
-    TNameValueList& NullTexts() { return nullTexts_; }
-    const TNameValueList& NullTexts() const { return nullTexts_; }
+    NameValueList& NullTexts() { return nullTexts_; }
+    const NameValueList& NullTexts() const { return nullTexts_; }
     // column = database type name.
-    TNameValueList& DBTypes() { return dbTypes_; }
-    const TNameValueList& DBTypes() const { return dbTypes_; }
+    NameValueList& DBTypes() { return dbTypes_; }
+    const NameValueList& DBTypes() const { return dbTypes_; }
     // Columns judged numeric from samples (file output).
     QStringList& NumericBySample() { return numericBySample_; }
     const QStringList& NumericBySample() const { return numericBySample_; }
@@ -80,22 +80,22 @@ public:
     // Some column's date format is "auto detect" (case ignored).
     bool NeedReadSourceSample() const;
     // Settles the "Auto Detect" columns' formats from the samples.
-    void ReadSourceSample(const TSampleRows& samples);
+    void ReadSourceSample(const SampleRows& samples);
     // For script output: date formats and numeric columns decided from the samples alone.
-    void ReadSourceSampleForToFile(const TSampleRows& samples);
+    void ReadSourceSampleForToFile(const SampleRows& samples);
 
 private:
     // The sample-row position of a column; raises "<context>, FieldName: … > Source Column
     // Count: …" when the rows are narrower.
-    int CheckedSampleColumn(const QString& context, int column, const TSampleRows& samples) const;
+    int CheckedSampleColumn(const QString& context, int column, const SampleRows& samples) const;
 
     QString dbType_;
     std::unique_ptr<TDateFormatParser> dateParser_;
-    TNameValueList dateFormats_;
-    TNameValueList nullTexts_;
+    NameValueList dateFormats_;
+    NameValueList nullTexts_;
     QStringList numericBySample_;
     QStringList sourceNames_;
-    TNameValueList dbTypes_;
+    NameValueList dbTypes_;
     QHash<QString, TFieldType> fieldTypes_; // keys in lower case
     QStringList fieldNames_;
     QList<int> sampleColumns_;

@@ -20,20 +20,21 @@ namespace {
 // Rows per fetch until the factory gives the reader the read-buffer setting.
 constexpr int defaultFetchRows = 50;
 
-void SetFetchAllOff(TDbConnection* connection) {
+void SetFetchAllOff(access::Connection* connection) {
     if (connection) {
         connection->SetSpecificOption(u"FetchAll"_s, u"False"_s);
     }
 }
 
-TDbScript::TErrorAction LogScriptError(const TSqlStatementText& statement, const Exception& error) {
+access::Script::ErrorAction LogScriptError(const access::StatementText& statement,
+                                           const Exception& error) {
     const QString text = statement.Text + u"\r\n"_s + error.Message();
     TLog::GetLogger().Debug(u"Script Error: "_s + text);
     TLog::GetLogger(CmdLineLoggerName()).Error(u"Run sql error: "_s + text);
-    return TDbScript::TErrorAction::Fail;
+    return access::Script::ErrorAction::Fail;
 }
 
-void AppendDate(QString& out, const TSqlTimeStamp& stamp) {
+void AppendDate(QString& out, const access::SqlTimeStamp& stamp) {
     AppendPadded(out, stamp.Year, 4);
     out += u'-';
     AppendPadded(out, stamp.Month, 2);
@@ -41,7 +42,7 @@ void AppendDate(QString& out, const TSqlTimeStamp& stamp) {
     AppendPadded(out, stamp.Day, 2);
 }
 
-void AppendTime(QString& out, const TSqlTimeStamp& stamp) {
+void AppendTime(QString& out, const access::SqlTimeStamp& stamp) {
     AppendPadded(out, stamp.Hour, 2);
     out += u':';
     AppendPadded(out, stamp.Minute, 2);
@@ -51,7 +52,7 @@ void AppendTime(QString& out, const TSqlTimeStamp& stamp) {
 
 // "." and the fraction with as many digits as it needs, zero-padded, so that 5 ms reads ".005"
 // and not half a second; ".0" for none.
-void AppendFraction(QString& out, const TSqlTimeStamp& stamp) {
+void AppendFraction(QString& out, const access::SqlTimeStamp& stamp) {
     out += u'.';
     const int digits = stamp.FractionDigits();
     if (digits == 0) {
@@ -66,7 +67,7 @@ void AppendFraction(QString& out, const TSqlTimeStamp& stamp) {
 }
 
 // " hh:mm" with a "-" in front of a negative offset (of which either part may carry the sign).
-void AppendOffset(QString& out, const TSqlTimeStampOffset& stamp) {
+void AppendOffset(QString& out, const access::SqlTimeStampOffset& stamp) {
     out += u' ';
     if (stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0) {
         out += u'-';
@@ -76,7 +77,7 @@ void AppendOffset(QString& out, const TSqlTimeStampOffset& stamp) {
     AppendPadded(out, std::abs(stamp.TimeZoneMinute), 2);
 }
 
-QString DateTimeText(TFieldType type, const TSqlTimeStampOffset& stamp) {
+QString DateTimeText(TFieldType type, const access::SqlTimeStampOffset& stamp) {
     QString text;
     text.reserve(40);
     if (type != ftTime) {
@@ -104,7 +105,7 @@ QString DateTimeText(TFieldType type, const TSqlTimeStampOffset& stamp) {
 } // namespace
 
 TUniDBReader::TUniDBReader()
-    : query_(std::make_unique<TDbQuery>()), script_(std::make_unique<TDbScript>()) {
+    : query_(std::make_unique<access::Query>()), script_(std::make_unique<access::Script>()) {
     // The reader binds no parameters: its text goes to the database as written.
     query_->SetParamCheck(false);
     query_->SetTrimFixedChar(false);
@@ -124,11 +125,11 @@ int TUniDBReader::GetFetchRows() const {
     return query_->FetchRows();
 }
 
-TDbConnection* TUniDBReader::Connection() const {
+access::Connection* TUniDBReader::Connection() const {
     return query_->Connection();
 }
 
-void TUniDBReader::SetConnection(TDbConnection* connection) {
+void TUniDBReader::SetConnection(access::Connection* connection) {
     std::unique_ptr<TDBHelper> dialect;
     if (connection) {
         dialect = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
@@ -162,7 +163,7 @@ void TUniDBReader::Open() {
 
     // A fresh query for every open, so nothing of an earlier result set is carried over.
     query_->Close();
-    auto fresh = std::make_unique<TDbQuery>(query_->Connection());
+    auto fresh = std::make_unique<access::Query>(query_->Connection());
     fresh->SetParamCheck(false);
     fresh->SetTrimFixedChar(false);
     // The conversion's own read uses the read-buffer setting too, not only the preview.
@@ -321,7 +322,7 @@ void TUniDBReader::CalcRecordCount() {
 qint64 TUniDBReader::CountByQuery() {
     const QString statement = u"select count(1) from ("_s + SQL() + u") a"_s;
     try {
-        TDbQuery counter(query_->Connection());
+        access::Query counter(query_->Connection());
         counter.SetParamCheck(false);
         counter.SetFetchRows(1);
         counter.SetSQL(statement);

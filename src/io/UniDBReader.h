@@ -8,9 +8,11 @@
 namespace tarnwell {
 
 class TDBHelper;
-class TDbConnection;
-class TDbQuery;
-class TDbScript;
+namespace access {
+class Connection;
+class Query;
+class Script;
+} // namespace access
 
 // Reads a source through the data-access layer. Open runs the SQL as a script, so a query may
 // be several statements whose last one returns the rows. Values come out as text by field type:
@@ -32,8 +34,8 @@ public:
     // when that fails) a count query around the SQL; -1 when that fails too.
     virtual void CalcRecordCount();
     // The connection to read from (not owned) and the dialect of its database kind.
-    virtual void SetConnection(TDbConnection* connection);
-    TDbConnection* Connection() const;
+    virtual void SetConnection(access::Connection* connection);
+    access::Connection* Connection() const;
 
     // A table source: kind "Table", the schema and table, and SQL "select * from " followed by
     // the dialect's qualified name. Needs the connection.
@@ -53,7 +55,7 @@ public:
     bool IsNull(int column) const override;
 
 protected:
-    TDbQuery& Query() { return *query_; }
+    access::Query& Query() { return *query_; }
     // The query's own record count; nothing when the query does not count with a count query
     // (it would only know the rows read so far) or when counting fails.
     std::optional<qint64> QueryRecordCount();
@@ -66,8 +68,8 @@ private:
     // "select count(1) from (" + SQL + ") a" on a query of its own; -1 when it fails.
     qint64 CountByQuery();
 
-    std::unique_ptr<TDbQuery> query_;
-    std::unique_ptr<TDbScript> script_;
+    std::unique_ptr<access::Query> query_;
+    std::unique_ptr<access::Script> script_;
     std::unique_ptr<TDBHelper> dialect_;
 };
 

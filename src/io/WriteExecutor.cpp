@@ -65,7 +65,7 @@ TOneByOneExecutor::TOneByOneExecutor() = default;
 
 TOneByOneExecutor::~TOneByOneExecutor() = default;
 
-void TOneByOneExecutor::SetDataSet(TDbQuery* query) {
+void TOneByOneExecutor::SetDataSet(access::Query* query) {
     TDBWriteExecutor::SetDataSet(query);
     dialect_ = TDBObjectFactory::CreateDBHelper(query->Connection()->ProviderName());
 }
@@ -76,7 +76,7 @@ bool TOneByOneExecutor::UsesTransaction() const {
 
 void TOneByOneExecutor::Prepare() {
     dateLog_.clear();
-    TDbConnection* connection = query_->Connection();
+    access::Connection* connection = query_->Connection();
     provider_ = connection->ProviderName().toLower();
     commitInterval_ = dialect_->GetCommitInterval();
     useUnicode_ = ReadBoolText(connection->SpecificOption(QStringLiteral("UseUnicode")), false);
@@ -112,7 +112,7 @@ void TOneByOneExecutor::StartRecord() {
 }
 
 void TOneByOneExecutor::SetNull(int /*row*/, int column) {
-    TDbParam& param = *params_[column];
+    access::Param& param = *params_[column];
     param.Clear();
     param.SetDataType(fieldTypes_[column]);
     bound_[column] = 1;
@@ -137,7 +137,7 @@ QString TOneByOneExecutor::NumberText(int column, const QString& text) {
 }
 
 void TOneByOneExecutor::BindValue(int column, const QString& text) {
-    TDbParam& param = *params_[column];
+    access::Param& param = *params_[column];
     const TFieldType type = fieldTypes_[column];
     const QString& name = fieldNames_->at(column);
     param.Clear();
@@ -259,7 +259,7 @@ void TOneByOneExecutor::Write(int row) {
         throw Exception(query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
     if (UsesTransaction() && commitInterval_ > 0 && (row + 1) % commitInterval_ == 0) {
-        TDbConnection* connection = query_->Connection();
+        access::Connection* connection = query_->Connection();
         connection->Commit();
         connection->StartTransaction();
     }

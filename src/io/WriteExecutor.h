@@ -11,8 +11,10 @@
 namespace tarnwell {
 
 class TDBHelper;
-class TDbParam;
-class TDbQuery;
+namespace access {
+class Param;
+class Query;
+} // namespace access
 class TSqlCreator;
 
 // The way a database writer sends rows to the destination. The writer gives it the query, the
@@ -26,13 +28,13 @@ public:
     virtual void SetValue(int row, int column, const QString& text) = 0;
     virtual void SetNull(int row, int column) = 0;
     virtual void StartRecord() {}
-    virtual void SetDataSet(TDbQuery* query) { query_ = query; }
+    virtual void SetDataSet(access::Query* query) { query_ = query; }
 
     void SetFieldNames(const QStringList* names) { fieldNames_ = names; }
     void SetSqlCreator(TSqlCreator* creator) { creator_ = creator; }
 
 protected:
-    TDbQuery* query_ = nullptr;
+    access::Query* query_ = nullptr;
     const QStringList* fieldNames_ = nullptr;
     TSqlCreator* creator_ = nullptr;
 };
@@ -44,7 +46,7 @@ public:
     TOneByOneExecutor();
     ~TOneByOneExecutor() override;
 
-    void SetDataSet(TDbQuery* query) override;
+    void SetDataSet(access::Query* query) override;
     void Prepare() override;
     void Finish() override;
     void StartRecord() override;
@@ -63,7 +65,7 @@ private:
     int currentRow_ = 0;
     QString provider_;
     bool useUnicode_ = false;
-    std::vector<TDbParam*> params_;
+    std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;
     // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
     // no value of an earlier row is ever written again.

@@ -23,11 +23,11 @@ public:
     virtual QString Describe() const;
 
 protected:
-    // The other block as this block's class, or EInvalidCast.
+    // The other block as this block's class, or InvalidCastError.
     template <class T> static const T& SameClass(const TDataConvertModel& other) {
         const auto* typed = dynamic_cast<const T*>(&other);
         if (typed == nullptr) {
-            throw EInvalidCast();
+            throw InvalidCastError();
         }
         return *typed;
     }

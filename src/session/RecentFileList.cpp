@@ -1,6 +1,6 @@
 #include "session/RecentFileList.h"
 
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 namespace tarnwell {
 
@@ -14,12 +14,12 @@ QString EntryName(int index) {
 
 } // namespace
 
-QStringList TRecentFileList::Items() const {
+QStringList RecentFileList::Items() const {
     QStringList items;
     if (registryKey_.isEmpty()) {
         return items;
     }
-    const TRegistry registry;
+    const SettingsStore registry;
     const QString order = registry.ReadString(registryKey_, kOrderValue);
     for (const QChar letter : order) {
         const QString path = registry.ReadString(registryKey_, QString(letter));
@@ -30,7 +30,7 @@ QStringList TRecentFileList::Items() const {
     return items;
 }
 
-void TRecentFileList::Add(const QString& path) {
+void RecentFileList::Add(const QString& path) {
     if (registryKey_.isEmpty() || path.isEmpty()) {
         return;
     }
@@ -43,7 +43,7 @@ void TRecentFileList::Add(const QString& path) {
     Store(items);
 }
 
-void TRecentFileList::Remove(const QString& path) {
+void RecentFileList::Remove(const QString& path) {
     if (registryKey_.isEmpty()) {
         return;
     }
@@ -53,8 +53,8 @@ void TRecentFileList::Remove(const QString& path) {
     }
 }
 
-void TRecentFileList::Store(const QStringList& items) {
-    TRegistry registry;
+void RecentFileList::Store(const QStringList& items) {
+    SettingsStore registry;
     QString order;
     for (int i = 0; i < kMaxEntries; ++i) {
         if (i < items.size()) {

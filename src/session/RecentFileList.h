@@ -8,12 +8,12 @@ namespace tarnwell {
 // A most-recently-used list of files kept in the user's settings under a key: at most 10
 // paths, most recent first. Entries are string values named "a", "b", ... and "MRUList" holds
 // their letters in most-recent-first order.
-class TRecentFileList {
+class RecentFileList {
 public:
     static constexpr int kMaxEntries = 10;
 
-    TRecentFileList() = default;
-    explicit TRecentFileList(QString registryKey) : registryKey_(std::move(registryKey)) {}
+    RecentFileList() = default;
+    explicit RecentFileList(QString registryKey) : registryKey_(std::move(registryKey)) {}
 
     const QString& RegistryKey() const { return registryKey_; }
     void SetRegistryKey(const QString& key) { registryKey_ = key; }

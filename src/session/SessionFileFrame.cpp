@@ -19,7 +19,7 @@ QString DetectSection(const QString& fileName) {
     QString text;
     try {
         text = ReadTextFile(fileName).Text.toLower();
-    } catch (const EInOutError&) {
+    } catch (const InOutError&) {
         return {};
     }
     // The whole text is searched, so a bracketed name inside a value counts too.

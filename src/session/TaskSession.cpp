@@ -1,7 +1,7 @@
 #include "session/TaskSession.h"
 
 #include "base/Exception.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "session/SessionFileFrame.h"
 
 #include <QFile>

@@ -46,10 +46,10 @@ public:
     const QString& DefaultExt() const { return defaultExt_; }
     // The section the blocks write into; "Convert" when the kind names none.
     QString Section() const;
-    const TRecentFileList& RecentList() const { return recentList_; }
+    const RecentFileList& RecentList() const { return recentList_; }
 
 private:
-    TRecentFileList recentList_;
+    RecentFileList recentList_;
     QString filter_;
     QString defaultExt_;
     QString section_;

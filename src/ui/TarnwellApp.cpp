@@ -1,15 +1,15 @@
 #include "ui/TarnwellApp.h"
 
-#include "base/AppSettings.h"
 #include "app/CmdLineProcessor.h"
+#include "app/DBKinds.h"
+#include "base/AppSettings.h"
 #include "base/Exception.h"
-#include "base/NameValueList.h"
 #include "base/ExceptionStat.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
-#include "io/DBConvertObjectFactory.h"
-#include "app/DBKinds.h"
+#include "base/NameValueList.h"
 #include "db/DBObjectFactory.h"
+#include "io/DBConvertObjectFactory.h"
 #include "session/SessionObjectFactory.h"
 #include "ui/MainForm.h"
 
@@ -107,7 +107,7 @@ int RunTarnwell(int argc, char** argv) {
     RegisterDatabaseKinds();
     bool ok = false;
     try {
-        TAppSettings::Load();
+        AppSettings::Load();
         TTarnwell& app = TTarnwell::Instance(argc, argv);
         ok = app.Run();
     } catch (const std::exception& e) {

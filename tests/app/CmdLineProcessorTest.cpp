@@ -1,7 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
-#include "base/Exception.h"
 #include "app/DBKinds.h"
+#include "base/Exception.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
 #include "session/SessionObjectFactory.h"
@@ -312,7 +312,7 @@ TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsTheRunWithTheIoError) {
     try {
         processor.Run();
         ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
+    } catch (const InOutError& e) {
         EXPECT_EQ(e.Message(), u"I/O error 2"_s);
     }
 }

@@ -132,7 +132,7 @@ TEST(LogAppenderTest, UnwritableFileRaisesTheIoError) {
         try {
             AppendLogLine(c.path, QStringLiteral("x"));
             ADD_FAILURE() << "no error for " << c.path.toStdString();
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             EXPECT_EQ(e.Message(), c.message);
         }
     }

@@ -12,7 +12,7 @@ namespace tarnwell {
 namespace {
 
 TEST(NameValueListTest, SetValueUpdatesInPlaceAppendsAndRemoves) {
-    TNameValueList list;
+    NameValueList list;
     list.SetValue(u"Server"_s, u"db1"_s);
     list.SetValue(u"User"_s, u"scott"_s);
     list.SetValue(u"Port"_s, u"1521"_s);
@@ -31,7 +31,7 @@ TEST(NameValueListTest, SetValueUpdatesInPlaceAppendsAndRemoves) {
 }
 
 TEST(NameValueListTest, LooksUpNamesWithoutRegardToCase) {
-    TNameValueList list;
+    NameValueList list;
     list.SetValue(u"DBType"_s, u"Oracle"_s);
     list.SetValue(u"Direct"_s, u"True"_s);
     const struct {
@@ -50,16 +50,16 @@ TEST(NameValueListTest, LooksUpNamesWithoutRegardToCase) {
 }
 
 TEST(NameValueListTest, TextRoundTrip) {
-    TNameValueList list;
+    NameValueList list;
     list.SetValue(u"Sql"_s, u"select a=b from t"_s);
     list.SetValue(u"Name"_s, u" spaced "_s);
     EXPECT_EQ(list.ToText(), u"Sql=select a=b from t\r\nName= spaced \r\n"_s);
-    EXPECT_EQ(TNameValueList::FromText(list.ToText()), list);
-    EXPECT_EQ(TNameValueList().ToText(), QString());
+    EXPECT_EQ(NameValueList::FromText(list.ToText()), list);
+    EXPECT_EQ(NameValueList().ToText(), QString());
 }
 
 TEST(NameValueListTest, FromTextKeepsFirstEntryOfANameAndSkipsLinesWithoutOne) {
-    const TNameValueList list = TNameValueList::FromText(
+    const NameValueList list = NameValueList::FromText(
         u"Server=db1\nno separator\r\n=no name\rEmpty=\r\nserver=db2\nPort=1521"_s);
     EXPECT_EQ(list.Names(), (QStringList{u"Server"_s, u"Port"_s}));
     EXPECT_EQ(list.Value(u"SERVER"_s), u"db1"_s);
@@ -69,24 +69,24 @@ TEST(NameValueListTest, FromTextKeepsFirstEntryOfANameAndSkipsLinesWithoutOne) {
 }
 
 TEST(NameValueListTest, EqualityComparesOrderNamesAndValues) {
-    TNameValueList a;
+    NameValueList a;
     a.SetValue(u"A"_s, u"1"_s);
     a.SetValue(u"B"_s, u"2"_s);
-    TNameValueList sameEntries = a;
+    NameValueList sameEntries = a;
     EXPECT_EQ(a, sameEntries);
 
-    TNameValueList otherOrder;
+    NameValueList otherOrder;
     otherOrder.SetValue(u"B"_s, u"2"_s);
     otherOrder.SetValue(u"A"_s, u"1"_s);
     EXPECT_NE(a, otherOrder);
 
-    TNameValueList otherValue = a;
+    NameValueList otherValue = a;
     otherValue.SetValue(u"b"_s, u"3"_s);
     EXPECT_NE(a, otherValue);
 
     sameEntries.Clear();
     EXPECT_EQ(sameEntries.Count(), 0);
-    EXPECT_EQ(sameEntries, TNameValueList());
+    EXPECT_EQ(sameEntries, NameValueList());
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST(TextFileTest, ReadFailureCarriesTheErrorNumber) {
         try {
             ReadTextFile(c.path);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.error) << c.path.toStdString();
             EXPECT_EQ(e.Message(), QStringLiteral("I/O error %1").arg(c.error));
         }
@@ -207,7 +207,7 @@ TEST(TextFileTest, WriteFailureCarriesTheErrorNumber) {
         try {
             WriteTextFile(c.path, QStringLiteral("text"), TextEncoding::Utf8);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.error) << c.path.toStdString();
         }
     }

@@ -1,8 +1,8 @@
 #include "db/DB2DBDictionary.h"
 
+#include "app/DBKinds.h"
 #include "db/access/Connection.h"
 #include "db/DB2RecordCounter.h"
-#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
 #include "support/TestSupport.h"
@@ -30,7 +30,7 @@ protected:
         dictionary_->SetCatalogReader(std::make_unique<TFakeCatalogReader>(catalog_));
     }
 
-    TDbConnection connection_{u"DB2"_s};
+    access::Connection connection_{u"DB2"_s};
     std::shared_ptr<TFakeCatalog> catalog_ = std::make_shared<TFakeCatalog>();
     std::unique_ptr<TDBDictionary> dictionary_;
 };
@@ -129,7 +129,7 @@ TEST_F(DB2DBDictionaryTest, MetaNamesAreQuoted) {
 TEST(DB2DBDictionaryMetaTest, TableInfoJoinsMetadataAndConstraints) {
     RegisterDatabaseKinds();
     QTemporaryDir dir;
-    TDbConnection connection(u"SQLite"_s);
+    access::Connection connection(u"SQLite"_s);
     connection.SetDatabase(dir.filePath(u"db2.db"_s));
     connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
     connection.Open();
@@ -203,7 +203,7 @@ TEST(DB2RecordCounterTest, CountWrapsTheSelectAndGivesZeroOnError) {
 // The production path: one query on the connection.
 TEST(DB2RecordCounterTest, CountsThroughTheConnection) {
     QTemporaryDir dir;
-    TDbConnection connection(u"SQLite"_s);
+    access::Connection connection(u"SQLite"_s);
     connection.SetDatabase(dir.filePath(u"c.db"_s));
     connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
     connection.Open();

@@ -1,7 +1,7 @@
 #include "db/DB2DBLogonOption.h"
 
 #include "base/Exception.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "support/TestSupport.h"
@@ -35,7 +35,7 @@ void FillDB2(TDB2DBLogonOption& option) {
 }
 
 QString ConversionError(const TDB2DBLogonOption& option) {
-    TDbConnection connection(u"DB2"_s);
+    access::Connection connection(u"DB2"_s);
     try {
         option.ApplyToConnection(connection);
     } catch (const Exception& e) {
@@ -98,7 +98,7 @@ TEST(DB2DBLogonOptionTest, CommandLineWithOnlyServerUserAndPassword) {
     option.LoadFromParams(
         {u"db2_server=SAMPLE"_s, u"db2_username=db2inst1"_s, u"db2_password=pw"_s});
     EXPECT_EQ(option.Protocol(), u"Standard"_s);
-    EXPECT_EQ(option.GetConnectionName(TDbConnection()), u"db2inst1@SAMPLE"_s);
+    EXPECT_EQ(option.GetConnectionName(access::Connection()), u"db2inst1@SAMPLE"_s);
     // The port is always converted, so the missing one fails the logon.
     EXPECT_EQ(ConversionError(option), u"'' is not a valid integer value"_s);
     option.SetPort(u"fifty"_s);
@@ -122,7 +122,7 @@ TEST(DB2DBLogonOptionTest, CmdLineTextHoldsSevenQuotedParameters) {
 TEST(DB2DBLogonOptionTest, ApplyToConnectionAndBack) {
     TDB2DBLogonOption option;
     FillDB2(option);
-    TDbConnection connection(u"DB2"_s);
+    access::Connection connection(u"DB2"_s);
     option.ApplyToConnection(connection);
     EXPECT_EQ(connection.Server(), u"db2host"_s);
     EXPECT_EQ(connection.Port(), 50001);
@@ -140,7 +140,7 @@ TEST(DB2DBLogonOptionTest, ApplyToConnectionAndBack) {
     EXPECT_EQ(back.GetConnectionName(connection), u"scott@db2host:50001:SAMPLE"_s);
 
     // Without a host the database is a catalogued alias.
-    TDbConnection alias(u"DB2"_s);
+    access::Connection alias(u"DB2"_s);
     alias.SetDatabase(u"LOCALDB"_s);
     back.LoadFromConnection(alias);
     EXPECT_EQ(back.Protocol(), u"Standard"_s);
@@ -149,7 +149,7 @@ TEST(DB2DBLogonOptionTest, ApplyToConnectionAndBack) {
 }
 
 TEST(DB2DBLogonOptionTest, ServerTextOfNamedPairs) {
-    TDbConnection connection(u"DB2"_s);
+    access::Connection connection(u"DB2"_s);
     connection.SetServer(u"Database=SAMPLE;Hostname=h;Port=50000"_s);
     connection.SetPort(1);
     TDB2DBLogonOption option;
@@ -169,7 +169,7 @@ TEST_F(DB2RegistryTest, RoundTripRegistryIniKeepsEveryField) {
     TDB2DBLogonOption option;
     FillDB2(option);
     option.SaveToRegistry(u"scott@db2host:50001:SAMPLE"_s);
-    EXPECT_EQ(TRegistry().GetValueNames(kDB2List + u"\\scott@db2host:50001:SAMPLE"_s).mid(11),
+    EXPECT_EQ(SettingsStore().GetValueNames(kDB2List + u"\\scott@db2host:50001:SAMPLE"_s).mid(11),
               (QStringList{u"Hostname"_s, u"Port"_s, u"Username"_s, u"Database"_s, u"Protocol"_s}));
 
     TDB2DBLogonOption fromRegistry;
@@ -183,7 +183,7 @@ TEST_F(DB2RegistryTest, RoundTripRegistryIniKeepsEveryField) {
 }
 
 TEST_F(DB2RegistryTest, OlderLogonWithServerInsteadOfDatabase) {
-    TRegistry registry;
+    SettingsStore registry;
     const QString key = kDB2List + u"\\old"_s;
     registry.WriteString(key, u"Server"_s, u"OLDDB"_s);
     registry.WriteString(key, u"Username"_s, u"u"_s);
@@ -204,7 +204,7 @@ TEST_F(DB2RegistryTest, CliDriverFolderNamesTheDriverLibrary) {
 
     // Reading creates the value empty.
     EXPECT_EQ(TDB2DBLogonOption::CLIDriverFolder(), QString());
-    EXPECT_TRUE(TRegistry().ValueExists(kDB2List, u"CLIDriverFolder"_s));
+    EXPECT_TRUE(SettingsStore().ValueExists(kDB2List, u"CLIDriverFolder"_s));
     try {
         TDB2DBLogonOption::SetCLIDriverFolder(u"  "_s);
         ADD_FAILURE() << "a blank folder was stored";
@@ -216,7 +216,7 @@ TEST_F(DB2RegistryTest, CliDriverFolderNamesTheDriverLibrary) {
 
     TDB2DBLogonOption option;
     FillDB2(option);
-    TDbConnection connection(u"DB2"_s);
+    access::Connection connection(u"DB2"_s);
     // No library yet: the driver stays the one registered under the kind's name.
     option.ApplyToConnection(connection);
     EXPECT_EQ(connection.SpecificOption(u"Driver"_s), QString());

@@ -1,8 +1,8 @@
 #include "db/DBDictionary.h"
 
+#include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
-#include "app/DBKinds.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/OracleDBDictionary.h"
 #include "db/SqliteDBDictionary.h"
@@ -47,10 +47,10 @@ TEST(DBDictionaryTest, TypeTextRules) {
     };
     for (const Case& c : cases) {
         const QString type = QLatin1String(c.type);
-        EXPECT_EQ(CatalogTypeText(type, c.length, c.precision, c.scale, TTypeTextRule::FieldTypes),
+        EXPECT_EQ(CatalogTypeText(type, c.length, c.precision, c.scale, TypeTextRule::FieldTypes),
                   QLatin1String(c.fieldTypes))
             << c.type;
-        EXPECT_EQ(CatalogTypeText(type, c.length, c.precision, c.scale, TTypeTextRule::TableInfo),
+        EXPECT_EQ(CatalogTypeText(type, c.length, c.precision, c.scale, TypeTextRule::TableInfo),
                   QLatin1String(c.tableInfo))
             << c.type;
     }
@@ -58,18 +58,18 @@ TEST(DBDictionaryTest, TypeTextRules) {
 
 TEST(DBDictionaryTest, CreatedByProviderNameWithItsDialect) {
     RegisterDatabaseKinds();
-    TDbConnection oracle(u"Oracle"_s);
+    access::Connection oracle(u"Oracle"_s);
     const auto oracleDictionary = TDBDictionary::CreateDictionary(&oracle);
     EXPECT_NE(dynamic_cast<TOracleDBDictionary*>(oracleDictionary.get()), nullptr);
     EXPECT_EQ(oracleDictionary->Connection(), &oracle);
     EXPECT_EQ(oracleDictionary->DBHelper().ClassName(), u"TOracleDBHelper"_s);
 
-    TDbConnection sqlite(u"SQLite"_s);
+    access::Connection sqlite(u"SQLite"_s);
     const auto sqliteDictionary = TDBDictionary::CreateDictionary(&sqlite);
     EXPECT_NE(dynamic_cast<TSqliteDBDictionary*>(sqliteDictionary.get()), nullptr);
     EXPECT_EQ(sqliteDictionary->DBHelper().ClassName(), u"TSqliteDBHelper"_s);
 
-    TDbConnection informix(u"Informix"_s);
+    access::Connection informix(u"Informix"_s);
     try {
         TDBDictionary::CreateDictionary(&informix);
         ADD_FAILURE() << "no error";
@@ -80,7 +80,7 @@ TEST(DBDictionaryTest, CreatedByProviderNameWithItsDialect) {
 }
 
 TEST(DBDictionaryTest, WholeTableStatements) {
-    TDbConnection connection(u"SQLite"_s);
+    access::Connection connection(u"SQLite"_s);
     TPlainDictionary dictionary;
     dictionary.SetConnection(&connection, std::make_unique<TSqliteDBHelper>());
     struct Case {
@@ -102,7 +102,7 @@ TEST(DBDictionaryTest, WholeTableStatements) {
 }
 
 TEST(DBDictionaryTest, FieldNamesStatementAndErrors) {
-    TDbConnection connection(u"SQLite"_s);
+    access::Connection connection(u"SQLite"_s);
     TPlainDictionary dictionary;
     dictionary.SetConnection(&connection, std::make_unique<TSqliteDBHelper>());
     auto catalog = std::make_shared<test::TFakeCatalog>();
@@ -122,7 +122,7 @@ TEST(DBDictionaryTest, ProviderDatabaseAndSchemaControls) {
     const Case cases[] = {{"Oracle", true},  {"DB2", true},  {"SQLite", false},   {"sqlite", false},
                           {"Access", false}, {"DBF", false}, {"PostgreSQL", true}};
     for (const Case& c : cases) {
-        TDbConnection connection{QLatin1String(c.provider)};
+        access::Connection connection{QLatin1String(c.provider)};
         connection.SetDatabase(u"/data/x.db"_s);
         TPlainDictionary dictionary;
         dictionary.SetConnection(&connection, std::make_unique<TSqliteDBHelper>());
@@ -133,7 +133,7 @@ TEST(DBDictionaryTest, ProviderDatabaseAndSchemaControls) {
 }
 
 TEST(DBDictionaryTest, SelectionAndConnectionName) {
-    TDbConnection connection(u"DB2"_s);
+    access::Connection connection(u"DB2"_s);
     TPlainDictionary dictionary;
     EXPECT_THROW(dictionary.GetSelectAllSql(QString(), u"t"_s), Exception);
     dictionary.SetConnection(&connection, std::make_unique<TSqliteDBHelper>());

@@ -150,7 +150,7 @@ TEST(DBHelperTest, MissingDateFunctionOverrideIsReported) {
 }
 
 TEST(DBHelperTest, RecordCountAndLoaderRules) {
-    TDbConnection connection(u"Oracle"_s);
+    access::Connection connection(u"Oracle"_s);
     const TOracleDBHelper oracle;
     EXPECT_TRUE(oracle.CanUseRecordCount(connection, u"select * from t"_s));
     EXPECT_FALSE(oracle.CanUseRecordCount(connection, u"select * from t PIVOT (x)"_s));

@@ -1,9 +1,9 @@
 #include "db/DBLogon.h"
 
+#include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
-#include "app/DBKinds.h"
 #include "db/SqliteDBLogonOption.h"
 #include "db/SSHConnection.h"
 #include "db/SshTestServer.h"
@@ -45,8 +45,8 @@ protected:
 TEST_F(DBLogonTest, LogonFromParamsOpensTheSidesOwnFile) {
     const QString source = Database(u"a.db"_s);
     const QString target = Database(u"b.db"_s);
-    TDBLogon sourceLogon(u"SQLite"_s, TLogonSide::Source);
-    TDBLogon targetLogon(u"SQLite"_s, TLogonSide::Target);
+    TDBLogon sourceLogon(u"SQLite"_s, LogonSide::Source);
+    TDBLogon targetLogon(u"SQLite"_s, LogonSide::Target);
     const QStringList params{u"source_database="_s + source, u"target_database="_s + target};
     EXPECT_TRUE(sourceLogon.LogonFromParams(params));
     EXPECT_TRUE(targetLogon.LogonFromParams(params));
@@ -60,7 +60,7 @@ TEST_F(DBLogonTest, LogonFromParamsOpensTheSidesOwnFile) {
 
 TEST_F(DBLogonTest, FailedLogonsNameTheirWayAndTheDatabase) {
     const QString missing = dir.filePath(u"missing.db"_s);
-    TDBLogon logon(u"SQLite"_s, TLogonSide::Source);
+    TDBLogon logon(u"SQLite"_s, LogonSide::Source);
     const QString fromParams =
         LogonError([&] { logon.LogonFromParams({u"database="_s + missing}); });
     EXPECT_TRUE(fromParams.startsWith(u"Can not via cmd login database "_s + missing + u". "_s))
@@ -96,7 +96,7 @@ TEST_F(DBLogonTest, TunnelFailureIsReportedAsSshConnectFailure) {
         session,
         "[SourceDB]\r\nUseSSH=1\r\nSSHHost=127.0.0.1\r\nSSHPort=" + QByteArray::number(closedPort) +
             "\r\nSSHUserName=nobody\r\nDatabase=" + database.toUtf8() + "\r\n");
-    TDBLogon logon(u"SQLite"_s, TLogonSide::Source);
+    TDBLogon logon(u"SQLite"_s, LogonSide::Source);
     const QString message = LogonError([&] { logon.LogonFromIni(session, u"SourceDB"_s); });
     EXPECT_TRUE(message.startsWith(u"Can not via ini login database "_s + database +
                                    u". At SSH connect: "_s))
@@ -126,15 +126,15 @@ TEST_F(DBLogonTest, SessionSectionWithSshGoesThroughTheTunnelsChecks) {
     const QString head = u"Can not via ini login database "_s + database + u". At SSH connect: "_s;
 
     // The command line has nobody to ask about an unknown server key.
-    TDBLogon unattended(u"SQLite"_s, TLogonSide::Source);
+    TDBLogon unattended(u"SQLite"_s, LogonSide::Source);
     const QString refused = LogonError([&] { unattended.LogonFromIni(session, u"SourceDB"_s); });
     EXPECT_TRUE(refused.startsWith(head) && refused.contains(server.HostKeyFingerprint()))
         << refused.toStdString();
     EXPECT_FALSE(unattended.IsConnected());
 
     // Accepted key, wrong password: the SSH layer's message follows the logon text.
-    TDBLogon asked(u"SQLite"_s, TLogonSide::Source);
-    asked.SetServerKeyConfirm([](const TSSHServerKey&) { return true; });
+    TDBLogon asked(u"SQLite"_s, LogonSide::Source);
+    asked.SetServerKeyConfirm([](const SshServerKey&) { return true; });
     const QString denied = LogonError([&] { asked.LogonFromIni(session, u"SourceDB"_s); });
     EXPECT_TRUE(denied.startsWith(head + u"Access denied"_s)) << denied.toStdString();
     EXPECT_FALSE(asked.IsConnected());
@@ -147,8 +147,8 @@ TEST_F(DBLogonTest, SessionSectionWithSshGoesThroughTheTunnelsChecks) {
         option.SSHOption().SetPassword(QString());
         option.SaveToIni(session, u"SourceDB"_s);
     }
-    TDBLogon tunnelled(u"SQLite"_s, TLogonSide::Source);
-    tunnelled.Tunnel().SetAuthenticationKind(TSSHAuthenticationKind::PublicKey);
+    TDBLogon tunnelled(u"SQLite"_s, LogonSide::Source);
+    tunnelled.Tunnel().SetAuthenticationKind(SshAuthenticationKind::PublicKey);
     tunnelled.Tunnel().SetPrivateKeyFile(server.UserKeyFile());
     ASSERT_TRUE(tunnelled.LogonFromIni(session, u"SourceDB"_s));
     EXPECT_TRUE(tunnelled.Tunnel().Connected());
@@ -166,7 +166,7 @@ TEST_F(DBLogonTest, SavedSectionLogsOnAgainAndFormLogonIsRemembered) {
         option.SetDatabase(database);
         option.SaveToIni(session, u"TargetDB"_s);
     }
-    TDBLogon logon(u"SQLite"_s, TLogonSide::Target);
+    TDBLogon logon(u"SQLite"_s, LogonSide::Target);
     EXPECT_TRUE(logon.LogonFromIni(session, u"TargetDB"_s));
     EXPECT_EQ(logon.Connection().Database(), database);
 

@@ -1,5 +1,6 @@
 #include "db/DBObjectFactory.h"
 
+#include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
 #include "base/LogAppender.h"
@@ -7,7 +8,6 @@
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/DB2DBHelper.h"
-#include "app/DBKinds.h"
 #include "db/OracleDBHelper.h"
 #include "db/SqliteDBHelper.h"
 #include "db/UniSqlExecutor.h"
@@ -85,14 +85,14 @@ protected:
         connection.Open();
     }
     qint64 Count(const QString& table) {
-        TDbQuery query(&connection);
+        access::Query query(&connection);
         query.SetSQL(u"select count(*) from "_s + table);
         query.Open();
         return query.AsString(0).toLongLong();
     }
 
     QTemporaryDir dir;
-    TDbConnection connection{u"SQLite"_s};
+    access::Connection connection{u"SQLite"_s};
 };
 
 TEST_F(UniSqlExecutorTest, RunsEveryStatementAndStopsAtTheFirstFailure) {

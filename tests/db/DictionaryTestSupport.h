@@ -13,7 +13,7 @@ namespace tarnwell::test {
 // One statement as the dictionary handed it to its catalog reader.
 struct TCatalogCall {
     QString Sql;
-    TCatalogParams Params;
+    CatalogParams Params;
     bool operator==(const TCatalogCall&) const = default;
 };
 
@@ -27,21 +27,21 @@ inline void PrintTo(const TCatalogCall& call, std::ostream* os) {
 // A database server's catalog as the tests describe it: the result of each statement text, and
 // every statement asked for. A statement without a result fails as a missing view does.
 struct TFakeCatalog {
-    QMap<QString, TCatalogResult> Results;
+    QMap<QString, CatalogResult> Results;
     QList<TCatalogCall> Calls;
 };
 
-class TFakeCatalogReader : public TCatalogReader {
+class TFakeCatalogReader : public CatalogReader {
 public:
     explicit TFakeCatalogReader(std::shared_ptr<TFakeCatalog> catalog)
         : catalog_(std::move(catalog)) {}
 
-    TCatalogResult Run(const QString& sql, const TCatalogParams& params) override {
+    CatalogResult Run(const QString& sql, const CatalogParams& params) override {
         catalog_->Calls.append({sql, params});
         const auto found = catalog_->Results.constFind(sql);
         if (found == catalog_->Results.cend()) {
-            throw EDbError(QStringLiteral("table or view does not exist"), QStringLiteral("42S02"),
-                           942);
+            throw access::DbError(QStringLiteral("table or view does not exist"),
+                                  QStringLiteral("42S02"), 942);
         }
         return *found;
     }

@@ -1,17 +1,17 @@
 #include "db/LogonOption.h"
 
+#include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
-#include "base/Registry.h"
+#include "base/MyIniFile.h"
+#include "base/SettingsStore.h"
 #include "db/access/Connection.h"
 #include "db/DB2DBLogonOption.h"
-#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonTestSupport.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/PasswordCipher.h"
 #include "db/SqliteDBLogonOption.h"
-#include "base/MyIniFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ public:
     bool Validate() override { return true; }
     void LoadFromParams(const QStringList&) override {}
     QString GetCmdLineText() const override { return QString(); }
-    void LoadFromConnection(const TDbConnection&) override {}
-    void ApplyToConnection(TDbConnection&) const override {}
+    void LoadFromConnection(const access::Connection&) override {}
+    void ApplyToConnection(access::Connection&) const override {}
     QString GetDBType() const override { return kind_; }
 
 private:
@@ -64,7 +64,7 @@ TEST(LogonOptionTest, ListKeyPerKind) {
 TEST(LogonOptionTest, EveryKindsOptionIsCreatedByName) {
     RegisterDatabaseKinds();
     for (const QString& kind : {u"Oracle"_s, u"DB2"_s, u"SQLite"_s}) {
-        const std::unique_ptr<TDBLogonOption> option = TClassRegistry::Create<TDBLogonOption>(
+        const std::unique_ptr<TDBLogonOption> option = ClassRegistry::Create<TDBLogonOption>(
             KindClassName(kind, u"DBLogonOption"_s), u"TDBLogonOption"_s);
         EXPECT_EQ(option->GetDBType(), kind);
         EXPECT_EQ(option->GetTypeName(), kind);
@@ -99,7 +99,7 @@ TEST(LogonOptionTest, ConnectionNameLeavesOutEmptyPartsAndNeverEndsWithColon) {
     };
     const TSqliteDBLogonOption option;
     for (const Case& c : cases) {
-        TDbConnection connection;
+        access::Connection connection;
         connection.SetUsername(c.user);
         connection.SetServer(c.server);
         connection.SetPort(c.port);
@@ -112,8 +112,8 @@ TEST(LogonOptionTest, TunnelSettingsTravelWithTheConnection) {
     TOracleDBLogonOption option;
     FillCommonFields(option);
     option.SetDatabase(u"ORCL"_s);
-    TDbConnection connection;
-    TSSHSettings tunnel;
+    access::Connection connection;
+    SshSettings tunnel;
     option.ApplyToConnections(connection, tunnel);
     EXPECT_EQ(tunnel.Host, u"gateway.example.com"_s);
     EXPECT_EQ(tunnel.Port, 2222);
@@ -122,7 +122,7 @@ TEST(LogonOptionTest, TunnelSettingsTravelWithTheConnection) {
     EXPECT_EQ(connection.Server(), u"ORCL"_s);
 
     TOracleDBLogonOption loaded;
-    loaded.LoadFromConnections(connection, TSSHSettings{u"other"_s, 22, u"u"_s, u"p"_s}, false);
+    loaded.LoadFromConnections(connection, SshSettings{u"other"_s, 22, u"u"_s, u"p"_s}, false);
     EXPECT_FALSE(loaded.UseSSH());
     EXPECT_EQ(loaded.SSHOption().Host(), u"other"_s);
     EXPECT_EQ(loaded.SSHOption().Password(), u"p"_s);
@@ -144,7 +144,7 @@ TEST_F(LogonRegistryLayoutTest, RememberedLogonValuesInOrder) {
     option.SetMode(u"SYSDBA"_s);
     option.SaveToRegistry(u"scott@dbhost\\inst"_s);
 
-    const TRegistry registry;
+    const SettingsStore registry;
     // A backslash in the name would open a deeper key.
     const QString key = kOracleList + u"\\scott@dbhost//inst"_s;
     ASSERT_TRUE(registry.KeyExists(key));
@@ -177,7 +177,7 @@ TEST_F(LogonRegistryLayoutTest, PasswordsAreKeptOnlyWhenAsked) {
     option.SaveToRegistry(u"forgetful"_s);
 
     const QString key = kOracleList + u"\\forgetful"_s;
-    const TRegistry registry;
+    const SettingsStore registry;
     EXPECT_EQ(registry.ReadString(key, u"Password"_s, u"missing"_s), QString());
     EXPECT_EQ(registry.ReadString(key, u"SSHPassword"_s, u"missing"_s), QString());
     TOracleDBLogonOption loaded;
@@ -192,14 +192,14 @@ TEST_F(LogonRegistryLayoutTest, SshValuesOnlyWithUseSSH) {
     FillCommonFields(option);
     option.SetUseSSH(false);
     option.SaveToRegistry(u"direct"_s);
-    const QStringList names = TRegistry().GetValueNames(kOracleList + u"\\direct"_s);
+    const QStringList names = SettingsStore().GetValueNames(kOracleList + u"\\direct"_s);
     EXPECT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         EXPECT_FALSE(name.startsWith(u"SSH"_s)) << name.toStdString();
     }
 
     // SSH values stored under a logon without UseSSH are not read.
-    TRegistry().WriteString(kOracleList + u"\\direct"_s, u"SSHHost"_s, u"stale"_s);
+    SettingsStore().WriteString(kOracleList + u"\\direct"_s, u"SSHHost"_s, u"stale"_s);
     TOracleDBLogonOption loaded;
     loaded.LoadFromRegistry(u"direct"_s);
     EXPECT_FALSE(loaded.UseSSH());
@@ -208,7 +208,7 @@ TEST_F(LogonRegistryLayoutTest, SshValuesOnlyWithUseSSH) {
 }
 
 TEST_F(LogonRegistryLayoutTest, OlderStoredSettings) {
-    TRegistry registry;
+    SettingsStore registry;
     const QString key = kOracleList + u"\\old"_s;
     // No "PasswordEncrypted" and no "UseUnicode": a plain password and the text "0".
     registry.WriteBool(key, u"Save Password"_s, true);
@@ -235,7 +235,7 @@ TEST_F(LogonRegistryLayoutTest, RecentLogonsDecodeNames) {
     TOracleDBLogonOption option;
     option.SaveToRegistry(u"a@x"_s);
     option.SaveToRegistry(u"b@host\\inst"_s);
-    TRegistry registry;
+    SettingsStore registry;
     registry.WriteString(kOracleList + u"\\c@host_$slash$_old"_s, u"Password"_s, QString());
     registry.WriteString(kOracleList + u"\\LastTime"_s, u"Value"_s, u"x"_s);
     EXPECT_EQ(option.GetRecentLogons(),
@@ -252,7 +252,7 @@ TEST_F(LogonRegistryLayoutTest, LastLogonPerRole) {
     EXPECT_EQ(option.ReadLastLogon(u"Source"_s), u"s@src"_s);
     EXPECT_EQ(option.ReadLastLogon(u"Dest"_s), u"d@dst"_s);
     EXPECT_EQ(option.ReadLastLogon(QString()), u"any@one"_s);
-    const TRegistry registry;
+    const SettingsStore registry;
     EXPECT_EQ(registry.ReadString(kOracleList, u"LastSourceServer"_s), u"s@src"_s);
     EXPECT_EQ(registry.ReadString(kOracleList, u"LastDestServer"_s), u"d@dst"_s);
     EXPECT_EQ(registry.ReadString(kOracleList, u"LastServer"_s), u"any@one"_s);
@@ -414,7 +414,7 @@ TEST_F(LogonIniTest, FilesWithPasswordsAreCreatedForTheOwnerOnly) {
     // The user settings file, when a remembered logon creates it.
     const test::TScopedEnv config("XDG_CONFIG_HOME", Path(u"config"_s));
     option.SaveToRegistry(u"private"_s);
-    const QString settings = TRegistry::DefaultFileName();
+    const QString settings = SettingsStore::DefaultFileName();
     ASSERT_TRUE(settings.startsWith(Path(u"config"_s)));
     EXPECT_TRUE(QFile::exists(settings));
     EXPECT_EQ(QFile::permissions(settings) & others, QFileDevice::Permissions());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 #include "db/LogonOption.h"
 
@@ -46,7 +46,7 @@ protected:
     void TearDown() override { Clear(); }
 
     static void Clear() {
-        TRegistry registry;
+        SettingsStore registry;
         for (const char* key : {"Software\\Bramlock\\OracleList", "Software\\Bramlock\\DB2List",
                                 "Software\\Bramlock\\SqliteList"}) {
             registry.DeleteKey(QLatin1String(key));

@@ -1,7 +1,7 @@
 #include "db/OracleDBDictionary.h"
 
-#include "db/access/Connection.h"
 #include "app/DBKinds.h"
+#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
 #include "support/TestSupport.h"
@@ -66,7 +66,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    TDbConnection connection_{u"Oracle"_s};
+    access::Connection connection_{u"Oracle"_s};
     std::shared_ptr<TFakeCatalog> catalog_ = std::make_shared<TFakeCatalog>();
     std::unique_ptr<TDBDictionary> dictionary_;
 };
@@ -76,8 +76,8 @@ TEST_F(OracleDBDictionaryTest, TableInfoReadsTheCatalogViews) {
     const test::TLogCapture log;
     const TTableInfo info = dictionary_->GetTableInfo(u"SCOTT"_s, u"EMP"_s);
 
-    const TCatalogParams params{{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}};
-    const TCatalogParams indexParams{{u"TABLE_NAME"_s, u"EMP"_s}, {u"TABLE_OWNER"_s, u"SCOTT"_s}};
+    const CatalogParams params{{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}};
+    const CatalogParams indexParams{{u"TABLE_NAME"_s, u"EMP"_s}, {u"TABLE_OWNER"_s, u"SCOTT"_s}};
     const QList<TCatalogCall> calls{
         {kColumnsSql, params}, {kIndexesSql, indexParams}, {kPrimaryKeySql, params}};
     EXPECT_EQ(catalog_->Calls, calls);
@@ -109,7 +109,7 @@ TEST_F(OracleDBDictionaryTest, QuotedAndBlankNamesAreLookedUpAsStored) {
     const TTableInfo info = dictionary_->GetTableInfo(u" \"SCOTT\" "_s, u"\"EMP\""_s);
     ASSERT_EQ(catalog_->Calls.size(), 3);
     EXPECT_EQ(catalog_->Calls[0].Params,
-              (TCatalogParams{{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}}));
+              (CatalogParams{{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}}));
     EXPECT_EQ(info.Columns().size(), 9);
     EXPECT_EQ(info.TableName(), u"\"EMP\""_s);
 
@@ -142,7 +142,7 @@ TEST_F(OracleDBDictionaryTest, StatementsWithoutSchema) {
     catalog_->Results[indexes] = {};
     catalog_->Results[key] = {};
     const TTableInfo info = dictionary_->GetTableInfo(u" "_s, u"T"_s);
-    const TCatalogParams params{{u"TABLE_NAME"_s, u"T"_s}};
+    const CatalogParams params{{u"TABLE_NAME"_s, u"T"_s}};
     EXPECT_EQ(catalog_->Calls,
               (QList<TCatalogCall>{{columns, params}, {indexes, params}, {key, params}}));
     EXPECT_EQ(info.Types().ToText(), u"ID=number(10,0)\r\n"_s);
@@ -199,7 +199,7 @@ TEST_F(OracleDBDictionaryTest, TableStatementsQuoteNames) {
 TEST(OracleDBDictionaryQueryTest, NamesWithApostrophesAreBound) {
     RegisterDatabaseKinds();
     QTemporaryDir dir;
-    TDbConnection connection(u"SQLite"_s);
+    access::Connection connection(u"SQLite"_s);
     connection.SetDatabase(dir.filePath(u"catalog.db"_s));
     connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
     connection.Open();

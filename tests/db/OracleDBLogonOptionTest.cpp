@@ -153,7 +153,7 @@ TEST(OracleDBLogonOptionTest, ApplyToConnection) {
         option.SetDatabase(c.database);
         option.SetMode(c.mode);
         option.SetUseUnicode(c.unicode);
-        TDbConnection connection(u"Oracle"_s);
+        access::Connection connection(u"Oracle"_s);
         // A direct logon before must not leave the connection direct.
         connection.SetSpecificOption(u"Direct"_s, u"True"_s);
         option.ApplyToConnection(connection);
@@ -183,7 +183,7 @@ TEST(OracleDBLogonOptionTest, LoadFromConnection) {
          u"normal"_s},
     };
     for (const Case& c : cases) {
-        TDbConnection connection(u"Oracle"_s);
+        access::Connection connection(u"Oracle"_s);
         connection.SetUsername(u"scott"_s);
         connection.SetPassword(u"tiger"_s);
         connection.SetServer(c.server);
@@ -210,7 +210,7 @@ TEST(OracleDBLogonOptionTest, ConnectionAndOptionAgree) {
     option.SetPort(u"1521"_s);
     option.SetDatabase(u"orcl"_s);
     option.SetMode(u"sysdba"_s);
-    TDbConnection connection(u"Oracle"_s);
+    access::Connection connection(u"Oracle"_s);
     option.ApplyToConnection(connection);
     TOracleDBLogonOption back;
     back.LoadFromConnection(connection);
@@ -244,20 +244,20 @@ TEST_F(OracleRegistryTest, RoundTripRegistryIniKeepsEveryField) {
 }
 
 TEST(OracleDBLogonOptionTest, ConnectErrorHintWithoutClient) {
-    if (!TOracleClient::FindInstallFolder(TOracleClient::InstallFolderPatterns()).isEmpty()) {
+    if (!OracleClient::FindInstallFolder(OracleClient::InstallFolderPatterns()).isEmpty()) {
         GTEST_SKIP() << "an Oracle client is installed on this machine";
     }
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     {
         const test::TScopedEnv noHome("ORACLE_HOME", std::nullopt);
-        EXPECT_EQ(TOracleClient::ConnectErrorHint(TOracleDBLogonOption::OciConnect()),
+        EXPECT_EQ(OracleClient::ConnectErrorHint(TOracleDBLogonOption::OciConnect()),
                   u"\r\nCan not connect with protocol \"OCI Connect\", please try with protocol "
                   u"\"TCP/IP Connect\"."_s);
-        EXPECT_EQ(TOracleClient::ConnectErrorHint(TOracleDBLogonOption::TcpIpConnect()), QString());
+        EXPECT_EQ(OracleClient::ConnectErrorHint(TOracleDBLogonOption::TcpIpConnect()), QString());
     }
     const test::TScopedEnv withHome("ORACLE_HOME", home.path());
-    EXPECT_EQ(TOracleClient::ConnectErrorHint(TOracleDBLogonOption::OciConnect()), QString());
+    EXPECT_EQ(OracleClient::ConnectErrorHint(TOracleDBLogonOption::OciConnect()), QString());
 }
 
 } // namespace
@@ -272,7 +272,7 @@ TEST(OracleDBLogonOptionTunnelTest, DirectConnectionIsPointedAtTheTunnelKeepingI
     option.SetServer(u"dbhost"_s);
     option.SetPort(u"1522"_s);
     option.SetDatabase(u"ORCL"_s);
-    TDbConnection connection(u"Oracle"_s);
+    access::Connection connection(u"Oracle"_s);
     option.ApplyToConnection(connection);
     EXPECT_EQ(option.TunnelDestinationPort(connection), 1522);
     option.PointAtTunnel(connection, 4218);
@@ -282,7 +282,7 @@ TEST(OracleDBLogonOptionTunnelTest, DirectConnectionIsPointedAtTheTunnelKeepingI
     TOracleDBLogonOption alias;
     alias.SetProtocol(TOracleDBLogonOption::OciConnect());
     alias.SetDatabase(u"PROD.SALES"_s);
-    TDbConnection aliased(u"Oracle"_s);
+    access::Connection aliased(u"Oracle"_s);
     alias.ApplyToConnection(aliased);
     EXPECT_THROW(alias.TunnelDestinationPort(aliased), Exception);
 }

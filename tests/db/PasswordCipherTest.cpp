@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-TDesBlock Block(const char* hex) {
+DesBlock Block(const char* hex) {
     const QByteArray bytes = QByteArray::fromHex(hex);
-    TDesBlock block{};
+    DesBlock block{};
     for (size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<quint8>(bytes.at(static_cast<qsizetype>(i)));
     }
     return block;
 }
 
-QByteArray Hex(const TDesBlock& block) {
+QByteArray Hex(const DesBlock& block) {
     return QByteArray(reinterpret_cast<const char*>(block.data()),
                       static_cast<qsizetype>(block.size()))
         .toHex()
@@ -57,9 +57,9 @@ TEST(PasswordCipherTest, DesMatchesPublishedVectors) {
 
 TEST(PasswordCipherTest, WeakKeyIsUsedAsItIs) {
     // Enciphering twice under a weak key gives the plain text back; a refused key would not.
-    const TDesBlock weak = Block("1F1F1F1F0E0E0E0E");
-    const TDesBlock plain = Block("0123456789ABCDEF");
-    const TDesBlock once = DesEncryptBlock(weak, plain);
+    const DesBlock weak = Block("1F1F1F1F0E0E0E0E");
+    const DesBlock plain = Block("0123456789ABCDEF");
+    const DesBlock once = DesEncryptBlock(weak, plain);
     EXPECT_NE(once, plain);
     EXPECT_EQ(DesEncryptBlock(weak, once), plain);
 }
@@ -145,10 +145,10 @@ TEST(PasswordCipherTest, PassPhraseComesFromTheSettings) {
     test::WriteBytes(config, "[Security]\r\nPassPhrase=12345\r\n");
 
     const QString underDefault = EncryptPassword(u"secret"_s);
-    TAppSettings::LoadConfig(config);
+    AppSettings::LoadConfig(config);
     const QString underSetting = EncryptPassword(u"secret"_s);
     const QString back = DecryptPassword(underSetting);
-    TAppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
 
     EXPECT_EQ(underSetting, EncryptPassword(u"secret"_s, u"12345"_s));
     EXPECT_NE(underSetting, underDefault);

@@ -46,8 +46,8 @@ sockaddr_in LoopbackAddress(const char* address, int port) {
 // A socket bound to address:port, listening when listen is set; invalid when that fails. A
 // listener ignores connections of earlier tests waiting out TIME_WAIT on the port, as the
 // tunnel's own listener does.
-TFileDescriptor BindTo(const char* address, int port, bool listen) {
-    TFileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+FileDescriptor BindTo(const char* address, int port, bool listen) {
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listen) {
         const int one = 1;
         ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -60,8 +60,8 @@ TFileDescriptor BindTo(const char* address, int port, bool listen) {
     return fd;
 }
 
-TFileDescriptor ConnectTo(int port) {
-    TFileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+FileDescriptor ConnectTo(int port) {
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in where = LoopbackAddress("127.0.0.1", port);
     if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
         return {};
@@ -112,11 +112,11 @@ private:
             }
             const std::lock_guard lock(mutex_);
             clients_.push_back(fd);
-            workers_.emplace_back([fd] { Echo(TFileDescriptor(fd)); });
+            workers_.emplace_back([fd] { Echo(FileDescriptor(fd)); });
         }
     }
 
-    static void Echo(TFileDescriptor fd) {
+    static void Echo(FileDescriptor fd) {
         char buffer[16384];
         for (;;) {
             const ssize_t n = ::recv(fd.Get(), buffer, sizeof buffer, 0);
@@ -135,7 +135,7 @@ private:
         ::shutdown(fd.Get(), SHUT_WR);
     }
 
-    TFileDescriptor listener_;
+    FileDescriptor listener_;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread acceptor_;
@@ -161,7 +161,7 @@ struct TExchange {
 // sending side after the last byte, and collects what comes back until the far side closes.
 TExchange Exchange(int port, const std::vector<QByteArray>& payloads) {
     const std::size_t count = payloads.size();
-    std::vector<TFileDescriptor> sockets;
+    std::vector<FileDescriptor> sockets;
     for (std::size_t i = 0; i < count; ++i) {
         sockets.push_back(ConnectTo(port));
         if (sockets.back().Valid()) {
@@ -230,7 +230,7 @@ public:
     // False when one of them cannot be bound, being in use already.
     bool Hold(int first, int count) {
         for (int port = first; port < first + count; ++port) {
-            TFileDescriptor fd = BindTo("127.0.0.1", port, true);
+            FileDescriptor fd = BindTo("127.0.0.1", port, true);
             if (!fd.Valid()) {
                 return false;
             }
@@ -241,7 +241,7 @@ public:
     void Release() { sockets_.clear(); }
 
 private:
-    std::vector<TFileDescriptor> sockets_;
+    std::vector<FileDescriptor> sockets_;
 };
 
 bool PortsFree(int first, int count) {
@@ -250,7 +250,7 @@ bool PortsFree(int first, int count) {
 }
 
 QByteArray KnownHostsBytes() {
-    QFile file(TSSHKnownHosts::FileName());
+    QFile file(SshKnownHosts::FileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -308,27 +308,27 @@ protected:
         }
         ASSERT_GT(echo_.Port(), 0);
         // Every test starts with no accepted server keys.
-        QFile::remove(TSSHKnownHosts::FileName());
+        QFile::remove(SshKnownHosts::FileName());
     }
 
     static TSshTestServer& server() { return TSshTestServer::Instance(); }
 
     // A tunnel to the echo server that logs on with the server's user key; confirm answers the
     // question about the server key (none: nobody to ask).
-    std::unique_ptr<TSSHConnection> NewTunnel(TSSHServerKeyConfirm confirm = AcceptAll()) const {
+    std::unique_ptr<TSSHConnection> NewTunnel(SshServerKeyConfirm confirm = AcceptAll()) const {
         auto tunnel = std::make_unique<TSSHConnection>();
         tunnel->SetHost(QStringLiteral("127.0.0.1"));
         tunnel->SetPort(server().Port());
         tunnel->SetUserName(server().UserName());
-        tunnel->SetAuthenticationKind(TSSHAuthenticationKind::PublicKey);
+        tunnel->SetAuthenticationKind(SshAuthenticationKind::PublicKey);
         tunnel->SetPrivateKeyFile(server().UserKeyFile());
         tunnel->SetDestinationPort(echo_.Port());
         tunnel->SetServerKeyConfirm(std::move(confirm));
         return tunnel;
     }
 
-    static TSSHServerKeyConfirm AcceptAll() {
-        return [](const TSSHServerKey&) {
+    static SshServerKeyConfirm AcceptAll() {
+        return [](const SshServerKey&) {
             return true;
         };
     }
@@ -430,7 +430,7 @@ TEST_F(SSHConnectionTest, DisconnectStopsListeningAndEndsForwardedConnections) {
     const auto tunnel = NewTunnel();
     tunnel->Connect();
     const int port = tunnel->LocalPort();
-    TFileDescriptor open = ConnectTo(port);
+    FileDescriptor open = ConnectTo(port);
     ASSERT_TRUE(open.Valid());
     ASSERT_EQ(::send(open.Get(), "ping", 4, MSG_NOSIGNAL), 4);
     char reply[4] = {};
@@ -469,7 +469,7 @@ TEST_F(SSHConnectionTest, UnknownKeyWithNobodyToAskIsRefusedNamingFingerprintAnd
     const auto tunnel = NewTunnel(nullptr);
     const QString message = ConnectError(*tunnel);
     EXPECT_TRUE(message.contains(server().HostKeyFingerprint())) << message.toStdString();
-    EXPECT_TRUE(message.contains(TSSHKnownHosts::FileName())) << message.toStdString();
+    EXPECT_TRUE(message.contains(SshKnownHosts::FileName())) << message.toStdString();
     // The line to add is given, and it is not added.
     EXPECT_TRUE(message.contains(KnownHostsName() + QStringLiteral(" ssh-ed25519 ")))
         << message.toStdString();
@@ -479,9 +479,9 @@ TEST_F(SSHConnectionTest, UnknownKeyWithNobodyToAskIsRefusedNamingFingerprintAnd
 }
 
 TEST_F(SSHConnectionTest, UnknownKeyIsAskedAboutOnceAndKeptWhenAccepted) {
-    std::vector<TSSHServerKey> asked;
+    std::vector<SshServerKey> asked;
     bool answer = false;
-    const auto tunnel = NewTunnel([&](const TSSHServerKey& key) {
+    const auto tunnel = NewTunnel([&](const SshServerKey& key) {
         asked.push_back(key);
         return answer;
     });
@@ -494,7 +494,7 @@ TEST_F(SSHConnectionTest, UnknownKeyIsAskedAboutOnceAndKeptWhenAccepted) {
     EXPECT_EQ(asked[0].KeyName, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(asked[0].Fingerprint, server().HostKeyFingerprint());
     EXPECT_EQ(asked[0].Bits, 256);
-    EXPECT_EQ(asked[0].KnownHostsFile, TSSHKnownHosts::FileName());
+    EXPECT_EQ(asked[0].KnownHostsFile, SshKnownHosts::FileName());
 
     answer = true;
     tunnel->Connect();
@@ -519,10 +519,10 @@ TEST_F(SSHConnectionTest, ChangedServerKeyIsRefusedWithoutAsking) {
         const QString storedKey = server().NewPublicKey(type);
         ASSERT_FALSE(storedKey.isEmpty());
         const QByteArray stored = (KnownHostsName() + QLatin1Char(' ') + storedKey).toUtf8() + '\n';
-        test::WriteBytes(TSSHKnownHosts::FileName(), stored);
+        test::WriteBytes(SshKnownHosts::FileName(), stored);
 
         int asked = 0;
-        const auto tunnel = NewTunnel([&asked](const TSSHServerKey&) {
+        const auto tunnel = NewTunnel([&asked](const SshServerKey&) {
             ++asked;
             return true;
         });
@@ -537,7 +537,7 @@ TEST_F(SSHConnectionTest, ChangedServerKeyIsRefusedWithoutAsking) {
 
 TEST_F(SSHConnectionTest, WrongPasswordFailsWithTheSshMessage) {
     const auto tunnel = NewTunnel();
-    tunnel->SetAuthenticationKind(TSSHAuthenticationKind::Password);
+    tunnel->SetAuthenticationKind(SshAuthenticationKind::Password);
     tunnel->SetPassword(QStringLiteral("not the password"));
     const QString message = ConnectError(*tunnel);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Access denied"))) << message.toStdString();
@@ -558,7 +558,7 @@ TEST_F(SSHConnectionTest, PublicKeyWithoutKeyFileUsesTheAgent) {
 TEST_F(SSHConnectionTest, UnusableSettingsFailBeforeListening) {
     // Nothing listens on the SSH port of the first case.
     const int deadPort = [] {
-        TFileDescriptor probe = BindTo("127.0.0.1", 0, false);
+        FileDescriptor probe = BindTo("127.0.0.1", 0, false);
         sockaddr_in address{};
         socklen_t length = sizeof address;
         ::getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &length);
@@ -588,7 +588,7 @@ TEST_F(SSHConnectionTest, UnusableSettingsFailBeforeListening) {
 }
 
 TEST(SSHServerKeyTest, QuestionText) {
-    TSSHServerKey key;
+    SshServerKey key;
     key.KeyName = QStringLiteral("db.example.com");
     key.Fingerprint = QStringLiteral("SHA256:abc/def+ghi");
     key.Bits = 3072;
@@ -612,7 +612,7 @@ TEST(SSHServerKeyTest, KeyBits) {
         SCOPED_TRACE(ssh_key_type_to_char(c.type));
         ssh_key generated = nullptr;
         ASSERT_EQ(ssh_pki_generate(c.type, c.parameter, &generated), SSH_OK);
-        const TSSHKeyPtr key(generated);
+        const SshKeyPtr key(generated);
         EXPECT_EQ(SSHKeyBits(key.get()), c.bits);
     }
 }

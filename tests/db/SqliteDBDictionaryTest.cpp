@@ -1,7 +1,7 @@
 #include "db/SqliteDBDictionary.h"
 
-#include "support/TransportTestBase.h"
 #include "app/DBKinds.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_P(SqliteDBDictionaryTest, TableInfoFieldByField) {
     EXPECT_EQ(info.PrimaryKey().ToText(), expected.PrimaryKey().ToText());
     EXPECT_EQ(info.Identity().ToText(), expected.Identity().ToText());
     // Column kinds first, then the indexes; the key's own index is one of them.
-    const TNameValueList& kinds = info.IndexKinds();
+    const NameValueList& kinds = info.IndexKinds();
     for (const QString& column : expected.Columns()) {
         EXPECT_EQ(kinds.Value(column), u"No"_s) << column.toStdString();
     }

@@ -1,9 +1,9 @@
 #include "db/SqliteDBLogonOption.h"
 
+#include "base/MyIniFile.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/LogonTestSupport.h"
-#include "base/MyIniFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,21 +31,21 @@ TEST(SqliteDBLogonOptionTest, KindAndValidate) {
 
 TEST(SqliteDBLogonOptionTest, ParameterNamesBySide) {
     struct Case {
-        TLogonSide side;
+        LogonSide side;
         QStringList params;
         QString database;
     };
     const QStringList all{u"database=plain.db"_s, u"sqlite_database=sqlite.db"_s,
                           u"source_database=source.db"_s, u"target_database=target.db"_s};
     const Case cases[] = {
-        {TLogonSide::Source, all, u"source.db"_s},
-        {TLogonSide::Target, all, u"target.db"_s},
-        {TLogonSide::None, all, u"sqlite.db"_s},
-        {TLogonSide::Target,
+        {LogonSide::Source, all, u"source.db"_s},
+        {LogonSide::Target, all, u"target.db"_s},
+        {LogonSide::None, all, u"sqlite.db"_s},
+        {LogonSide::Target,
          {u"source_database=s.db"_s, u"SQLITE_DATABASE= both.db "_s},
          u"both.db"_s},
-        {TLogonSide::Source, {u"source_database="_s, u"database=plain.db"_s}, u"plain.db"_s},
-        {TLogonSide::Source, {u"target_database=t.db"_s}, QString()},
+        {LogonSide::Source, {u"source_database="_s, u"database=plain.db"_s}, u"plain.db"_s},
+        {LogonSide::Source, {u"target_database=t.db"_s}, QString()},
     };
     for (const Case& c : cases) {
         TSqliteDBLogonOption option;
@@ -57,10 +57,10 @@ TEST(SqliteDBLogonOptionTest, ParameterNamesBySide) {
 }
 
 TEST(SqliteDBLogonOptionTest, CmdLineTextNamesTheSide) {
-    const std::pair<TLogonSide, QString> cases[] = {
-        {TLogonSide::Source, u" source_database=\"/data/my file.db\""_s},
-        {TLogonSide::Target, u" target_database=\"/data/my file.db\""_s},
-        {TLogonSide::None, u" sqlite_database=\"/data/my file.db\""_s},
+    const std::pair<LogonSide, QString> cases[] = {
+        {LogonSide::Source, u" source_database=\"/data/my file.db\""_s},
+        {LogonSide::Target, u" target_database=\"/data/my file.db\""_s},
+        {LogonSide::None, u" sqlite_database=\"/data/my file.db\""_s},
     };
     for (const auto& [side, text] : cases) {
         TSqliteDBLogonOption option;
@@ -80,7 +80,7 @@ TEST(SqliteDBLogonOptionTest, SourceAndTargetFilesFromOneCommandLine) {
     const QString sourceFile = dir.filePath(u"source.db"_s);
     const QString targetFile = dir.filePath(u"target.db"_s);
     for (const QString& file : {sourceFile, targetFile}) {
-        TDbConnection setup(u"SQLite"_s);
+        access::Connection setup(u"SQLite"_s);
         setup.SetDatabase(file);
         setup.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
         setup.Open();
@@ -92,15 +92,15 @@ TEST(SqliteDBLogonOptionTest, SourceAndTargetFilesFromOneCommandLine) {
                              u"source_database="_s + sourceFile,
                              u"target_database="_s + targetFile};
     for (const auto& [side, file] :
-         {std::pair{TLogonSide::Source, sourceFile}, std::pair{TLogonSide::Target, targetFile}}) {
+         {std::pair{LogonSide::Source, sourceFile}, std::pair{LogonSide::Target, targetFile}}) {
         TSqliteDBLogonOption option;
         option.SetSide(side);
         option.LoadFromParams(params);
         ASSERT_TRUE(option.Validate());
-        TDbConnection connection(u"SQLite"_s);
+        access::Connection connection(u"SQLite"_s);
         option.ApplyToConnection(connection);
         connection.Open();
-        TDbQuery query(&connection);
+        access::Query query(&connection);
         query.SetSQL(u"select name from marker"_s);
         query.Open();
         ASSERT_FALSE(query.Eof());
@@ -124,9 +124,10 @@ TEST_F(SqliteRegistryTest, RoundTripRegistryIniKeepsEveryField) {
     option.SetDatabase(u"/data/a.db"_s);
     option.SaveToRegistry(u"scott@/data/a.db"_s);
     EXPECT_EQ(option.GetRecentLogons(), QStringList{u"scott@/data/a.db"_s});
-    EXPECT_EQ(
-        TRegistry().GetValueNames(u"Software\\Bramlock\\SqliteList\\scott@/data/a.db"_s).mid(11),
-        (QStringList{u"Username"_s, u"Database"_s}));
+    EXPECT_EQ(SettingsStore()
+                  .GetValueNames(u"Software\\Bramlock\\SqliteList\\scott@/data/a.db"_s)
+                  .mid(11),
+              (QStringList{u"Username"_s, u"Database"_s}));
 
     TSqliteDBLogonOption fromRegistry;
     fromRegistry.LoadFromRegistry(u"scott@/data/a.db"_s);

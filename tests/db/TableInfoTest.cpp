@@ -14,7 +14,7 @@ TEST(TableInfoTest, NewDescriptionsAreEmpty) {
     EXPECT_EQ(info.Schema(), u"S"_s);
     EXPECT_EQ(info.TableName(), u"T"_s);
     EXPECT_TRUE(info.Columns().isEmpty());
-    for (const TNameValueList* list :
+    for (const NameValueList* list :
          {&info.Types(), &info.NotNull(), &info.PrimaryKey(), &info.Identity(), &info.Defaults(),
           &info.IndexColumns(), &info.IndexKinds()}) {
         EXPECT_EQ(list->Count(), 0);

@@ -84,36 +84,36 @@ TEST_F(OracleClientTest, AliasesFromTheHomeOrTheTnsFolder) {
     QStringList aliases{u"stale"_s};
     {
         const TScopedEnv tnsEnv("TNS_ADMIN", tnsAdmin);
-        EXPECT_EQ(TOracleClient::TnsAdmin(), tnsAdmin);
-        TOracleClient::GetOCIAliases(aliases);
+        EXPECT_EQ(OracleClient::TnsAdmin(), tnsAdmin);
+        OracleClient::GetOCIAliases(aliases);
         EXPECT_EQ(aliases, QStringList{u"FROMTNS"_s});
     }
     {
         // A TNS folder without the file gives way to the home.
         const TScopedEnv tnsEnv("TNS_ADMIN", MakeFolder(u"empty"_s));
-        TOracleClient::GetOCIAliases(aliases);
+        OracleClient::GetOCIAliases(aliases);
         EXPECT_EQ(aliases, (QStringList{u"ORCL"_s, u"PROD.SALES"_s, u"MY-DB"_s}));
     }
     const TScopedEnv noTns("TNS_ADMIN", std::nullopt);
     ASSERT_TRUE(QFile::remove(home + u"/network/admin/tnsnames.ora"_s));
-    TOracleClient::GetOCIAliases(aliases);
+    OracleClient::GetOCIAliases(aliases);
     EXPECT_EQ(aliases, QStringList{u"OLD80"_s});
     // A client without the file: the list is emptied.
     ASSERT_TRUE(QFile::remove(home + u"/net80/admin/tnsnames.ora"_s));
-    TOracleClient::GetOCIAliases(aliases);
+    OracleClient::GetOCIAliases(aliases);
     EXPECT_EQ(aliases, QStringList());
 }
 
 TEST_F(OracleClientTest, NoClientLeavesTheListAlone) {
-    if (!TOracleClient::FindInstallFolder(TOracleClient::InstallFolderPatterns()).isEmpty()) {
+    if (!OracleClient::FindInstallFolder(OracleClient::InstallFolderPatterns()).isEmpty()) {
         GTEST_SKIP() << "an Oracle client is installed on this machine";
     }
     const TScopedEnv noHome("ORACLE_HOME", std::nullopt);
     const TScopedEnv noTns("TNS_ADMIN", std::nullopt);
     QStringList aliases{u"kept"_s};
-    TOracleClient::GetOCIAliases(aliases);
+    OracleClient::GetOCIAliases(aliases);
     EXPECT_EQ(aliases, QStringList{u"kept"_s});
-    EXPECT_FALSE(TOracleClient::LoaderPresent());
+    EXPECT_FALSE(OracleClient::LoaderPresent());
 }
 
 TEST_F(OracleClientTest, UnreadableFileLeavesTheListAlone) {
@@ -126,7 +126,7 @@ TEST_F(OracleClientTest, UnreadableFileLeavesTheListAlone) {
     }
     const TScopedEnv tnsEnv("TNS_ADMIN", tnsAdmin);
     QStringList aliases{u"kept"_s};
-    TOracleClient::GetOCIAliases(aliases);
+    OracleClient::GetOCIAliases(aliases);
     EXPECT_EQ(aliases, QStringList{u"kept"_s});
 }
 
@@ -137,15 +137,15 @@ TEST_F(OracleClientTest, InstallFoldersAndLoader) {
     const QStringList patterns{dir_.filePath(u"missing/*"_s),
                                dir_.filePath(u"oracle/product/*/*"_s),
                                dir_.filePath(u"instant/instantclient*"_s)};
-    EXPECT_EQ(TOracleClient::FindInstallFolder(patterns), newest);
-    EXPECT_EQ(TOracleClient::FindInstallFolder({patterns[0], patterns[2]}), QString());
+    EXPECT_EQ(OracleClient::FindInstallFolder(patterns), newest);
+    EXPECT_EQ(OracleClient::FindInstallFolder({patterns[0], patterns[2]}), QString());
 
     const QString home = MakeFolder(u"home"_s);
     const TScopedEnv homeEnv("ORACLE_HOME", home);
-    EXPECT_EQ(TOracleClient::OracleHome(), home);
-    EXPECT_FALSE(TOracleClient::LoaderPresent());
+    EXPECT_EQ(OracleClient::OracleHome(), home);
+    EXPECT_FALSE(OracleClient::LoaderPresent());
     test::WriteBytes(MakeFolder(u"home/bin"_s) + u"/sqlldr"_s, "#!/bin/sh\n");
-    EXPECT_TRUE(TOracleClient::LoaderPresent());
+    EXPECT_TRUE(OracleClient::LoaderPresent());
 }
 
 } // namespace

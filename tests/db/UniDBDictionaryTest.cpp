@@ -1,9 +1,9 @@
 #include "db/UniDBDictionary.h"
 
-#include "support/PgTestServer.h"
-#include "support/TransportTestBase.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/SqliteDBHelper.h"
+#include "support/PgTestServer.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_P(UniDBDictionaryTest, UniqueIndexColumnsLeaveOutCompositeIndexes) {
 
 TEST_P(UniDBDictionaryTest, FieldTypesAndNames) {
     const test::TLogCapture log;
-    const TNameValueList types = dictionary_.GetDBFieldTypes(Schema(), u"orders"_s);
+    const NameValueList types = dictionary_.GetDBFieldTypes(Schema(), u"orders"_s);
     const QStringList names = dictionary_.GetFieldNames(Schema(), u"orders"_s);
     const QStringList missing = dictionary_.GetFieldNames(Schema(), u"no_such_table"_s);
 

@@ -65,10 +65,10 @@ protected:
     }
     // The tables of an SQLite file, read through the data-access layer.
     QStringList Tables(const QString& database) {
-        TDbConnection connection(u"SQLite"_s);
+        access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database);
         connection.Open();
-        TDbQuery query(&connection);
+        access::Query query(&connection);
         query.SetSQL(u"select name from sqlite_master where type='table' order by name"_s);
         query.Open();
         QStringList names;

@@ -1,7 +1,7 @@
+#include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
-#include "app/DBKinds.h"
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
 #include "support/TestSupport.h"
@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override {
         database_ = dir_.filePath(u"dest.db"_s);
-        TDbConnection connection(u"SQLite"_s);
+        access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database_);
         connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
         connection.Open();
@@ -64,10 +64,10 @@ protected:
     }
 
     QList<QStringList> Rows() {
-        TDbConnection connection(u"SQLite"_s);
+        access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database_);
         connection.Open();
-        TDbQuery query(&connection);
+        access::Query query(&connection);
         query.SetSQL(u"select ID, NAME, AMOUNT, D from t order by ID"_s);
         query.Open();
         QList<QStringList> rows;

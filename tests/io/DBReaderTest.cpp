@@ -1,3 +1,4 @@
+#include "app/DBKinds.h"
 #include "base/AppPaths.h"
 #include "base/AppSettings.h"
 #include "base/ClassRegistry.h"
@@ -5,11 +6,10 @@
 #include "base/Logger.h"
 #include "db/access/DbError.h"
 #include "db/DB2RecordCounter.h"
-#include "io/DBConvertObjectFactory.h"
-#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
 #include "io/DB2Reader.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/UniDBReader.h"
 #include "support/PostgresTestDialect.h"
 #include "support/TestSupport.h"
@@ -303,7 +303,7 @@ TEST_P(DBReaderTest, OpenLogsAndRaisesAScriptError) {
     try {
         reader_.Open();
         FAIL() << "the failing statement did not raise";
-    } catch (const EDbScriptError& error) {
+    } catch (const access::ScriptError& error) {
         message = error.Message();
     }
     ASSERT_FALSE(message.isEmpty());
@@ -410,7 +410,7 @@ TEST_P(DBReaderTest, OpenFirstLimitsATableSourceAndKeepsTheLimit) {
 
 TEST_P(DBReaderTest, OpenFirstRaisesTheDatabaseError) {
     reader_.SetTableSource(Schema(), u"no_such_table"_s);
-    EXPECT_THROW(reader_.OpenFirst(10), EDbError);
+    EXPECT_THROW(reader_.OpenFirst(10), access::DbError);
     EXPECT_EQ(reader_.GetFieldCount(), 0);
 }
 
@@ -460,12 +460,12 @@ INSTANTIATE_TEST_SUITE_P(SqliteOdbc, DBReaderOffsetTest,
 
 // A DB2 server's version as its catalog reports it; every other statement runs on the test
 // database, so the counts are real.
-class TDB2VersionStandIn : public TCatalogReader {
+class TDB2VersionStandIn : public CatalogReader {
 public:
-    TDB2VersionStandIn(TDbConnection* connection, QString version)
+    TDB2VersionStandIn(access::Connection* connection, QString version)
         : database_(connection), version_(std::move(version)) {}
 
-    TCatalogResult Run(const QString& sql, const TCatalogParams& params) override {
+    CatalogResult Run(const QString& sql, const CatalogParams& params) override {
         if (sql.contains(u"sysibm.sysversions"_s)) {
             return {QStringList{u"VERSIONNUMBER"_s}, QList<QStringList>{QStringList{version_}}};
         }
@@ -473,7 +473,7 @@ public:
     }
 
 private:
-    TQueryCatalogReader database_;
+    QueryCatalogReader database_;
     QString version_;
 };
 
@@ -494,7 +494,7 @@ TEST_P(DB2ReaderTest, Version6CountsWithTheCounter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Version) + (c.Countable ? " countable" : " uncountable"));
         const QString version = QLatin1String(c.Version);
-        TDB2Reader reader([version](TDbConnection* connection) {
+        TDB2Reader reader([version](access::Connection* connection) {
             return std::make_unique<TDB2RecordCounter>(
                 std::make_unique<TDB2VersionStandIn>(connection, version));
         });
@@ -586,7 +586,7 @@ TEST(DBReaderFactoryTest, CreatesTheReaderOfTheKind) {
     ASSERT_TRUE(dir.isValid());
     const QString config = dir.filePath(u"config.ini"_s);
     test::WriteBytes(config, "[DBRead]\r\nReadBuffer=200\r\n");
-    TAppSettings::LoadConfig(config);
+    AppSettings::LoadConfig(config);
     const struct {
         const char* Kind;
         const char* ClassName;
@@ -597,7 +597,7 @@ TEST(DBReaderFactoryTest, CreatesTheReaderOfTheKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Kind);
-        const std::unique_ptr<TDbConnection> connection =
+        const std::unique_ptr<access::Connection> connection =
             TDBObjectFactory::CreateConnection(QLatin1String(c.Kind));
         TDBConvertObjectFactory factory;
         factory.SetConnection(connection.get());
@@ -614,7 +614,7 @@ TEST(DBReaderFactoryTest, CreatesTheReaderOfTheKind) {
             TDBConvertObjectFactory::CreateDateFormatParser(QLatin1String(c.Kind))->ClassName(),
             u"T"_s + ClassKindOf(QLatin1String(c.Kind)) + u"DateFormatParser"_s);
     }
-    TAppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
 }
 
 } // namespace

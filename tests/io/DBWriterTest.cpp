@@ -1,9 +1,9 @@
 #include "io/DBWriter.h"
 
+#include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
 #include "db/access/Query.h"
-#include "app/DBKinds.h"
 #include "db/DictionaryTestSupport.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
@@ -123,14 +123,14 @@ TEST_P(DBWriterTest, ValuesOfEveryTypeAndNullsArriveExactly) {
                                               u"-0.000000001"_s, u"2.5"_s, u"False"_s}));
 
     // The binary column holds the two bytes, not the four hex digits.
-    TDbQuery bytes(&connection_);
+    access::Query bytes(&connection_);
     bytes.SetSQL(u"select \"BIN\", \"CREATED\" from t where \"ID\" = 1"_s);
     bytes.Open();
     EXPECT_EQ(bytes.AsBytes(0), QByteArray::fromHex("0AFF"));
-    EXPECT_EQ(bytes.AsSqlTimeStamp(1), (TSqlTimeStamp{2024, 2, 29, 13, 14, 15, 0}));
+    EXPECT_EQ(bytes.AsSqlTimeStamp(1), (access::SqlTimeStamp{2024, 2, 29, 13, 14, 15, 0}));
     bytes.SetSQL(u"select \"CREATED\" from t where \"ID\" = 4"_s);
     bytes.Open();
-    EXPECT_EQ(bytes.AsSqlTimeStamp(0), (TSqlTimeStamp{1899, 12, 30, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes.AsSqlTimeStamp(0), (access::SqlTimeStamp{1899, 12, 30, 0, 0, 0, 0}));
 }
 
 TEST_P(DBWriterTest, TextAndLargeTextKeepEveryCharacterWithAndWithoutUnicodeBinding) {

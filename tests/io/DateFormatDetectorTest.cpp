@@ -183,8 +183,8 @@ TEST(DateFormatDetectorTest, PreparesTheSubject) {
 }
 
 // A locale that writes months and designators differently from English.
-TLocaleNames GermanLikeNames() {
-    TLocaleNames names;
+LocaleNames GermanLikeNames() {
+    LocaleNames names;
     names.Am = u"vorm."_s;
     names.Pm = u"nachm."_s;
     names.ShortMonths = {u"Jan"_s, u"Feb"_s, u"Mär"_s, u"Apr"_s, u"Mai"_s, u"Jun"_s,
@@ -209,7 +209,7 @@ TEST(DateLocaleTranslatorTest, TranslatesLocalMonthsAndDesignators) {
 }
 
 TEST(DateLocaleTranslatorTest, EmptyLocaleNamesAreNeverFound) {
-    TLocaleNames names;
+    LocaleNames names;
     names.ShortMonths = {u"Jan"_s};
     const TDateLocaleTranslator translator(names);
     EXPECT_FALSE(translator.HasLocalAmPm(u"10:11"_s));
@@ -219,7 +219,7 @@ TEST(DateLocaleTranslatorTest, EmptyLocaleNamesAreNeverFound) {
 }
 
 TEST(DateLocaleTranslatorTest, TakesTheNamesFromALocale) {
-    const TLocaleNames c = TLocaleNames::FromLocale(QLocale::c());
+    const LocaleNames c = LocaleNames::FromLocale(QLocale::c());
     EXPECT_EQ(c.Am, u"AM"_s);
     EXPECT_EQ(c.Pm, u"PM"_s);
     EXPECT_EQ(c.ShortMonths.size(), 12);
@@ -227,8 +227,7 @@ TEST(DateLocaleTranslatorTest, TakesTheNamesFromALocale) {
     EXPECT_EQ(c.ShortMonths.back(), u"Dec"_s);
     EXPECT_EQ(c.DecimalSeparator, u'.');
 
-    const TLocaleNames german =
-        TLocaleNames::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    const LocaleNames german = LocaleNames::FromLocale(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.DecimalSeparator, u',');
     ASSERT_EQ(german.ShortMonths.size(), 12);
     const QString march = german.ShortMonths[2];

@@ -1,5 +1,5 @@
-#include "base/Exception.h"
 #include "app/DBKinds.h"
+#include "base/Exception.h"
 #include "db/DBObjectFactory.h"
 #include "io/DateFormatMatcher.h"
 #include "io/DB2DateFormatParser.h"
@@ -33,15 +33,15 @@ const char* KindName(Kind kind) {
     return "";
 }
 
-TLocaleNames EnglishNames(QChar decimalSeparator = u'.') {
-    TLocaleNames names = TLocaleNames::FromLocale(QLocale::c());
+LocaleNames EnglishNames(QChar decimalSeparator = u'.') {
+    LocaleNames names = LocaleNames::FromLocale(QLocale::c());
     names.DecimalSeparator = decimalSeparator;
     return names;
 }
 
 // Months, designators and the decimal separator of a German-like locale.
-TLocaleNames GermanLikeNames() {
-    TLocaleNames names;
+LocaleNames GermanLikeNames() {
+    LocaleNames names;
     names.Am = u"vorm."_s;
     names.Pm = u"nachm."_s;
     names.ShortMonths = {u"Jan"_s, u"Feb"_s, u"Mär"_s, u"Apr"_s, u"Mai"_s, u"Jun"_s,
@@ -50,7 +50,7 @@ TLocaleNames GermanLikeNames() {
     return names;
 }
 
-std::unique_ptr<TDateFormatParser> MakeParser(Kind kind, const TLocaleNames& names) {
+std::unique_ptr<TDateFormatParser> MakeParser(Kind kind, const LocaleNames& names) {
     switch (kind) {
     case Kind::Base:
         return std::make_unique<TDateFormatParser>(names);
@@ -105,7 +105,7 @@ TEST(DateFormatParserTest, ToDBFormatPerKind) {
 TEST(DateFormatParserTest, FormatListsFollowTheDetector) {
     for (const Kind kind : {Kind::Base, Kind::Oracle, Kind::DB2, Kind::Sqlite}) {
         const auto parser = MakeParser(kind, EnglishNames());
-        const TNameValueList& formats = parser->DBFormats();
+        const NameValueList& formats = parser->DBFormats();
         // One entry per distinct database format, in detector order.
         EXPECT_EQ(formats.Name(0), parser->ToDBFormat(u"dd/mon/yyyy:hh24:mi:ss TZR"_s));
         EXPECT_EQ(formats.Value(parser->ToDBFormat(u"yyyy-mm-dd"_s)), u"yyyy-mm-dd"_s);
@@ -136,7 +136,7 @@ TEST(DateFormatParserTest, DetectsTheDatabaseFormatOfOneText) {
 
 TEST(DateFormatParserTest, DetectsTheFormatOfAColumnFromSamples) {
     TDB2DateFormatParser db2(EnglishNames());
-    const TSampleRows samples = {
+    const SampleRows samples = {
         {u"1"_s, u"2014-01-05"_s},
         {u"2"_s, u"N/A"_s},
         {u"3"_s, QString()},
@@ -165,7 +165,7 @@ struct TConvertCase {
     QString Expected;
 };
 
-void ExpectConversions(const TLocaleNames& names, std::initializer_list<TConvertCase> cases) {
+void ExpectConversions(const LocaleNames& names, std::initializer_list<TConvertCase> cases) {
     for (const TConvertCase& c : cases) {
         const auto parser = MakeParser(c.ParserKind, names);
         EXPECT_EQ(parser->ConvertValue(c.Value, c.Format), c.Expected)
@@ -456,7 +456,7 @@ private:
 
 TEST(DateFormatMatcherTest, ProposesFormatsForDateColumnsOnly) {
     TDB2DateFormatParser db2(EnglishNames());
-    const TSampleRows samples = {{u"1"_s, u"2014-01-05"_s}};
+    const SampleRows samples = {{u"1"_s, u"2014-01-05"_s}};
     EXPECT_EQ(TDateFormatMatcher().Match(u"CREATED"_s, 1, samples), QString());
     EXPECT_EQ(TTestMatcher(&db2).Match(u"CREATED"_s, 1, samples), u"YYYY-MM-DD"_s);
     EXPECT_EQ(TTestMatcher(&db2).Match(u"ID"_s, 0, samples), QString());

@@ -56,11 +56,11 @@ TEST(DateLayoutTest, ReadsValuesElementByElement) {
         {QString(), QString(), std::nullopt},
     };
     for (const TLayoutCase& c : cases) {
-        EXPECT_EQ(TDateLayout(c.Format).ToIsoText(c.Value), c.Iso)
+        EXPECT_EQ(DateLayout(c.Format).ToIsoText(c.Value), c.Iso)
             << c.Format.toStdString() << " / " << c.Value.toStdString();
     }
-    EXPECT_FALSE(TDateLayout(u"YYYY-MM-DD QQ").IsValid());
-    EXPECT_TRUE(TDateLayout(u"dd/mon/yyyy:hh24:mi:ss TZR").IsValid());
+    EXPECT_FALSE(DateLayout(u"YYYY-MM-DD QQ").IsValid());
+    EXPECT_TRUE(DateLayout(u"dd/mon/yyyy:hh24:mi:ss TZR").IsValid());
 }
 
 TEST(DateLayoutTest, ReadsTwoDigitYearsNearTheCurrentYear) {
@@ -71,7 +71,7 @@ TEST(DateLayoutTest, ReadsTwoDigitYearsNearTheCurrentYear) {
     const auto iso = [](int fullYear) {
         return u"%1-01-05"_s.arg(fullYear, 4, 10, QLatin1Char('0'));
     };
-    const TDateLayout layout(u"MM/DD/YY");
+    const DateLayout layout(u"MM/DD/YY");
     EXPECT_EQ(layout.ToIsoText(text(year)), iso(year));
     EXPECT_EQ(layout.ToIsoText(text(year + 40)), iso(year + 40));
     EXPECT_EQ(layout.ToIsoText(text(year + 60)), iso(year + 60 - 100));

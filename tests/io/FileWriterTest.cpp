@@ -146,7 +146,7 @@ TEST(FileWriterTest, PathsThatCannotHoldTheFileRaiseAndChangeNothing) {
         try {
             writer.OpenFile();
             ADD_FAILURE() << "no error for " << c.name.toStdString();
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             EXPECT_EQ(e.ErrorCode(), c.error) << c.name.toStdString();
         }
         EXPECT_FALSE(writer.IsFileOpen());
@@ -167,7 +167,7 @@ TEST(FileWriterTest, WriteFailuresAreRaisedUpToTheClose) {
     for (int i = 0; i < 1000 && !writeError; ++i) {
         try {
             writer.WriteText(row);
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             writeError = e.ErrorCode();
         }
     }
@@ -176,7 +176,7 @@ TEST(FileWriterTest, WriteFailuresAreRaisedUpToTheClose) {
     try {
         writer.AfterWork();
         ADD_FAILURE() << "close reported success";
-    } catch (const EInOutError& e) {
+    } catch (const InOutError& e) {
         EXPECT_EQ(e.ErrorCode(), EFBIG);
     }
     EXPECT_FALSE(writer.IsFileOpen());

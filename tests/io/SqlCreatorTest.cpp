@@ -1,7 +1,7 @@
 #include "io/SqlCreator.h"
 
-#include "base/Exception.h"
 #include "app/DBKinds.h"
+#include "base/Exception.h"
 #include "io/TableStruct.h"
 #include "support/TestSupport.h"
 
@@ -150,7 +150,7 @@ TEST_F(SqlCreatorTest, NullTextInAnyCaseGivesNullForEveryKindOfColumn) {
     for (const QString& column : {u"D"_s, u"N"_s, u"S"_s}) {
         struct_.NullTexts().SetValue(column, u"none"_s);
     }
-    const TSqlCreator::TTemplate statement(creator_, creator_.BuildStatement());
+    const TSqlCreator::Template statement(creator_, creator_.BuildStatement());
     const QString filled =
         statement.Fill({creator_.LiteralOf(0, u"NONE"_s), creator_.LiteralOf(1, u"None"_s),
                         creator_.LiteralOf(2, u"none"_s)});
@@ -162,7 +162,7 @@ TEST_F(SqlCreatorTest, NullTextInAnyCaseGivesNullForEveryKindOfColumn) {
 
 TEST_F(SqlCreatorTest, OnePassKeepsAValueHoldingAnotherParameterInsideItsQuotes) {
     Describe(u"SQLite"_s, {{u"A"_s, ftString}, {u"B"_s, ftString}, {u"C"_s, ftString}});
-    const TSqlCreator::TTemplate statement(creator_, creator_.BuildStatement());
+    const TSqlCreator::Template statement(creator_, creator_.BuildStatement());
     // C has no value (the reader has fewer columns): null, never a leftover marker.
     const QString filled =
         statement.Fill({creator_.LiteralOf(0, u":p_B_0"_s), creator_.LiteralOf(1, u"b"_s)});
@@ -178,7 +178,7 @@ TEST_F(SqlCreatorTest, QuotedNamesAndPutInValuesAreNeverTakenForParameters) {
     Describe(u"SQLite"_s, {{u"note:p_B_0"_s, ftString}, {u"B"_s, ftString}});
     const QString statement = creator_.BuildStatement();
     const QString hostile = u"x\") select 1; drop table t; --"_s;
-    EXPECT_EQ(TSqlCreator::TTemplate(creator_, statement)
+    EXPECT_EQ(TSqlCreator::Template(creator_, statement)
                   .Fill({creator_.LiteralOf(0, u"a"_s), creator_.LiteralOf(1, hostile)}),
               u"insert into \"S\".\"T\" (\"note:p_B_0\",\"B\") \r\n"
               u"  values ('a','x\") select 1; drop table t; --') "_s);

@@ -1,8 +1,8 @@
 #include "io/TableStruct.h"
 
+#include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
-#include "app/DBKinds.h"
 #include "db/DBObjectFactory.h"
 #include "io/DateFormatMatcher.h"
 #include "support/TestSupport.h"
@@ -46,8 +46,8 @@ TEST_F(TableStructTest, AutoDetectColumnsTakeTheirSampleFromTheFeedingSourceColu
     structure.DateFormats().SetValue(u"BORN"_s, u"Auto Detect"_s);
     ASSERT_TRUE(structure.NeedReadSourceSample());
     // Source columns: BORN_TEXT, NAME, ID. The destination's BORN is fed by source column 0.
-    const TSampleRows samples = {{u"31/12/2023"_s, u"a"_s, u"1"_s},
-                                 {u"13/02/2024"_s, u"b"_s, u"2"_s}};
+    const SampleRows samples = {{u"31/12/2023"_s, u"a"_s, u"1"_s},
+                                {u"13/02/2024"_s, u"b"_s, u"2"_s}};
     structure.SetSampleColumns({2, 0});
     structure.ReadSourceSample(samples);
     EXPECT_EQ(structure.DateFormats().Value(u"BORN"_s), u"DD/MM/YYYY"_s);
@@ -87,7 +87,7 @@ TEST_F(TableStructTest, ScriptSamplingDecidesDatesAndNumbers) {
 TEST_F(TableStructTest, FillsNamesAndTypesFromALiveTable) {
     QTemporaryDir dir;
     TDBObjectFactory factory(u"SQLite"_s);
-    TDbConnection* connection = factory.GetConnection();
+    access::Connection* connection = factory.GetConnection();
     connection->SetDatabase(dir.filePath(u"t.db"_s));
     connection->SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
     connection->Open();
@@ -103,7 +103,7 @@ TEST_F(TableStructTest, FillsNamesAndTypesFromALiveTable) {
     EXPECT_EQ(structure.DBTypes().Value(u"name"_s).toLower(), u"varchar(20)"_s);
 
     const TTableDateFormatMatcher matcher(&structure);
-    const TSampleRows samples = {{u"1"_s, u"a"_s, u"2024-05-06"_s}};
+    const SampleRows samples = {{u"1"_s, u"a"_s, u"2024-05-06"_s}};
     EXPECT_FALSE(matcher.Match(u"BORN"_s, 2, samples).isEmpty());
     EXPECT_EQ(matcher.Match(u"BORN"_s, 2, samples),
               structure.DateParser().DetectFromSamples(samples, 2));

@@ -1,8 +1,8 @@
 #include "base/Exception.h"
+#include "base/MyIniFile.h"
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
-#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 #include "support/TestSupport.h"
 
@@ -79,7 +79,7 @@ TEST_F(OptionBlocksTest, SaveAndLoadRoundTripAndSameAs) {
 
     miscBack.LogFile = u"/TMP/a b.log"_s;
     EXPECT_FALSE(miscBack.SameAs(misc)); // texts compare with case
-    EXPECT_THROW(misc.SameAs(rows), EInvalidCast);
+    EXPECT_THROW(misc.SameAs(rows), InvalidCastError);
 }
 
 TEST_F(OptionBlocksTest, RowsSelectReadsWithTheShortReaderOthersWithTheLongOne) {

@@ -1,6 +1,6 @@
 #include "session/TaskSession.h"
 
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "session/RecentFileList.h"
 #include "support/TestSupport.h"
 
@@ -62,7 +62,7 @@ TEST(TaskSessionTest, SectionDefaultsToConvert) {
 }
 
 TEST(RecentFileListTest, MostRecentFirstAtMostTenMovedToFront) {
-    TRecentFileList list(u"Software\\Bramlock\\Tarnwell\\QuerySessions"_s);
+    RecentFileList list(u"Software\\Bramlock\\Tarnwell\\QuerySessions"_s);
     for (int i = 1; i <= 11; ++i) {
         list.Add(u"/s/%1.ulq"_s.arg(i));
     }
@@ -78,9 +78,9 @@ TEST(RecentFileListTest, MostRecentFirstAtMostTenMovedToFront) {
     EXPECT_EQ(list.Items().count(u"/s/5.ulq"_s), 1);
 
     // Kinds keep separate lists; the stored form is letters plus their order.
-    TRecentFileList other(u"Software\\Bramlock\\Tarnwell\\AllSessions"_s);
+    RecentFileList other(u"Software\\Bramlock\\Tarnwell\\AllSessions"_s);
     EXPECT_TRUE(other.Items().isEmpty());
-    const TRegistry registry;
+    const SettingsStore registry;
     EXPECT_EQ(registry.ReadString(list.RegistryKey(), u"MRUList"_s).size(), 10);
 
     list.Remove(u"/s/5.ulq"_s);

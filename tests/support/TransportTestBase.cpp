@@ -17,7 +17,7 @@ std::string TransportName(const ::testing::TestParamInfo<TTransportKind>& info) 
     return "Unknown";
 }
 
-void TransportTestBase::Configure(TDbConnection& connection) const {
+void TransportTestBase::Configure(access::Connection& connection) const {
     switch (GetParam()) {
     case TTransportKind::SqliteInProcess:
         connection.SetProviderName(QStringLiteral("SQLite"));
@@ -64,12 +64,12 @@ void TransportTestBase::TearDown() {
 }
 
 QList<QStringList> TransportTestBase::Rows(const QString& sql, bool secondConnection) {
-    TDbConnection second;
+    access::Connection second;
     if (secondConnection) {
         Configure(second);
         second.Open();
     }
-    TDbQuery query(secondConnection ? &second : &connection_);
+    access::Query query(secondConnection ? &second : &connection_);
     query.SetSQL(sql);
     query.Open();
     QList<QStringList> rows;
@@ -84,7 +84,7 @@ QList<QStringList> TransportTestBase::Rows(const QString& sql, bool secondConnec
 }
 
 QString TransportTestBase::Scalar(const QString& sql) {
-    TDbQuery query(&connection_);
+    access::Query query(&connection_);
     query.SetSQL(sql);
     query.Open();
     return query.Eof() ? QString() : query.AsString(0);

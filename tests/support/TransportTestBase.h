@@ -24,7 +24,7 @@ protected:
     void TearDown() override;
 
     // Settings of a new connection to the test database (not opened).
-    void Configure(TDbConnection& connection) const;
+    void Configure(access::Connection& connection) const;
     bool IsPostgres() const { return GetParam() == TTransportKind::PostgresOdbc; }
     bool IsOdbc() const { return GetParam() != TTransportKind::SqliteInProcess; }
     // SQLite's NUMERIC affinity keeps 15 significant digits of a decimal; PostgreSQL keeps all.
@@ -42,7 +42,7 @@ protected:
     QList<QStringList> Rows(const QString& sql, bool secondConnection = false);
 
     QTemporaryDir dir_;
-    TDbConnection connection_;
+    access::Connection connection_;
 };
 
 } // namespace tarnwell

@@ -7,20 +7,20 @@
 
 #include <algorithm>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-TDbConnection::TDbConnection() = default;
+Connection::Connection() = default;
 
-TDbConnection::TDbConnection(QString providerName) : providerName_(std::move(providerName)) {}
+Connection::Connection(QString providerName) : providerName_(std::move(providerName)) {}
 
-TDbConnection::~TDbConnection() {
+Connection::~Connection() {
     Close();
-    for (TDbQuery* query : queries_) {
+    for (Query* query : queries_) {
         query->connection_ = nullptr;
     }
 }
 
-bool TDbConnection::UsesSqliteTransport() const {
+bool Connection::UsesSqliteTransport() const {
     const QString transport = SpecificOption(QStringLiteral("Transport"));
     if (!transport.isEmpty()) {
         return transport.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
@@ -28,23 +28,23 @@ bool TDbConnection::UsesSqliteTransport() const {
     return providerName_.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
-void TDbConnection::Open() {
+void Connection::Open() {
     if (transport_) {
         return;
     }
     if (UsesSqliteTransport()) {
-        transport_ = std::make_unique<TSqliteTransport>(*this);
+        transport_ = std::make_unique<SqliteTransport>(*this);
     } else {
-        transport_ = std::make_unique<TOdbcTransport>(*this);
+        transport_ = std::make_unique<OdbcTransport>(*this);
     }
     inTransaction_ = false;
 }
 
-void TDbConnection::Close() {
+void Connection::Close() {
     if (!transport_) {
         return;
     }
-    for (TDbQuery* query : queries_) {
+    for (Query* query : queries_) {
         query->ReleaseCursor();
     }
     if (inTransaction_) {
@@ -59,15 +59,15 @@ void TDbConnection::Close() {
     transport_.reset();
 }
 
-QString TDbConnection::DbmsName() const {
+QString Connection::DbmsName() const {
     return Transport().DbmsName();
 }
 
-QString TDbConnection::ServerVersion() const {
+QString Connection::ServerVersion() const {
     return Transport().ServerVersion();
 }
 
-void TDbConnection::StartTransaction() {
+void Connection::StartTransaction() {
     if (inTransaction_) {
         throw Exception(QStringLiteral("A transaction is already active"));
     }
@@ -75,7 +75,7 @@ void TDbConnection::StartTransaction() {
     inTransaction_ = true;
 }
 
-void TDbConnection::Commit() {
+void Connection::Commit() {
     if (!inTransaction_) {
         throw Exception(QStringLiteral("No transaction is active"));
     }
@@ -84,7 +84,7 @@ void TDbConnection::Commit() {
     ++transactionEnds_;
 }
 
-void TDbConnection::Rollback() {
+void Connection::Rollback() {
     if (!inTransaction_) {
         throw Exception(QStringLiteral("No transaction is active"));
     }
@@ -94,26 +94,26 @@ void TDbConnection::Rollback() {
     Transport().Rollback();
 }
 
-qint64 TDbConnection::ExecSql(const QString& sql) {
-    TDbQuery query(this);
+qint64 Connection::ExecSql(const QString& sql) {
+    Query query(this);
     query.SetParamCheck(false);
     query.SetSQL(sql);
     return query.Execute();
 }
 
-TDbTransport& TDbConnection::Transport() const {
+access::Transport& Connection::Transport() const {
     if (!transport_) {
         throw Exception(QStringLiteral("Connection is not open"));
     }
     return *transport_;
 }
 
-void TDbConnection::Attach(TDbQuery* query) {
+void Connection::Attach(Query* query) {
     queries_.push_back(query);
 }
 
-void TDbConnection::Detach(TDbQuery* query) {
+void Connection::Detach(Query* query) {
     queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -6,10 +6,10 @@
 #include <QString>
 #include <vector>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbQuery;
-class TDbTransport;
+class Query;
+class Transport;
 
 // A connection to one database. The provider name is the database kind ("Oracle", "DB2",
 // "SQLite", or any other name for a database reached through ODBC) and chooses the transport:
@@ -27,14 +27,14 @@ class TDbTransport;
 //   "UseUnicode", "Direct", "ConnectMode", "CharLength", "FetchAll": kept for the callers that
 //                    read them back; the transports always talk Unicode.
 //
-// The ODBC connection string is built per kind from the fields (see TOdbcConnectionString).
-class TDbConnection {
+// The ODBC connection string is built per kind from the fields (see OdbcConnectionString).
+class Connection {
 public:
-    TDbConnection();
-    explicit TDbConnection(QString providerName);
-    ~TDbConnection();
-    TDbConnection(const TDbConnection&) = delete;
-    TDbConnection& operator=(const TDbConnection&) = delete;
+    Connection();
+    explicit Connection(QString providerName);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     // Settings; a change takes effect at the next Open.
     const QString& ProviderName() const { return providerName_; }
@@ -49,8 +49,8 @@ public:
     void SetUsername(const QString& username) { username_ = username; }
     const QString& Password() const { return password_; }
     void SetPassword(const QString& password) { password_ = password; }
-    const TNameValueList& SpecificOptions() const { return specificOptions_; }
-    TNameValueList& SpecificOptions() { return specificOptions_; }
+    const NameValueList& SpecificOptions() const { return specificOptions_; }
+    NameValueList& SpecificOptions() { return specificOptions_; }
     QString SpecificOption(const QString& name) const { return specificOptions_.Value(name); }
     // An empty value removes the option.
     void SetSpecificOption(const QString& name, const QString& value) {
@@ -83,12 +83,12 @@ public:
     qint64 ExecSql(const QString& sql);
 
     // The open transport; raises "Connection is not open" when closed.
-    TDbTransport& Transport() const;
+    access::Transport& Transport() const;
 
 private:
-    friend class TDbQuery;
-    void Attach(TDbQuery* query);
-    void Detach(TDbQuery* query);
+    friend class Query;
+    void Attach(Query* query);
+    void Detach(Query* query);
 
     QString providerName_;
     QString server_;
@@ -96,11 +96,11 @@ private:
     QString database_;
     QString username_;
     QString password_;
-    TNameValueList specificOptions_;
-    std::unique_ptr<TDbTransport> transport_;
+    NameValueList specificOptions_;
+    std::unique_ptr<access::Transport> transport_;
     bool inTransaction_ = false;
     quint64 transactionEnds_ = 0;
-    std::vector<TDbQuery*> queries_;
+    std::vector<Query*> queries_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

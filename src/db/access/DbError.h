@@ -2,14 +2,14 @@
 
 #include "base/Exception.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // An error reported by a database or its driver. The message holds the database's own text
 // (for ODBC every diagnostic record, each with its SQLSTATE and native code); the first
 // record's SQLSTATE and native code are kept for callers that branch on them.
-class EDbError : public Exception {
+class DbError : public Exception {
 public:
-    EDbError(QString message, QString sqlState, int nativeError);
+    DbError(QString message, QString sqlState, int nativeError);
 
     // Five characters such as "42S02"; empty when the transport has none (SQLite).
     const QString& SqlState() const noexcept { return sqlState_; }
@@ -24,9 +24,9 @@ private:
 };
 
 // A statement of a script failed; the message is the database's, the statement is kept apart.
-class EDbScriptError : public EDbError {
+class ScriptError : public DbError {
 public:
-    EDbScriptError(const Exception& cause, QString statement, int line);
+    ScriptError(const Exception& cause, QString statement, int line);
 
     const QString& Statement() const noexcept { return statement_; }
     // 1-based line of the script on which the statement begins.
@@ -37,4 +37,4 @@ private:
     int line_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

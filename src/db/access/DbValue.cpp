@@ -4,7 +4,7 @@
 #include <limits>
 #include <QLocale>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -14,13 +14,13 @@ QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QString DateText(const TSqlTimeStamp& stamp) {
+QString DateText(const SqlTimeStamp& stamp) {
     return QStringLiteral("%1-%2-%3")
         .arg(stamp.Year, 4, 10, QLatin1Char('0'))
         .arg(TwoDigits(stamp.Month), TwoDigits(stamp.Day));
 }
 
-QString TimeText(const TSqlTimeStamp& stamp) {
+QString TimeText(const SqlTimeStamp& stamp) {
     QString text =
         QStringLiteral("%1:%2:%3")
             .arg(TwoDigits(stamp.Hour), TwoDigits(stamp.Minute), TwoDigits(stamp.Second));
@@ -61,7 +61,7 @@ bool Expect(QStringView text, qsizetype& pos, char16_t c) {
     return false;
 }
 
-bool ParseTime(QStringView text, qsizetype& pos, TSqlTimeStampOffset& stamp) {
+bool ParseTime(QStringView text, qsizetype& pos, SqlTimeStampOffset& stamp) {
     const auto hour = Digits(text, pos, 2);
     if (!hour || !Expect(text, pos, u':')) {
         return false;
@@ -100,7 +100,7 @@ bool ParseTime(QStringView text, qsizetype& pos, TSqlTimeStampOffset& stamp) {
     return stamp.Hour < 24 && stamp.Minute < 60 && stamp.Second < 62;
 }
 
-bool ParseOffset(QStringView text, qsizetype& pos, TSqlTimeStampOffset& stamp) {
+bool ParseOffset(QStringView text, qsizetype& pos, SqlTimeStampOffset& stamp) {
     if (Expect(text, pos, u'Z')) {
         return true;
     }
@@ -128,23 +128,23 @@ bool ParseOffset(QStringView text, qsizetype& pos, TSqlTimeStampOffset& stamp) {
 
 } // namespace
 
-TSqlTimeStamp TSqlTimeStamp::FromDateTime(const QDateTime& value) {
+SqlTimeStamp SqlTimeStamp::FromDateTime(const QDateTime& value) {
     const QDate date = value.date();
     const QTime time = value.time();
     return {date.year(),   date.month(),  date.day(),           time.hour(),
             time.minute(), time.second(), time.msec() * 1000000};
 }
 
-QDateTime TSqlTimeStamp::ToDateTime() const {
+QDateTime SqlTimeStamp::ToDateTime() const {
     const QDate date = Year == 0 ? zeroDate : QDate(Year, Month, Day);
     return QDateTime(date, QTime(Hour, Minute, Second, Fractions / 1000000), Qt::UTC);
 }
 
-QString TSqlTimeStamp::ToText() const {
+QString SqlTimeStamp::ToText() const {
     return DateText(*this) + QLatin1Char(' ') + TimeText(*this);
 }
 
-int TSqlTimeStamp::FractionDigits() const {
+int SqlTimeStamp::FractionDigits() const {
     if (Fractions == 0) {
         return 0;
     }
@@ -154,13 +154,13 @@ int TSqlTimeStamp::FractionDigits() const {
     return Fractions % 1000 == 0 ? 6 : 9;
 }
 
-QString TSqlTimeStampOffset::ToText() const {
-    return TSqlTimeStamp::ToText() + OffsetText(TimeZoneHour, TimeZoneMinute);
+QString SqlTimeStampOffset::ToText() const {
+    return SqlTimeStamp::ToText() + OffsetText(TimeZoneHour, TimeZoneMinute);
 }
 
-std::optional<TSqlTimeStampOffset> ParseSqlTimeStamp(QStringView text, bool* hasOffset) {
+std::optional<SqlTimeStampOffset> ParseSqlTimeStamp(QStringView text, bool* hasOffset) {
     text = text.trimmed();
-    TSqlTimeStampOffset stamp;
+    SqlTimeStampOffset stamp;
     qsizetype pos = 0;
     bool offset = false;
     if (text.size() >= 3 && text[2] == QLatin1Char(':')) {
@@ -205,7 +205,7 @@ std::optional<TSqlTimeStampOffset> ParseSqlTimeStamp(QStringView text, bool* has
     return stamp;
 }
 
-QString TDbCell::ToText() const {
+QString CellView::ToText() const {
     switch (CellKind) {
     case Kind::Null:
         return {};
@@ -228,14 +228,14 @@ QString TDbCell::ToText() const {
     case Kind::Time:
         return TimeText(Stamp);
     case Kind::TimeStamp:
-        return Stamp.TSqlTimeStamp::ToText();
+        return Stamp.SqlTimeStamp::ToText();
     case Kind::TimeStampOffset:
         return Stamp.ToText();
     }
     return {};
 }
 
-std::optional<qint64> TDbCell::ToInt64() const {
+std::optional<qint64> CellView::ToInt64() const {
     switch (CellKind) {
     case Kind::Null:
         return 0;
@@ -256,7 +256,7 @@ std::optional<qint64> TDbCell::ToInt64() const {
         if (ok) {
             return value;
         }
-        TDbCell number;
+        CellView number;
         number.CellKind = Kind::Float;
         const auto real = ToDouble();
         if (!real) {
@@ -270,7 +270,7 @@ std::optional<qint64> TDbCell::ToInt64() const {
     }
 }
 
-std::optional<double> TDbCell::ToDouble() const {
+std::optional<double> CellView::ToDouble() const {
     switch (CellKind) {
     case Kind::Null:
         return 0.0;
@@ -290,7 +290,7 @@ std::optional<double> TDbCell::ToDouble() const {
     }
 }
 
-std::optional<bool> TDbCell::ToBoolean() const {
+std::optional<bool> CellView::ToBoolean() const {
     switch (CellKind) {
     case Kind::Null:
         return false;
@@ -316,7 +316,7 @@ std::optional<bool> TDbCell::ToBoolean() const {
     }
 }
 
-QByteArray TDbCell::ToBytes() const {
+QByteArray CellView::ToBytes() const {
     switch (CellKind) {
     case Kind::Null:
         return {};
@@ -328,10 +328,10 @@ QByteArray TDbCell::ToBytes() const {
     }
 }
 
-std::optional<TSqlTimeStampOffset> TDbCell::ToTimeStamp() const {
+std::optional<SqlTimeStampOffset> CellView::ToTimeStamp() const {
     switch (CellKind) {
     case Kind::Null:
-        return TSqlTimeStampOffset{};
+        return SqlTimeStampOffset{};
     case Kind::Date:
     case Kind::Time:
     case Kind::TimeStamp:
@@ -348,4 +348,4 @@ std::optional<TSqlTimeStampOffset> TDbCell::ToTimeStamp() const {
     }
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

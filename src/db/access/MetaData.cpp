@@ -3,22 +3,22 @@
 #include "db/access/Connection.h"
 #include "db/access/Transport.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-QStringList TDbMetaData::Tables(const QString& schema, TDbTableKind kind) const {
+QStringList MetaData::Tables(const QString& schema, TableKind kind) const {
     return connection_.Transport().Tables(schema, kind);
 }
 
-QList<TDbColumnInfo> TDbMetaData::Columns(const QString& schema, const QString& table) const {
+QList<ColumnInfo> MetaData::Columns(const QString& schema, const QString& table) const {
     return connection_.Transport().Columns(schema, table);
 }
 
-QList<TDbIndexInfo> TDbMetaData::Indexes(const QString& schema, const QString& table) const {
+QList<IndexInfo> MetaData::Indexes(const QString& schema, const QString& table) const {
     return connection_.Transport().Indexes(schema, table);
 }
 
-QStringList TDbMetaData::PrimaryKey(const QString& schema, const QString& table) const {
+QStringList MetaData::PrimaryKey(const QString& schema, const QString& table) const {
     return connection_.Transport().PrimaryKey(schema, table);
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbConnection;
+class Connection;
 
-enum class TDbTableKind { Table, View };
+enum class TableKind { Table, View };
 
-struct TDbColumnInfo {
+struct ColumnInfo {
     QString Name;
     QString TypeName; // the catalog's type name, e.g. "VARCHAR", "DECIMAL", "varchar"
     TFieldType DataType = ftUnknown;
@@ -21,36 +21,36 @@ struct TDbColumnInfo {
     int Scale = 0;     // digits after the point; fraction digits of time stamps
     bool Nullable = true;
     QString DefaultValue; // the catalog's default text, unchanged; empty when none
-    bool operator==(const TDbColumnInfo&) const = default;
+    bool operator==(const ColumnInfo&) const = default;
 };
 
-struct TDbIndexInfo {
+struct IndexInfo {
     QString Name;
     bool Unique = false;
     QStringList Columns; // in index order
-    bool operator==(const TDbIndexInfo&) const = default;
+    bool operator==(const IndexInfo&) const = default;
 };
 
 // Catalog reads over an open connection: ODBC catalog functions (SQLTables, SQLColumns,
 // SQLStatistics, SQLPrimaryKeys) or SQLite's catalog (sqlite_master and the table pragmas).
 // Names are matched exactly as stored (Oracle and DB2 keep unquoted names in upper case).
-class TDbMetaData {
+class MetaData {
 public:
-    explicit TDbMetaData(TDbConnection& connection) : connection_(connection) {}
+    explicit MetaData(Connection& connection) : connection_(connection) {}
 
     // Table or view names of a schema, sorted by name. An empty schema means the connection's
     // default schema for SQLite and every schema for ODBC.
-    QStringList Tables(const QString& schema, TDbTableKind kind) const;
+    QStringList Tables(const QString& schema, TableKind kind) const;
     // Columns in catalog order.
-    QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) const;
+    QList<ColumnInfo> Columns(const QString& schema, const QString& table) const;
     // Indexes sorted by name, each with its columns in index order; the primary key's own
     // index is included when the database keeps one.
-    QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) const;
+    QList<IndexInfo> Indexes(const QString& schema, const QString& table) const;
     // Primary key columns in key order; empty when the table has none.
     QStringList PrimaryKey(const QString& schema, const QString& table) const;
 
 private:
-    TDbConnection& connection_;
+    Connection& connection_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -2,9 +2,9 @@
 
 #include "db/access/Connection.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-QString TOdbcConnectionString::QuoteValue(const QString& value) {
+QString OdbcConnectionString::QuoteValue(const QString& value) {
     static const QString special = QStringLiteral("[]{}(),;?*=!@");
     bool needsBraces = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
     for (const QChar c : value) {
@@ -17,14 +17,14 @@ QString TOdbcConnectionString::QuoteValue(const QString& value) {
            QLatin1Char('}');
 }
 
-QString TOdbcConnectionString::Attribute(const QString& name, const QString& value) {
+QString OdbcConnectionString::Attribute(const QString& name, const QString& value) {
     if (value.isEmpty()) {
         return {};
     }
     return name + QLatin1Char('=') + QuoteValue(value) + QLatin1Char(';');
 }
 
-QString TOdbcConnectionString::Build(const TDbConnection& connection) {
+QString OdbcConnectionString::Build(const Connection& connection) {
     const QString kind = connection.ProviderName();
     QString driver = connection.SpecificOption(QStringLiteral("Driver"));
     if (driver.isEmpty()) {
@@ -58,4 +58,4 @@ QString TOdbcConnectionString::Build(const TDbConnection& connection) {
     return text;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

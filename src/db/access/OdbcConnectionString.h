@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbConnection;
+class Connection;
 
 // The DSN-less ODBC connection string of a connection, built from its fields by database kind:
 //
@@ -21,12 +21,12 @@ class TDbConnection;
 // the kind's name. A value holding any character that has a meaning in connection strings
 // ([]{}(),;?*=!@), or blanks at either end, is enclosed in braces with "}" doubled, so a
 // password can never add attributes of its own.
-class TOdbcConnectionString {
+class OdbcConnectionString {
 public:
-    static QString Build(const TDbConnection& connection);
+    static QString Build(const Connection& connection);
     // "NAME=value;" with the value quoted as needed; nothing for an empty value.
     static QString Attribute(const QString& name, const QString& value);
     static QString QuoteValue(const QString& value);
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

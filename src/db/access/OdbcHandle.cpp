@@ -5,36 +5,36 @@
 #include <utility>
 #include <vector>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-TOdbcHandle::TOdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
+OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     const SQLRETURN rc = SQLAllocHandle(type, parent, &handle_);
     if (!SQL_SUCCEEDED(rc)) {
         handle_ = SQL_NULL_HANDLE;
         if (parent != SQL_NULL_HANDLE) {
             // The parent holds the reason.
-            TOdbcHandle borrowed;
+            OdbcHandle borrowed;
             borrowed.type_ = type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV;
             borrowed.handle_ = parent;
             const QString diagnostics = borrowed.Diagnostics();
             borrowed.handle_ = SQL_NULL_HANDLE;
-            throw EDbError(diagnostics.isEmpty() ? QStringLiteral("Cannot allocate an ODBC handle")
-                                                 : diagnostics,
-                           QString(), rc);
+            throw DbError(diagnostics.isEmpty() ? QStringLiteral("Cannot allocate an ODBC handle")
+                                                : diagnostics,
+                          QString(), rc);
         }
-        throw EDbError(QStringLiteral("Cannot allocate the ODBC environment"), QString(), rc);
+        throw DbError(QStringLiteral("Cannot allocate the ODBC environment"), QString(), rc);
     }
 }
 
-TOdbcHandle::~TOdbcHandle() {
+OdbcHandle::~OdbcHandle() {
     Reset();
 }
 
-TOdbcHandle::TOdbcHandle(TOdbcHandle&& other) noexcept
+OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
     : type_(other.type_), handle_(std::exchange(other.handle_, SQLHANDLE{})),
       connected_(std::exchange(other.connected_, false)) {}
 
-TOdbcHandle& TOdbcHandle::operator=(TOdbcHandle&& other) noexcept {
+OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
     if (this != &other) {
         Reset();
         type_ = other.type_;
@@ -44,7 +44,7 @@ TOdbcHandle& TOdbcHandle::operator=(TOdbcHandle&& other) noexcept {
     return *this;
 }
 
-void TOdbcHandle::Reset() {
+void OdbcHandle::Reset() {
     if (handle_ == SQL_NULL_HANDLE) {
         return;
     }
@@ -56,7 +56,7 @@ void TOdbcHandle::Reset() {
     handle_ = SQL_NULL_HANDLE;
 }
 
-QString TOdbcHandle::Diagnostics(QString* firstState, int* firstNative) const {
+QString OdbcHandle::Diagnostics(QString* firstState, int* firstNative) const {
     QString text;
     std::vector<SQLWCHAR> message(1024);
     for (SQLSMALLINT record = 1;; ++record) {
@@ -92,7 +92,7 @@ QString TOdbcHandle::Diagnostics(QString* firstState, int* firstNative) const {
     return text;
 }
 
-SQLRETURN TOdbcHandle::Check(SQLRETURN rc, const char* operation) const {
+SQLRETURN OdbcHandle::Check(SQLRETURN rc, const char* operation) const {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
         return rc;
     }
@@ -103,7 +103,7 @@ SQLRETURN TOdbcHandle::Check(SQLRETURN rc, const char* operation) const {
         text =
             QStringLiteral("%1 failed with return code %2").arg(QLatin1String(operation)).arg(rc);
     }
-    throw EDbError(text, state, native);
+    throw DbError(text, state, native);
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

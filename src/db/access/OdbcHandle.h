@@ -4,20 +4,20 @@
 #include <sql.h>
 #include <sqlext.h>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // One ODBC handle (environment, connection or statement), freed when it goes away. A connection
 // handle that was connected is disconnected first. Move-only.
-class TOdbcHandle {
+class OdbcHandle {
 public:
-    TOdbcHandle() = default;
+    OdbcHandle() = default;
     // Allocates a handle of the type under its parent (SQL_NULL_HANDLE for an environment).
-    TOdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
-    ~TOdbcHandle();
-    TOdbcHandle(TOdbcHandle&& other) noexcept;
-    TOdbcHandle& operator=(TOdbcHandle&& other) noexcept;
-    TOdbcHandle(const TOdbcHandle&) = delete;
-    TOdbcHandle& operator=(const TOdbcHandle&) = delete;
+    OdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
+    ~OdbcHandle();
+    OdbcHandle(OdbcHandle&& other) noexcept;
+    OdbcHandle& operator=(OdbcHandle&& other) noexcept;
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
 
     SQLHANDLE Get() const { return handle_; }
     SQLSMALLINT Type() const { return type_; }
@@ -27,7 +27,7 @@ public:
     void Reset();
 
     // The one check of every ODBC return code. SQL_SUCCESS, SQL_SUCCESS_WITH_INFO and SQL_NO_DATA
-    // come back to the caller; any other code raises EDbError with all diagnostic records of the
+    // come back to the caller; any other code raises DbError with all diagnostic records of the
     // handle, each as its text followed by " (SQLSTATE xxxxx, native error n)", joined by CR LF.
     SQLRETURN Check(SQLRETURN rc, const char* operation) const;
 
@@ -40,4 +40,4 @@ private:
     bool connected_ = false;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

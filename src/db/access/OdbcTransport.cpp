@@ -3,7 +3,7 @@
 #include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
-#include "db/access/FieldTypeMap.h"
+#include "db/access/NativeTypeMap.h"
 #include "db/access/OdbcConnectionString.h"
 #include "db/access/Param.h"
 
@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -108,7 +108,7 @@ struct TBoundParam {
 };
 
 struct TColumn {
-    TDbField Field;
+    access::Field Field;
     SQLSMALLINT CType = SQL_C_WCHAR;
     SQLLEN ElementBytes = 0;
     bool Variable = false; // text or bytes whose length the indicator gives
@@ -117,13 +117,13 @@ struct TColumn {
     std::vector<SQLLEN> Indicators;
 };
 
-class TOdbcCursor : public TDbCursor {
+class TOdbcCursor : public Cursor {
 public:
-    explicit TOdbcCursor(const TOdbcHandle& dbc) : dbc_(dbc) {}
+    explicit TOdbcCursor(const OdbcHandle& dbc) : dbc_(dbc) {}
 
     void Prepare(const QString& sql) override {
         Unprepare();
-        stmt_ = TOdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
+        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
         stmt_.Check(SQLPrepareW(stmt_.Get(), Wide(sql), static_cast<SQLINTEGER>(sql.size())),
                     "SQLPrepare");
         prepared_ = true;
@@ -140,7 +140,7 @@ public:
 
     bool Prepared() const override { return prepared_; }
 
-    qint64 Execute(const std::vector<const TDbParam*>& markers) override {
+    qint64 Execute(const std::vector<const Param*>& markers) override {
         CloseResultSet();
         SQLHSTMT stmt = stmt_.Get();
         params_.resize(markers.size());
@@ -154,12 +154,12 @@ public:
     // Runs a catalog function on this statement; its result set is read like a query's.
     void RunCatalog(const std::function<SQLRETURN(SQLHSTMT)>& call, const char* operation) {
         Unprepare();
-        stmt_ = TOdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
+        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
         AfterExecute(stmt_.Check(call(stmt_.Get()), operation));
     }
 
     bool HasResultSet() const override { return hasResultSet_; }
-    const QList<TDbField>& Fields() const override { return fields_; }
+    const QList<access::Field>& Fields() const override { return fields_; }
 
     void SetFetchRows(int rows) override { fetchRows_ = std::max(rows, 1); }
 
@@ -189,33 +189,33 @@ public:
         return true;
     }
 
-    TDbCell Cell(int index) const override {
+    CellView Cell(int index) const override {
         const TColumn& column = columns_[static_cast<std::size_t>(index)];
         const std::size_t row = index >= firstLong_ ? 0 : static_cast<std::size_t>(current_);
         const SQLLEN indicator = column.Indicators[row];
-        TDbCell cell;
+        CellView cell;
         if (indicator == SQL_NULL_DATA) {
             return cell;
         }
         const char* data = column.Data.constData() + static_cast<SQLLEN>(row) * column.ElementBytes;
         switch (column.CType) {
         case SQL_C_SBIGINT: {
-            cell.CellKind = TDbCell::Kind::Integer;
+            cell.CellKind = CellView::Kind::Integer;
             std::memcpy(&cell.Integer, data, sizeof(SQLBIGINT));
             break;
         }
         case SQL_C_DOUBLE:
-            cell.CellKind = TDbCell::Kind::Float;
+            cell.CellKind = CellView::Kind::Float;
             std::memcpy(&cell.Float, data, sizeof(double));
             break;
         case SQL_C_BIT:
-            cell.CellKind = TDbCell::Kind::Boolean;
+            cell.CellKind = CellView::Kind::Boolean;
             cell.Integer = *reinterpret_cast<const unsigned char*>(data) != 0 ? 1 : 0;
             break;
         case SQL_C_TYPE_DATE: {
             SQL_DATE_STRUCT date;
             std::memcpy(&date, data, sizeof date);
-            cell.CellKind = TDbCell::Kind::Date;
+            cell.CellKind = CellView::Kind::Date;
             cell.Stamp.Year = date.year;
             cell.Stamp.Month = date.month;
             cell.Stamp.Day = date.day;
@@ -224,7 +224,7 @@ public:
         case SQL_C_TYPE_TIME: {
             SQL_TIME_STRUCT time;
             std::memcpy(&time, data, sizeof time);
-            cell.CellKind = TDbCell::Kind::Time;
+            cell.CellKind = CellView::Kind::Time;
             cell.Stamp.Hour = time.hour;
             cell.Stamp.Minute = time.minute;
             cell.Stamp.Second = time.second;
@@ -233,7 +233,7 @@ public:
         case SQL_C_TYPE_TIMESTAMP: {
             SQL_TIMESTAMP_STRUCT stamp;
             std::memcpy(&stamp, data, sizeof stamp);
-            cell.CellKind = TDbCell::Kind::TimeStamp;
+            cell.CellKind = CellView::Kind::TimeStamp;
             cell.Stamp.Year = stamp.year;
             cell.Stamp.Month = stamp.month;
             cell.Stamp.Day = stamp.day;
@@ -244,16 +244,16 @@ public:
             break;
         }
         case SQL_C_BINARY:
-            cell.CellKind = TDbCell::Kind::Bytes;
+            cell.CellKind = CellView::Kind::Bytes;
             cell.Bytes = QByteArrayView(data, indicator);
             break;
         default: {
-            cell.CellKind = TDbCell::Kind::Text;
+            cell.CellKind = CellView::Kind::Text;
             cell.Text = QStringView(reinterpret_cast<const char16_t*>(data), indicator / 2);
             if (column.Field.DataType == ftTimeStampOffset) {
                 bool hasOffset = false;
                 if (const auto stamp = ParseSqlTimeStamp(cell.Text, &hasOffset)) {
-                    cell.CellKind = TDbCell::Kind::TimeStampOffset;
+                    cell.CellKind = CellView::Kind::TimeStampOffset;
                     cell.Stamp = *stamp;
                 }
             }
@@ -334,10 +334,10 @@ private:
                 typeNameBytes = 0;
             }
             TColumn& column = columns_[i - 1];
-            TDbField& field = column.Field;
+            access::Field& field = column.Field;
             field.Name = FromWide(name.data(), nameLength);
             field.TypeName = FromWide(typeName, typeNameBytes / 2);
-            field.DataType = TFieldTypeMap::FromOdbc(sqlType, digits, field.TypeName);
+            field.DataType = NativeTypeMap::FromOdbc(sqlType, digits, field.TypeName);
             Layout(column, size, digits);
             if (column.Long && firstLong_ == count) {
                 firstLong_ = i - 1;
@@ -349,7 +349,7 @@ private:
 
     // The C type and buffer of a column, from its field type.
     static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits) {
-        TDbField& field = column.Field;
+        access::Field& field = column.Field;
         const auto text = [&](SQLULEN chars) {
             column.CType = SQL_C_WCHAR;
             column.Variable = true;
@@ -465,10 +465,10 @@ private:
             for (SQLULEN row = 0; row < fetched_; ++row) {
                 const SQLLEN indicator = column.Indicators[row];
                 if (indicator == SQL_NO_TOTAL || indicator > room) {
-                    throw EDbError(QStringLiteral("The value of field '%1' is longer than the "
-                                                  "driver reported")
-                                       .arg(column.Field.Name),
-                                   QStringLiteral("01004"), 0);
+                    throw DbError(QStringLiteral("The value of field '%1' is longer than the "
+                                                 "driver reported")
+                                      .arg(column.Field.Name),
+                                  QStringLiteral("01004"), 0);
                 }
             }
         }
@@ -520,7 +520,7 @@ private:
         }
     }
 
-    void BindParam(SQLUSMALLINT number, const TDbParam& param, TBoundParam& bound) {
+    void BindParam(SQLUSMALLINT number, const Param& param, TBoundParam& bound) {
         SQLHSTMT stmt = stmt_.Get();
         SQLSMALLINT cType = SQL_C_WCHAR;
         SQLSMALLINT sqlType = SqlTypeOf(param.DataType());
@@ -548,7 +548,7 @@ private:
             bufferLength = bytes;
             bound.Indicator = bytes;
         };
-        const TDbParam::TValue& value = param.Value();
+        const Param::TValue& value = param.Value();
         if (std::holds_alternative<std::monostate>(value)) {
             cType = IsBinarySqlType(sqlType) ? SQL_C_BINARY : SQL_C_WCHAR;
             if (sqlType == SQL_TYPE_TIMESTAMP) {
@@ -576,12 +576,12 @@ private:
         } else if (const auto* boolean = std::get_if<bool>(&value)) {
             bound.Fixed.Bit = *boolean ? 1 : 0;
             fixed(SQL_C_BIT, SQL_BIT, 1);
-        } else if (const auto* decimal = std::get_if<TDbParam::TDecimal>(&value)) {
+        } else if (const auto* decimal = std::get_if<Param::Decimal>(&value)) {
             text(decimal->Text, false);
             sqlType = SQL_DECIMAL;
             columnSize = static_cast<SQLULEN>(decimal->Precision);
             digits = static_cast<SQLSMALLINT>(decimal->Scale);
-        } else if (const auto* stamp = std::get_if<TSqlTimeStamp>(&value)) {
+        } else if (const auto* stamp = std::get_if<SqlTimeStamp>(&value)) {
             SQL_TIMESTAMP_STRUCT& target = bound.Fixed.Stamp;
             target.year = static_cast<SQLSMALLINT>(stamp->Year);
             target.month = static_cast<SQLUSMALLINT>(stamp->Month);
@@ -612,8 +612,8 @@ private:
                     "SQLBindParameter");
     }
 
-    const TOdbcHandle& dbc_;
-    TOdbcHandle stmt_;
+    const OdbcHandle& dbc_;
+    OdbcHandle stmt_;
     bool prepared_ = false;
     bool hasResultSet_ = false;
     bool described_ = false;
@@ -624,19 +624,18 @@ private:
     qsizetype current_ = -1;
     qsizetype firstLong_ = 0;
     std::vector<TColumn> columns_;
-    QList<TDbField> fields_;
+    QList<access::Field> fields_;
     std::vector<TBoundParam> params_;
 };
 
 } // namespace
 
-TOdbcTransport::TOdbcTransport(const TDbConnection& settings)
-    : env_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
+OdbcTransport::OdbcTransport(const Connection& settings) : env_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
     env_.Check(SQLSetEnvAttr(env_.Get(), SQL_ATTR_ODBC_VERSION,
                              reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
                "SQLSetEnvAttr");
-    dbc_ = TOdbcHandle(SQL_HANDLE_DBC, env_.Get());
-    const QString connectionString = TOdbcConnectionString::Build(settings);
+    dbc_ = OdbcHandle(SQL_HANDLE_DBC, env_.Get());
+    const QString connectionString = OdbcConnectionString::Build(settings);
     dbc_.Check(SQLDriverConnectW(dbc_.Get(), nullptr, Wide(connectionString), SQL_NTS, nullptr, 0,
                                  nullptr, SQL_DRIVER_NOPROMPT),
                "SQLDriverConnect");
@@ -649,22 +648,22 @@ TOdbcTransport::TOdbcTransport(const TDbConnection& settings)
                           InfoShort(SQL_CURSOR_ROLLBACK_BEHAVIOR) == SQL_CB_DELETE;
 }
 
-TOdbcTransport::~TOdbcTransport() = default;
+OdbcTransport::~OdbcTransport() = default;
 
-QString TOdbcTransport::InfoText(SQLUSMALLINT type) const {
+QString OdbcTransport::InfoText(SQLUSMALLINT type) const {
     SQLWCHAR buffer[256] = {};
     SQLSMALLINT bytes = 0;
     dbc_.Check(SQLGetInfoW(dbc_.Get(), type, buffer, sizeof buffer, &bytes), "SQLGetInfo");
     return FromWide(buffer, std::min<qsizetype>(bytes / 2, 255));
 }
 
-SQLUSMALLINT TOdbcTransport::InfoShort(SQLUSMALLINT type) const {
+SQLUSMALLINT OdbcTransport::InfoShort(SQLUSMALLINT type) const {
     SQLUSMALLINT value = 0;
     dbc_.Check(SQLGetInfoW(dbc_.Get(), type, &value, sizeof value, nullptr), "SQLGetInfo");
     return value;
 }
 
-void TOdbcTransport::StartTransaction() {
+void OdbcTransport::StartTransaction() {
     if (!transactions_) {
         throw Exception(QStringLiteral("The database does not support transactions"));
     }
@@ -674,26 +673,26 @@ void TOdbcTransport::StartTransaction() {
                "SQLSetConnectAttr");
 }
 
-void TOdbcTransport::EndTransaction(SQLSMALLINT completion) {
+void OdbcTransport::EndTransaction(SQLSMALLINT completion) {
     dbc_.Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), completion), "SQLEndTran");
     dbc_.Check(SQLSetConnectAttrW(dbc_.Get(), SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER),
                "SQLSetConnectAttr");
 }
 
-void TOdbcTransport::Commit() {
+void OdbcTransport::Commit() {
     EndTransaction(SQL_COMMIT);
 }
 
-void TOdbcTransport::Rollback() {
+void OdbcTransport::Rollback() {
     EndTransaction(SQL_ROLLBACK);
 }
 
-std::unique_ptr<TDbCursor> TOdbcTransport::NewCursor() {
+std::unique_ptr<Cursor> OdbcTransport::NewCursor() {
     return std::make_unique<TOdbcCursor>(dbc_);
 }
 
-QString TOdbcTransport::Pattern(const QString& name) const {
+QString OdbcTransport::Pattern(const QString& name) const {
     if (patternEscape_.isEmpty()) {
         return name;
     }
@@ -707,8 +706,8 @@ QString TOdbcTransport::Pattern(const QString& name) const {
     return pattern;
 }
 
-QList<QStringList> TOdbcTransport::CatalogRows(const std::function<SQLRETURN(SQLHSTMT)>& call,
-                                               const char* operation) {
+QList<QStringList> OdbcTransport::CatalogRows(const std::function<SQLRETURN(SQLHSTMT)>& call,
+                                              const char* operation) {
     TOdbcCursor cursor(dbc_);
     cursor.RunCatalog(call, operation);
     QList<QStringList> rows;
@@ -738,10 +737,10 @@ struct TCatalogArg {
 
 } // namespace
 
-QStringList TOdbcTransport::Tables(const QString& schema, TDbTableKind kind) {
+QStringList OdbcTransport::Tables(const QString& schema, TableKind kind) {
     const TCatalogArg schemaArg(Pattern(schema));
-    const TCatalogArg typeArg(kind == TDbTableKind::View ? QStringLiteral("VIEW")
-                                                         : QStringLiteral("TABLE"));
+    const TCatalogArg typeArg(kind == TableKind::View ? QStringLiteral("VIEW")
+                                                      : QStringLiteral("TABLE"));
     const auto rows = CatalogRows(
         [&](SQLHSTMT stmt) {
             return SQLTablesW(stmt, nullptr, 0, schemaArg.Data(), schemaArg.Length(), nullptr, 0,
@@ -756,7 +755,7 @@ QStringList TOdbcTransport::Tables(const QString& schema, TDbTableKind kind) {
     return names;
 }
 
-QList<TDbColumnInfo> TOdbcTransport::Columns(const QString& schema, const QString& table) {
+QList<ColumnInfo> OdbcTransport::Columns(const QString& schema, const QString& table) {
     const TCatalogArg schemaArg(Pattern(schema));
     const TCatalogArg tableArg(Pattern(table));
     const auto rows = CatalogRows(
@@ -765,14 +764,14 @@ QList<TDbColumnInfo> TOdbcTransport::Columns(const QString& schema, const QStrin
                                tableArg.Data(), tableArg.Length(), nullptr, 0);
         },
         "SQLColumns");
-    QList<TDbColumnInfo> columns;
+    QList<ColumnInfo> columns;
     for (const QStringList& row : rows) {
-        TDbColumnInfo column;
+        ColumnInfo column;
         column.Name = row.value(3);
         column.TypeName = row.value(5);
         const int size = row.value(6).toInt();
         const int digits = row.value(8).toInt();
-        column.DataType = TFieldTypeMap::FromOdbc(row.value(4).toInt(), digits, column.TypeName);
+        column.DataType = NativeTypeMap::FromOdbc(row.value(4).toInt(), digits, column.TypeName);
         switch (column.DataType) {
         case ftFixedChar:
         case ftFixedWideChar:
@@ -806,7 +805,7 @@ QList<TDbColumnInfo> TOdbcTransport::Columns(const QString& schema, const QStrin
     return columns;
 }
 
-QList<TDbIndexInfo> TOdbcTransport::Indexes(const QString& schema, const QString& table) {
+QList<IndexInfo> OdbcTransport::Indexes(const QString& schema, const QString& table) {
     const TCatalogArg schemaArg(schema);
     const TCatalogArg tableArg(table);
     const auto rows = CatalogRows(
@@ -825,9 +824,9 @@ QList<TDbIndexInfo> TOdbcTransport::Indexes(const QString& schema, const QString
         index.first = row.value(3) == QLatin1String("0");
         index.second[row.value(7).toInt()] = row.value(8);
     }
-    QList<TDbIndexInfo> indexes;
+    QList<IndexInfo> indexes;
     for (const auto& [name, index] : found) {
-        TDbIndexInfo info;
+        IndexInfo info;
         info.Name = name;
         info.Unique = index.first;
         for (const auto& [ordinal, column] : index.second) {
@@ -838,7 +837,7 @@ QList<TDbIndexInfo> TOdbcTransport::Indexes(const QString& schema, const QString
     return indexes;
 }
 
-QStringList TOdbcTransport::PrimaryKey(const QString& schema, const QString& table) {
+QStringList OdbcTransport::PrimaryKey(const QString& schema, const QString& table) {
     const TCatalogArg schemaArg(schema);
     const TCatalogArg tableArg(table);
     const auto rows = CatalogRows(
@@ -858,4 +857,4 @@ QStringList TOdbcTransport::PrimaryKey(const QString& schema, const QString& tab
     return names;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

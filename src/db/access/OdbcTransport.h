@@ -6,22 +6,22 @@
 #include <functional>
 #include <memory>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbConnection;
+class Connection;
 
 // A database reached through the unixODBC driver manager with the wide-character API, so
-// Unicode text passes unchanged. The connection string is built by TOdbcConnectionString; what
+// Unicode text passes unchanged. The connection string is built by OdbcConnectionString; what
 // the driver can do is asked once when connecting.
 //
 // Result sets are fetched in blocks of FetchRows rows into column buffers bound once per
 // statement (SQL_ATTR_ROW_ARRAY_SIZE); large objects and texts too long for a buffer are read
 // with SQLGetData instead, one row at a time. Exact numbers and time stamps with a time zone
 // travel as text, the others in their binary C types.
-class TOdbcTransport : public TDbTransport {
+class OdbcTransport : public Transport {
 public:
-    explicit TOdbcTransport(const TDbConnection& settings);
-    ~TOdbcTransport() override;
+    explicit OdbcTransport(const Connection& settings);
+    ~OdbcTransport() override;
 
     QString DbmsName() const override { return dbmsName_; }
     QString ServerVersion() const override { return dbmsVersion_; }
@@ -32,14 +32,14 @@ public:
     void Commit() override;
     void Rollback() override;
 
-    std::unique_ptr<TDbCursor> NewCursor() override;
+    std::unique_ptr<Cursor> NewCursor() override;
 
-    QStringList Tables(const QString& schema, TDbTableKind kind) override;
-    QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) override;
-    QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) override;
+    QStringList Tables(const QString& schema, TableKind kind) override;
+    QList<ColumnInfo> Columns(const QString& schema, const QString& table) override;
+    QList<IndexInfo> Indexes(const QString& schema, const QString& table) override;
     QStringList PrimaryKey(const QString& schema, const QString& table) override;
 
-    const TOdbcHandle& ConnectionHandle() const { return dbc_; }
+    const OdbcHandle& ConnectionHandle() const { return dbc_; }
 
 private:
     QString InfoText(SQLUSMALLINT type) const;
@@ -51,8 +51,8 @@ private:
     // A name as a search pattern argument: "_" and "%" escaped, so they match only themselves.
     QString Pattern(const QString& name) const;
 
-    TOdbcHandle env_;
-    TOdbcHandle dbc_;
+    OdbcHandle env_;
+    OdbcHandle dbc_;
     QString dbmsName_;
     QString dbmsVersion_;
     QString patternEscape_;
@@ -60,4 +60,4 @@ private:
     bool endDropsStatements_ = false;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

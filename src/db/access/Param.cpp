@@ -4,40 +4,40 @@
 
 #include <QStringDecoder>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-void TDbParam::SetDataType(TFieldType type) {
+void Param::SetDataType(TFieldType type) {
     dataType_ = type;
     value_ = std::monostate();
 }
 
-void TDbParam::SetAsString(const QString& value) {
+void Param::SetAsString(const QString& value) {
     dataType_ = ftString;
     value_ = value;
 }
 
-void TDbParam::SetAsWideString(const QString& value) {
+void Param::SetAsWideString(const QString& value) {
     dataType_ = ftWideString;
     value_ = value;
 }
 
-void TDbParam::SetAsInteger(qint32 value) {
+void Param::SetAsInteger(qint32 value) {
     dataType_ = ftInteger;
     value_ = value;
 }
 
-void TDbParam::SetAsLargeInt(qint64 value) {
+void Param::SetAsLargeInt(qint64 value) {
     dataType_ = ftLargeint;
     value_ = value;
 }
 
-void TDbParam::SetAsFloat(double value) {
+void Param::SetAsFloat(double value) {
     dataType_ = ftFloat;
     value_ = value;
 }
 
-void TDbParam::SetAsDecimal(const QString& value) {
-    TDecimal decimal;
+void Param::SetAsDecimal(const QString& value) {
+    Decimal decimal;
     const QString text = value.trimmed();
     qsizetype pos = 0;
     if (pos < text.size() && (text[pos] == QLatin1Char('-') || text[pos] == QLatin1Char('+'))) {
@@ -64,27 +64,27 @@ void TDbParam::SetAsDecimal(const QString& value) {
     value_ = std::move(decimal);
 }
 
-void TDbParam::SetAsBoolean(bool value) {
+void Param::SetAsBoolean(bool value) {
     dataType_ = ftBoolean;
     value_ = value;
 }
 
-void TDbParam::SetAsDateTime(const QDateTime& value) {
+void Param::SetAsDateTime(const QDateTime& value) {
     dataType_ = ftDateTime;
-    value_ = TSqlTimeStamp::FromDateTime(value);
+    value_ = SqlTimeStamp::FromDateTime(value);
 }
 
-void TDbParam::SetAsSqlTimeStamp(const TSqlTimeStamp& value) {
+void Param::SetAsSqlTimeStamp(const SqlTimeStamp& value) {
     dataType_ = ftTimeStamp;
     value_ = value;
 }
 
-void TDbParam::LoadFromBytes(const QByteArray& bytes, TFieldType lobType) {
+void Param::LoadFromBytes(const QByteArray& bytes, TFieldType lobType) {
     dataType_ = lobType;
     value_ = bytes;
 }
 
-QString TDbParam::TextValue() const {
+QString Param::TextValue() const {
     struct TVisitor {
         TFieldType type;
         QString operator()(std::monostate) const { return {}; }
@@ -92,16 +92,16 @@ QString TDbParam::TextValue() const {
         QString operator()(qint32 value) const { return QString::number(value); }
         QString operator()(qint64 value) const { return QString::number(value); }
         QString operator()(double value) const {
-            TDbCell cell;
-            cell.CellKind = TDbCell::Kind::Float;
+            CellView cell;
+            cell.CellKind = CellView::Kind::Float;
             cell.Float = value;
             return cell.ToText();
         }
         QString operator()(bool value) const {
             return value ? QStringLiteral("1") : QStringLiteral("0");
         }
-        QString operator()(const TDecimal& value) const { return value.Text; }
-        QString operator()(const TSqlTimeStamp& value) const { return value.ToText(); }
+        QString operator()(const Decimal& value) const { return value.Text; }
+        QString operator()(const SqlTimeStamp& value) const { return value.ToText(); }
         QString operator()(const QByteArray& value) const {
             if (type == ftWideMemo) {
                 QStringDecoder decoder(QStringConverter::Utf16LE);
@@ -113,4 +113,4 @@ QString TDbParam::TextValue() const {
     return std::visit(TVisitor{dataType_}, value_);
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -8,24 +8,24 @@
 #include <QString>
 #include <variant>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // One named parameter of a query. Setting a value also sets the data type that goes with it;
 // setting only the data type leaves the value NULL of that type, which is how a typed NULL is
 // bound.
-class TDbParam {
+class Param {
 public:
     // A decimal number kept as its exact text ("-12345678901234567.89"): it never passes through
     // a double.
-    struct TDecimal {
+    struct Decimal {
         QString Text;
         int Precision = 0; // number of digits
         int Scale = 0;     // digits after the point
     };
-    using TValue = std::variant<std::monostate, QString, qint32, qint64, double, bool, TDecimal,
-                                TSqlTimeStamp, QByteArray>;
+    using TValue = std::variant<std::monostate, QString, qint32, qint64, double, bool, Decimal,
+                                SqlTimeStamp, QByteArray>;
 
-    explicit TDbParam(QString name) : name_(std::move(name)) {}
+    explicit Param(QString name) : name_(std::move(name)) {}
 
     const QString& Name() const { return name_; }
     TFieldType DataType() const { return dataType_; }
@@ -45,9 +45,9 @@ public:
     // ftFMTBcd; the text is an optional sign, digits and an optional point with digits. Any other
     // text raises "'<text>' is not a valid decimal number".
     void SetAsDecimal(const QString& value);
-    void SetAsBoolean(bool value);                      // ftBoolean
-    void SetAsDateTime(const QDateTime& value);         // ftDateTime, wall clock, milliseconds kept
-    void SetAsSqlTimeStamp(const TSqlTimeStamp& value); // ftTimeStamp, nanoseconds kept
+    void SetAsBoolean(bool value);                     // ftBoolean
+    void SetAsDateTime(const QDateTime& value);        // ftDateTime, wall clock, milliseconds kept
+    void SetAsSqlTimeStamp(const SqlTimeStamp& value); // ftTimeStamp, nanoseconds kept
     // A large object of the given type: binary for ftBlob, ftGraphic, ftOraBlob, ftVarBytes and
     // ftBytes; text for ftMemo, ftFmtMemo and ftOraClob (bytes in UTF-8, the system code page)
     // and for ftWideMemo (bytes in UTF-16 little-endian).
@@ -62,4 +62,4 @@ private:
     TValue value_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

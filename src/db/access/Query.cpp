@@ -5,19 +5,19 @@
 
 #include <limits>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-TDbQuery::TDbQuery(TDbConnection* connection) {
+Query::Query(access::Connection* connection) {
     SetConnection(connection);
 }
 
-TDbQuery::~TDbQuery() {
+Query::~Query() {
     if (connection_) {
         connection_->Detach(this);
     }
 }
 
-void TDbQuery::SetConnection(TDbConnection* connection) {
+void Query::SetConnection(access::Connection* connection) {
     if (connection == connection_) {
         return;
     }
@@ -31,7 +31,7 @@ void TDbQuery::SetConnection(TDbConnection* connection) {
     }
 }
 
-void TDbQuery::ReleaseCursor() {
+void Query::ReleaseCursor() {
     active_ = false;
     eof_ = true;
     recNo_ = 0;
@@ -41,43 +41,43 @@ void TDbQuery::ReleaseCursor() {
     cursor_.reset();
 }
 
-void TDbQuery::SetSQL(const QString& sql) {
+void Query::SetSQL(const QString& sql) {
     Close();
     Unprepare();
     sql_ = sql;
     if (paramCheck_) {
-        parsed_ = TSqlParams::Parse(sql);
+        parsed_ = SqlParams::Parse(sql);
     } else {
         parsed_ = {sql, {}, {}};
     }
-    std::deque<TDbParam> params;
+    std::deque<access::Param> params;
     for (const QString& name : std::as_const(parsed_.Names)) {
-        const TDbParam* old = FindParam(name);
-        params.push_back(old ? *old : TDbParam(name));
+        const access::Param* old = FindParam(name);
+        params.push_back(old ? *old : access::Param(name));
     }
     params_ = std::move(params);
 }
 
-void TDbQuery::SetParamCheck(bool check) {
+void Query::SetParamCheck(bool check) {
     if (check != paramCheck_) {
         paramCheck_ = check;
         SetSQL(sql_);
     }
 }
 
-void TDbQuery::SetFetchRows(int rows) {
+void Query::SetFetchRows(int rows) {
     fetchRows_ = rows < 1 ? 1 : rows;
 }
 
-TDbParam& TDbQuery::Param(int index) {
+access::Param& Query::Param(int index) {
     if (index < 0 || index >= ParamCount()) {
         throw Exception(QStringLiteral("Parameter index %1 out of bounds").arg(index));
     }
     return params_[static_cast<std::size_t>(index)];
 }
 
-TDbParam* TDbQuery::FindParam(const QString& name) {
-    for (TDbParam& param : params_) {
+access::Param* Query::FindParam(const QString& name) {
+    for (access::Param& param : params_) {
         if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
             return &param;
         }
@@ -85,19 +85,19 @@ TDbParam* TDbQuery::FindParam(const QString& name) {
     return nullptr;
 }
 
-TDbParam& TDbQuery::ParamByName(const QString& name) {
-    TDbParam* param = FindParam(name);
+access::Param& Query::ParamByName(const QString& name) {
+    access::Param* param = FindParam(name);
     if (!param) {
         throw Exception(QStringLiteral("Parameter '%1' not found").arg(name));
     }
     return *param;
 }
 
-void TDbQuery::EnsurePrepared() {
+void Query::EnsurePrepared() {
     if (!connection_) {
         throw Exception(QStringLiteral("Query has no connection"));
     }
-    TDbTransport& transport = connection_->Transport();
+    Transport& transport = connection_->Transport();
     // Drivers that drop prepared statements when a transaction ends need a fresh prepare.
     if (cursorPrepared_ && transport.TransactionEndDropsStatements() &&
         preparedAtTransactionEnds_ != connection_->TransactionEnds()) {
@@ -114,12 +114,12 @@ void TDbQuery::EnsurePrepared() {
     preparedAtTransactionEnds_ = connection_->TransactionEnds();
 }
 
-void TDbQuery::Prepare() {
+void Query::Prepare() {
     EnsurePrepared();
     prepared_ = true;
 }
 
-void TDbQuery::Unprepare() {
+void Query::Unprepare() {
     Close();
     if (cursor_ && cursorPrepared_) {
         cursor_->Unprepare();
@@ -128,11 +128,11 @@ void TDbQuery::Unprepare() {
     prepared_ = false;
 }
 
-std::vector<const TDbParam*> TDbQuery::Markers() const {
-    std::vector<const TDbParam*> markers;
+std::vector<const access::Param*> Query::Markers() const {
+    std::vector<const access::Param*> markers;
     markers.reserve(static_cast<std::size_t>(parsed_.MarkerNames.size()));
     for (const QString& name : parsed_.MarkerNames) {
-        for (const TDbParam& param : params_) {
+        for (const access::Param& param : params_) {
             if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
                 markers.push_back(&param);
                 break;
@@ -142,7 +142,7 @@ std::vector<const TDbParam*> TDbQuery::Markers() const {
     return markers;
 }
 
-qint64 TDbQuery::Execute() {
+qint64 Query::Execute() {
     Close();
     EnsurePrepared();
     cursor_->SetFetchRows(fetchRows_);
@@ -156,14 +156,14 @@ qint64 TDbQuery::Execute() {
     return rowsAffected_;
 }
 
-void TDbQuery::Open() {
+void Query::Open() {
     Execute();
     if (!active_) {
         throw Exception(QStringLiteral("Query returned no result set"));
     }
 }
 
-void TDbQuery::Close() {
+void Query::Close() {
     if (active_ && cursor_) {
         cursor_->CloseResultSet();
     }
@@ -173,18 +173,18 @@ void TDbQuery::Close() {
     recordCount_ = -1;
 }
 
-int TDbQuery::FieldCount() const {
+int Query::FieldCount() const {
     return active_ ? static_cast<int>(cursor_->Fields().size()) : 0;
 }
 
-const TDbField& TDbQuery::Field(int index) const {
+const access::Field& Query::Field(int index) const {
     if (index < 0 || index >= FieldCount()) {
-        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(index));
+        throw Exception(QStringLiteral("access::Field index %1 out of bounds").arg(index));
     }
     return cursor_->Fields()[index];
 }
 
-int TDbQuery::FindField(const QString& name) const {
+int Query::FindField(const QString& name) const {
     for (int i = 0; i < FieldCount(); ++i) {
         if (cursor_->Fields()[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
             return i;
@@ -193,7 +193,7 @@ int TDbQuery::FindField(const QString& name) const {
     return -1;
 }
 
-void TDbQuery::Next() {
+void Query::Next() {
     if (eof_) {
         return;
     }
@@ -204,7 +204,7 @@ void TDbQuery::Next() {
     }
 }
 
-qint64 TDbQuery::RecordCount() {
+qint64 Query::RecordCount() {
     if (!active_) {
         return 0;
     }
@@ -217,7 +217,7 @@ qint64 TDbQuery::RecordCount() {
     return recNo_;
 }
 
-qint64 TDbQuery::CountRecords() {
+qint64 Query::CountRecords() {
     if (!connection_) {
         throw Exception(QStringLiteral("Query has no connection"));
     }
@@ -225,7 +225,7 @@ qint64 TDbQuery::CountRecords() {
     while (inner.endsWith(QLatin1Char(';'))) {
         inner.chop(1);
     }
-    const std::unique_ptr<TDbCursor> counter = connection_->Transport().NewCursor();
+    const std::unique_ptr<Cursor> counter = connection_->Transport().NewCursor();
     counter->Prepare(QStringLiteral("select count(*) from (%1) q").arg(inner));
     counter->SetFetchRows(1);
     counter->Execute(Markers());
@@ -239,12 +239,12 @@ qint64 TDbQuery::CountRecords() {
     return *count;
 }
 
-TDbCell TDbQuery::CellOf(int field) const {
+CellView Query::CellOf(int field) const {
     if (!active_) {
         throw Exception(QStringLiteral("Query is not active"));
     }
     if (field < 0 || field >= FieldCount()) {
-        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(field));
+        throw Exception(QStringLiteral("access::Field index %1 out of bounds").arg(field));
     }
     if (eof_) {
         return {};
@@ -252,16 +252,16 @@ TDbCell TDbQuery::CellOf(int field) const {
     return cursor_->Cell(field);
 }
 
-void TDbQuery::ConversionError(int field, const char* type) const {
+void Query::ConversionError(int field, const char* type) const {
     throw Exception(QStringLiteral("Cannot read field '%1' as %2: '%3'")
                         .arg(Field(field).Name, QLatin1String(type), CellOf(field).ToText()));
 }
 
-bool TDbQuery::IsNull(int field) const {
+bool Query::IsNull(int field) const {
     return CellOf(field).IsNull();
 }
 
-QString TDbQuery::AsString(int field) const {
+QString Query::AsString(int field) const {
     QString text = CellOf(field).ToText();
     if (trimFixedChar_) {
         const TFieldType type = Field(field).DataType;
@@ -276,7 +276,7 @@ QString TDbQuery::AsString(int field) const {
     return text;
 }
 
-qint64 TDbQuery::AsLargeInt(int field) const {
+qint64 Query::AsLargeInt(int field) const {
     const auto value = CellOf(field).ToInt64();
     if (!value) {
         ConversionError(field, "an integer");
@@ -284,7 +284,7 @@ qint64 TDbQuery::AsLargeInt(int field) const {
     return *value;
 }
 
-qint32 TDbQuery::AsInteger(int field) const {
+qint32 Query::AsInteger(int field) const {
     const qint64 value = AsLargeInt(field);
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) {
         ConversionError(field, "a 32-bit integer");
@@ -292,7 +292,7 @@ qint32 TDbQuery::AsInteger(int field) const {
     return static_cast<qint32>(value);
 }
 
-double TDbQuery::AsFloat(int field) const {
+double Query::AsFloat(int field) const {
     const auto value = CellOf(field).ToDouble();
     if (!value) {
         ConversionError(field, "a number");
@@ -300,7 +300,7 @@ double TDbQuery::AsFloat(int field) const {
     return *value;
 }
 
-bool TDbQuery::AsBoolean(int field) const {
+bool Query::AsBoolean(int field) const {
     const auto value = CellOf(field).ToBoolean();
     if (!value) {
         ConversionError(field, "a boolean");
@@ -308,19 +308,19 @@ bool TDbQuery::AsBoolean(int field) const {
     return *value;
 }
 
-QByteArray TDbQuery::AsBytes(int field) const {
+QByteArray Query::AsBytes(int field) const {
     return CellOf(field).ToBytes();
 }
 
-QDateTime TDbQuery::AsDateTime(int field) const {
+QDateTime Query::AsDateTime(int field) const {
     return AsSqlTimeStamp(field).ToDateTime();
 }
 
-TSqlTimeStamp TDbQuery::AsSqlTimeStamp(int field) const {
+SqlTimeStamp Query::AsSqlTimeStamp(int field) const {
     return AsSqlTimeStampOffset(field);
 }
 
-TSqlTimeStampOffset TDbQuery::AsSqlTimeStampOffset(int field) const {
+SqlTimeStampOffset Query::AsSqlTimeStampOffset(int field) const {
     const auto value = CellOf(field).ToTimeStamp();
     if (!value) {
         ConversionError(field, "a date-time");
@@ -328,7 +328,7 @@ TSqlTimeStampOffset TDbQuery::AsSqlTimeStampOffset(int field) const {
     return *value;
 }
 
-void TDbQuery::Swap(TDbQuery& other) {
+void Query::Swap(Query& other) {
     std::swap(sql_, other.sql_);
     std::swap(paramCheck_, other.paramCheck_);
     std::swap(parsed_, other.parsed_);
@@ -344,4 +344,4 @@ void TDbQuery::Swap(TDbQuery& other) {
     std::swap(recordCount_, other.recordCount_);
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -12,9 +12,9 @@
 #include <QString>
 #include <vector>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbConnection;
+class Connection;
 
 // A statement with named parameters (":name") and its forward-only result set.
 //
@@ -25,15 +25,15 @@ class TDbConnection;
 //
 // Reading a NULL gives the empty text, 0, false, empty bytes, the zero date-time (1899-12-30
 // 00:00:00) or the all-zero time stamp; IsNull tells NULLs apart.
-class TDbQuery {
+class Query {
 public:
-    explicit TDbQuery(TDbConnection* connection = nullptr);
-    ~TDbQuery();
-    TDbQuery(const TDbQuery&) = delete;
-    TDbQuery& operator=(const TDbQuery&) = delete;
+    explicit Query(access::Connection* connection = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
-    TDbConnection* Connection() const { return connection_; }
-    void SetConnection(TDbConnection* connection);
+    access::Connection* Connection() const { return connection_; }
+    void SetConnection(access::Connection* connection);
 
     const QString& SQL() const { return sql_; }
     // Closes the query and reads the parameters anew; a parameter whose name is still used keeps
@@ -54,10 +54,10 @@ public:
 
     // Parameters, one per distinct name, in order of first occurrence.
     int ParamCount() const { return static_cast<int>(params_.size()); }
-    TDbParam& Param(int index);
-    TDbParam* FindParam(const QString& name);
+    access::Param& Param(int index);
+    access::Param* FindParam(const QString& name);
     // Raises "Parameter '<name>' not found" when the statement has no such parameter.
-    TDbParam& ParamByName(const QString& name);
+    access::Param& ParamByName(const QString& name);
 
     void Prepare();
     void Unprepare();
@@ -75,7 +75,7 @@ public:
     qint64 RowsAffected() const { return rowsAffected_; }
 
     int FieldCount() const;
-    const TDbField& Field(int index) const;
+    const access::Field& Field(int index) const;
     // -1 when no field has this name (case ignored).
     int FindField(const QString& name) const;
 
@@ -98,33 +98,33 @@ public:
     double AsFloat(int field) const;
     bool AsBoolean(int field) const;
     QByteArray AsBytes(int field) const;
-    // A wall-clock value held as UTC (see TSqlTimeStamp::ToDateTime).
+    // A wall-clock value held as UTC (see SqlTimeStamp::ToDateTime).
     QDateTime AsDateTime(int field) const;
-    TSqlTimeStamp AsSqlTimeStamp(int field) const;
+    SqlTimeStamp AsSqlTimeStamp(int field) const;
     // Offset 00:00 when the value carries none.
-    TSqlTimeStampOffset AsSqlTimeStampOffset(int field) const;
+    SqlTimeStampOffset AsSqlTimeStampOffset(int field) const;
 
 private:
-    friend class TDbConnection;
-    friend class TDbScript;
+    friend class Connection;
+    friend class Script;
     // The connection closes or goes away: drop the cursor that belongs to its transport.
     void ReleaseCursor();
-    void Swap(TDbQuery& other);
+    void Swap(Query& other);
     void EnsurePrepared();
-    std::vector<const TDbParam*> Markers() const;
-    TDbCell CellOf(int field) const;
+    std::vector<const access::Param*> Markers() const;
+    CellView CellOf(int field) const;
     [[noreturn]] void ConversionError(int field, const char* type) const;
 
-    TDbConnection* connection_ = nullptr;
+    access::Connection* connection_ = nullptr;
     QString sql_;
     bool paramCheck_ = true;
     int fetchRows_ = 50;
     bool trimFixedChar_ = false;
     bool queryRecCount_ = false;
 
-    TSqlParamText parsed_;
-    std::deque<TDbParam> params_; // stable addresses for the marker list
-    std::unique_ptr<TDbCursor> cursor_;
+    SqlParamText parsed_;
+    std::deque<access::Param> params_; // stable addresses for the marker list
+    std::unique_ptr<Cursor> cursor_;
     bool prepared_ = false;       // Prepare was called
     bool cursorPrepared_ = false; // the cursor holds the current text
     quint64 preparedAtTransactionEnds_ = 0;
@@ -136,4 +136,4 @@ private:
     qint64 recordCount_ = -1;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

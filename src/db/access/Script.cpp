@@ -5,27 +5,27 @@
 #include "db/access/DbError.h"
 #include "db/access/SqlParams.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-TDbScript::TDbScript(TDbConnection* connection)
-    : ownDataSet_(std::make_unique<TDbQuery>()), dataSet_(ownDataSet_.get()),
-      work_(std::make_unique<TDbQuery>()) {
+Script::Script(access::Connection* connection)
+    : ownDataSet_(std::make_unique<Query>()), dataSet_(ownDataSet_.get()),
+      work_(std::make_unique<Query>()) {
     SetConnection(connection);
 }
 
-TDbScript::~TDbScript() = default;
+Script::~Script() = default;
 
-void TDbScript::SetConnection(TDbConnection* connection) {
+void Script::SetConnection(access::Connection* connection) {
     connection_ = connection;
     ownDataSet_->SetConnection(connection);
     work_->SetConnection(connection);
 }
 
-QStringList TDbScript::MacroNames() const {
-    return TSqlParams::MacroNames(sql_);
+QStringList Script::MacroNames() const {
+    return SqlParams::MacroNames(sql_);
 }
 
-void TDbScript::SetMacroValue(const QString& name, const QString& value) {
+void Script::SetMacroValue(const QString& name, const QString& value) {
     for (auto& macro : macros_) {
         if (macro.first.compare(name, Qt::CaseInsensitive) == 0) {
             macro.second = value;
@@ -35,25 +35,25 @@ void TDbScript::SetMacroValue(const QString& name, const QString& value) {
     macros_.append({name, value});
 }
 
-void TDbScript::SetDataSet(TDbQuery* query) {
+void Script::SetDataSet(Query* query) {
     dataSet_ = query ? query : ownDataSet_.get();
 }
 
-QString TDbScript::ExpandedSql() const {
-    return TSqlParams::MacroNames(sql_).isEmpty() ? sql_ : TSqlParams::ExpandMacros(sql_, macros_);
+QString Script::ExpandedSql() const {
+    return SqlParams::MacroNames(sql_).isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
 }
 
-QList<TSqlStatementText> TDbScript::Statements() const {
+QList<StatementText> Script::Statements() const {
     const QString provider = connection_ ? connection_->ProviderName() : QString();
-    return TSqlScriptSplitter::Split(ExpandedSql(), TSqlScriptSplitter::RulesOf(provider));
+    return ScriptSplitter::Split(ExpandedSql(), ScriptSplitter::RulesOf(provider));
 }
 
-bool TDbScript::Execute() {
+bool Script::Execute() {
     if (!connection_) {
         throw Exception(QStringLiteral("Script has no connection"));
     }
-    const QList<TSqlStatementText> statements = Statements();
-    TDbQuery& dataSet = *dataSet_;
+    const QList<StatementText> statements = Statements();
+    Query& dataSet = *dataSet_;
     dataSet.SetConnection(connection_);
     dataSet.Close();
     work_->SetParamCheck(false);
@@ -62,7 +62,7 @@ bool TDbScript::Execute() {
     work_->SetQueryRecCount(dataSet.QueryRecCount());
 
     bool allDone = true;
-    for (const TSqlStatementText& statement : statements) {
+    for (const StatementText& statement : statements) {
         qint64 rows = 0;
         bool hasResultSet = false;
         try {
@@ -75,12 +75,12 @@ bool TDbScript::Execute() {
                 work_->Close();
             }
         } catch (const Exception& error) {
-            const TErrorAction action = onError_ ? onError_(statement, error) : TErrorAction::Fail;
-            if (action == TErrorAction::Fail) {
-                throw EDbScriptError(error, statement.Text, statement.Line);
+            const ErrorAction action = onError_ ? onError_(statement, error) : ErrorAction::Fail;
+            if (action == ErrorAction::Fail) {
+                throw ScriptError(error, statement.Text, statement.Line);
             }
             allDone = false;
-            if (action == TErrorAction::Abort) {
+            if (action == ErrorAction::Abort) {
                 break;
             }
             continue;
@@ -92,4 +92,4 @@ bool TDbScript::Execute() {
     return allDone;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

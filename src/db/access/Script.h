@@ -10,40 +10,42 @@
 #include <QString>
 
 namespace tarnwell {
-
 class Exception;
+} // namespace tarnwell
+
+namespace tarnwell::access {
 
 // Runs a text of several statements on one connection, cut by the rules of the connection's
-// kind (TSqlScriptSplitter), one after another and each committing by itself unless the caller
+// kind (ScriptSplitter), one after another and each committing by itself unless the caller
 // holds a transaction. Statements go to the database as written (no ":name" parameters).
 //
 // The result set of the last statement that returned rows stays open in the data set, a query
 // the caller reads like any other.
-class TDbScript {
+class Script {
 public:
-    enum class TErrorAction {
-        Fail,     // stop and raise EDbScriptError (the default without a handler)
+    enum class ErrorAction {
+        Fail,     // stop and raise ScriptError (the default without a handler)
         Abort,    // stop quietly; Execute returns false
         Continue, // go on with the next statement; Execute returns false at the end
     };
     // Called after every statement that ran; rowsAffected is -1 when the database does not tell.
-    using TStatementDone = std::function<void(const TSqlStatementText& statement,
-                                              qint64 rowsAffected, bool hasResultSet)>;
+    using TStatementDone =
+        std::function<void(const StatementText& statement, qint64 rowsAffected, bool hasResultSet)>;
     using TErrorHandler =
-        std::function<TErrorAction(const TSqlStatementText& statement, const Exception& error)>;
+        std::function<ErrorAction(const StatementText& statement, const Exception& error)>;
 
-    explicit TDbScript(TDbConnection* connection = nullptr);
-    ~TDbScript();
-    TDbScript(const TDbScript&) = delete;
-    TDbScript& operator=(const TDbScript&) = delete;
+    explicit Script(access::Connection* connection = nullptr);
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
 
-    TDbConnection* Connection() const { return connection_; }
-    void SetConnection(TDbConnection* connection);
+    access::Connection* Connection() const { return connection_; }
+    void SetConnection(access::Connection* connection);
 
     const QString& SQL() const { return sql_; }
     void SetSQL(const QString& sql) { sql_ = sql; }
 
-    // Macros "&name" of the text (see TSqlParams); each is replaced by its value when the script
+    // Macros "&name" of the text (see SqlParams); each is replaced by its value when the script
     // runs. Values are kept across SetSQL.
     QStringList MacroNames() const;
     void SetMacroValue(const QString& name, const QString& value);
@@ -53,27 +55,27 @@ public:
 
     // The query that receives result sets: the script's own unless one is given (not owned; its
     // FetchRows, TrimFixedChar and QueryRecCount apply). nullptr returns to the script's own.
-    TDbQuery& DataSet() { return *dataSet_; }
-    void SetDataSet(TDbQuery* query);
+    Query& DataSet() { return *dataSet_; }
+    void SetDataSet(Query* query);
 
     // The statements the text splits into on this connection's kind.
-    QList<TSqlStatementText> Statements() const;
+    QList<StatementText> Statements() const;
 
-    // Runs the script; true when every statement succeeded. Raises EDbScriptError on a failure
+    // Runs the script; true when every statement succeeded. Raises ScriptError on a failure
     // the error handler does not take (statements before it stay done).
     bool Execute();
 
 private:
     QString ExpandedSql() const;
 
-    TDbConnection* connection_ = nullptr;
+    access::Connection* connection_ = nullptr;
     QString sql_;
     QList<QPair<QString, QString>> macros_;
     TStatementDone onStatementDone_;
     TErrorHandler onError_;
-    std::unique_ptr<TDbQuery> ownDataSet_;
-    TDbQuery* dataSet_ = nullptr;
-    std::unique_ptr<TDbQuery> work_;
+    std::unique_ptr<Query> ownDataSet_;
+    Query* dataSet_ = nullptr;
+    std::unique_ptr<Query> work_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

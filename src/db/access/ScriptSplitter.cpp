@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -13,8 +13,8 @@ bool IsLineBlank(QChar c) {
 }
 
 // A "/" with nothing but blanks before and after it on its line.
-bool IsSlashLine(const QString& script, const TSqlToken& token) {
-    if (token.Kind != TSqlTokenKind::Symbol || script[token.Start] != QLatin1Char('/')) {
+bool IsSlashLine(const QString& script, const SqlToken& token) {
+    if (token.Kind != SqlTokenKind::Symbol || script[token.Start] != QLatin1Char('/')) {
         return false;
     }
     qsizetype before = token.Start - 1;
@@ -61,14 +61,14 @@ bool IsOraclePlSqlUnit(const QStringList& words) {
 
 class TSplitter {
 public:
-    TSplitter(const QString& script, TSqlSplitRules rules)
+    TSplitter(const QString& script, SplitRules rules)
         : script_(script), rules_(rules),
-          tokens_(TSqlLexer::Tokenize(script, false, rules == TSqlSplitRules::Oracle)) {}
+          tokens_(SqlLexer::Tokenize(script, false, rules == SplitRules::Oracle)) {}
 
-    QList<TSqlStatementText> Run() {
+    QList<StatementText> Run() {
         for (qsizetype i = 0; i < tokens_.size(); ++i) {
-            const TSqlToken& token = tokens_[i];
-            if (rules_ == TSqlSplitRules::Oracle && IsSlashLine(script_, token)) {
+            const SqlToken& token = tokens_[i];
+            if (rules_ == SplitRules::Oracle && IsSlashLine(script_, token)) {
                 Emit();
                 continue;
             }
@@ -83,12 +83,12 @@ public:
                 first_ = i;
             }
             last_ = i;
-            if (token.Kind == TSqlTokenKind::Identifier) {
+            if (token.Kind == SqlTokenKind::Identifier) {
                 const QString word = Word(token);
                 if (words_.size() < 8) {
                     words_.append(word);
                 }
-                if (rules_ == TSqlSplitRules::Semicolon) {
+                if (rules_ == SplitRules::Semicolon) {
                     i = TrackBody(i, word);
                 }
             }
@@ -98,16 +98,16 @@ public:
     }
 
 private:
-    bool IsSymbol(const TSqlToken& token, char16_t c) const {
-        return token.Kind == TSqlTokenKind::Symbol && script_[token.Start] == QChar(c);
+    bool IsSymbol(const SqlToken& token, char16_t c) const {
+        return token.Kind == SqlTokenKind::Symbol && script_[token.Start] == QChar(c);
     }
 
-    QString Word(const TSqlToken& token) const {
+    QString Word(const SqlToken& token) const {
         return script_.mid(token.Start, token.Length).toUpper();
     }
 
     bool EndsStatement() const {
-        if (rules_ == TSqlSplitRules::Oracle) {
+        if (rules_ == SplitRules::Oracle) {
             return !IsOraclePlSqlUnit(words_);
         }
         return depth_ == 0;
@@ -126,7 +126,7 @@ private:
     // Follows BEGIN/CASE ... END nesting; returns the index of the last token consumed.
     qsizetype TrackBody(qsizetype i, const QString& word) {
         const qsizetype next = NextMeaningful(i);
-        const QString nextWord = next >= 0 && tokens_[next].Kind == TSqlTokenKind::Identifier
+        const QString nextWord = next >= 0 && tokens_[next].Kind == SqlTokenKind::Identifier
                                      ? Word(tokens_[next])
                                      : QString();
         if (word == QLatin1String("BEGIN")) {
@@ -180,9 +180,9 @@ private:
     }
 
     const QString& script_;
-    TSqlSplitRules rules_;
-    QList<TSqlToken> tokens_;
-    QList<TSqlStatementText> statements_;
+    SplitRules rules_;
+    QList<SqlToken> tokens_;
+    QList<StatementText> statements_;
     QStringList words_;
     qsizetype first_ = -1;
     qsizetype last_ = -1;
@@ -193,14 +193,14 @@ private:
 
 } // namespace
 
-TSqlSplitRules TSqlScriptSplitter::RulesOf(const QString& providerName) {
+SplitRules ScriptSplitter::RulesOf(const QString& providerName) {
     return providerName.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0
-               ? TSqlSplitRules::Oracle
-               : TSqlSplitRules::Semicolon;
+               ? SplitRules::Oracle
+               : SplitRules::Semicolon;
 }
 
-QList<TSqlStatementText> TSqlScriptSplitter::Split(const QString& script, TSqlSplitRules rules) {
+QList<StatementText> ScriptSplitter::Split(const QString& script, SplitRules rules) {
     return TSplitter(script, rules).Run();
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -3,10 +3,10 @@
 #include <QList>
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // How a script is cut into statements.
-enum class TSqlSplitRules {
+enum class SplitRules {
     // ";" ends a statement outside quotes and comments. A PL/SQL unit (CREATE [OR REPLACE]
     // [EDITIONABLE|NONEDITIONABLE] FUNCTION, PROCEDURE, PACKAGE [BODY], TRIGGER, TYPE [BODY],
     // LIBRARY, JAVA, or an anonymous block starting with DECLARE or BEGIN) keeps its semicolons
@@ -19,21 +19,21 @@ enum class TSqlSplitRules {
     Semicolon,
 };
 
-struct TSqlStatementText {
+struct StatementText {
     QString Text; // without the ending ";" or "/" line; a PL/SQL unit keeps its final "END;"
     int Line = 1; // 1-based line of the script on which the statement begins
 
-    bool operator==(const TSqlStatementText&) const = default;
+    bool operator==(const StatementText&) const = default;
 };
 
-class TSqlScriptSplitter {
+class ScriptSplitter {
 public:
     // Oracle rules for the provider name "Oracle" (case ignored), semicolon rules otherwise.
-    static TSqlSplitRules RulesOf(const QString& providerName);
+    static SplitRules RulesOf(const QString& providerName);
 
     // The statements of a script, in order; parts that hold only blanks and comments are left
     // out, and leading or trailing blanks and comments of a statement are cut off.
-    static QList<TSqlStatementText> Split(const QString& script, TSqlSplitRules rules);
+    static QList<StatementText> Split(const QString& script, SplitRules rules);
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

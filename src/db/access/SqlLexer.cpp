@@ -1,6 +1,6 @@
 #include "db/access/SqlLexer.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -19,10 +19,10 @@ bool IsDigit(QChar c) {
 
 } // namespace
 
-TSqlLexer::TSqlLexer(QStringView text, bool oracleQuotes)
+SqlLexer::SqlLexer(QStringView text, bool oracleQuotes)
     : text_(text), oracleQuotes_(oracleQuotes) {}
 
-qsizetype TSqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
+qsizetype SqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
     qsizetype pos = from + 1;
     while (pos < text_.size()) {
         if (text_[pos] == quote) {
@@ -38,7 +38,7 @@ qsizetype TSqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
 }
 
 // q'X...X' where X is any character; the brackets ( [ { < close with their partner.
-qsizetype TSqlLexer::OracleQuoteEnd(qsizetype from) const {
+qsizetype SqlLexer::OracleQuoteEnd(qsizetype from) const {
     const qsizetype delimiter = from + 2;
     if (delimiter >= text_.size()) {
         return text_.size();
@@ -68,46 +68,46 @@ qsizetype TSqlLexer::OracleQuoteEnd(qsizetype from) const {
     return text_.size();
 }
 
-bool TSqlLexer::Next(TSqlToken& token) {
+bool SqlLexer::Next(SqlToken& token) {
     if (pos_ >= text_.size()) {
         return false;
     }
     const qsizetype start = pos_;
     const QChar c = text_[pos_];
     const QChar next = pos_ + 1 < text_.size() ? text_[pos_ + 1] : QChar();
-    TSqlTokenKind kind = TSqlTokenKind::Symbol;
+    SqlTokenKind kind = SqlTokenKind::Symbol;
     qsizetype end = start + 1;
 
     if (c.isSpace()) {
-        kind = TSqlTokenKind::Blank;
+        kind = SqlTokenKind::Blank;
         while (end < text_.size() && text_[end].isSpace()) {
             ++end;
         }
     } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-        kind = TSqlTokenKind::LineComment;
+        kind = SqlTokenKind::LineComment;
         end = text_.indexOf(QLatin1Char('\n'), start);
         end = end < 0 ? text_.size() : end;
     } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-        kind = TSqlTokenKind::BlockComment;
+        kind = SqlTokenKind::BlockComment;
         end = text_.indexOf(QLatin1String("*/"), start + 2);
         end = end < 0 ? text_.size() : end + 2;
     } else if (c == QLatin1Char('\'')) {
-        kind = TSqlTokenKind::String;
+        kind = SqlTokenKind::String;
         end = QuotedEnd(start, c);
     } else if (oracleQuotes_ && (c == QLatin1Char('q') || c == QLatin1Char('Q')) &&
                next == QLatin1Char('\'')) {
-        kind = TSqlTokenKind::String;
+        kind = SqlTokenKind::String;
         end = OracleQuoteEnd(start);
     } else if (c == QLatin1Char('"')) {
-        kind = TSqlTokenKind::QuotedName;
+        kind = SqlTokenKind::QuotedName;
         end = QuotedEnd(start, c);
     } else if (IsNameStart(c)) {
-        kind = TSqlTokenKind::Identifier;
+        kind = SqlTokenKind::Identifier;
         while (end < text_.size() && IsNamePart(text_[end])) {
             ++end;
         }
     } else if (IsDigit(c) || (c == QLatin1Char('.') && IsDigit(next))) {
-        kind = TSqlTokenKind::Number;
+        kind = SqlTokenKind::Number;
         while (end < text_.size() && IsDigit(text_[end])) {
             ++end;
         }
@@ -136,10 +136,10 @@ bool TSqlLexer::Next(TSqlToken& token) {
     return true;
 }
 
-QList<TSqlToken> TSqlLexer::Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes) {
-    QList<TSqlToken> tokens;
-    TSqlLexer lexer(text, oracleQuotes);
-    TSqlToken token;
+QList<SqlToken> SqlLexer::Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes) {
+    QList<SqlToken> tokens;
+    SqlLexer lexer(text, oracleQuotes);
+    SqlToken token;
     while (lexer.Next(token)) {
         if (!skipBlanks || !token.IsBlankOrComment()) {
             tokens.append(token);
@@ -148,4 +148,4 @@ QList<TSqlToken> TSqlLexer::Tokenize(QStringView text, bool skipBlanks, bool ora
     return tokens;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringView>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-enum class TSqlTokenKind {
+enum class SqlTokenKind {
     Blank,        // blanks, tabs and line ends
     LineComment,  // -- up to the end of the line
     BlockComment, // /* ... */
@@ -17,31 +17,31 @@ enum class TSqlTokenKind {
     Symbol,       // any other single character
 };
 
-struct TSqlToken {
-    TSqlTokenKind Kind = TSqlTokenKind::Blank;
+struct SqlToken {
+    SqlTokenKind Kind = SqlTokenKind::Blank;
     qsizetype Start = 0;
     qsizetype Length = 0;
 
     qsizetype End() const { return Start + Length; }
     bool IsBlankOrComment() const {
-        return Kind == TSqlTokenKind::Blank || Kind == TSqlTokenKind::LineComment ||
-               Kind == TSqlTokenKind::BlockComment;
+        return Kind == SqlTokenKind::Blank || Kind == SqlTokenKind::LineComment ||
+               Kind == SqlTokenKind::BlockComment;
     }
 };
 
 // The one lexer of SQL text: the script splitter, the parameter and macro parsers and callers
 // that read simple configuration texts all see quotes and comments the same way. An unterminated
 // string or comment runs to the end of the text.
-class TSqlLexer {
+class SqlLexer {
 public:
     // oracleQuotes: also read Oracle's alternative quoting q'<delimiter>...<delimiter>'.
-    explicit TSqlLexer(QStringView text, bool oracleQuotes = false);
+    explicit SqlLexer(QStringView text, bool oracleQuotes = false);
 
     // The next token; false at the end of the text.
-    bool Next(TSqlToken& token);
+    bool Next(SqlToken& token);
 
     // All tokens of a text; with skipBlanks, blanks and comments are left out.
-    static QList<TSqlToken> Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes = false);
+    static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes = false);
 
 private:
     qsizetype QuotedEnd(qsizetype from, QChar quote) const;
@@ -52,4 +52,4 @@ private:
     bool oracleQuotes_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

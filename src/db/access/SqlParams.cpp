@@ -2,7 +2,7 @@
 
 #include "db/access/SqlLexer.h"
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -15,23 +15,23 @@ struct TReference {
 };
 
 template <typename Visit> void ForEachReference(const QString& sql, QChar symbol, Visit visit) {
-    const QList<TSqlToken> tokens = TSqlLexer::Tokenize(sql, false, true);
+    const QList<SqlToken> tokens = SqlLexer::Tokenize(sql, false, true);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const TSqlToken& token = tokens[i];
-        if (token.Kind != TSqlTokenKind::Symbol || sql[token.Start] != symbol) {
+        const SqlToken& token = tokens[i];
+        if (token.Kind != SqlTokenKind::Symbol || sql[token.Start] != symbol) {
             continue;
         }
-        const bool doubledBefore = i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Symbol &&
+        const bool doubledBefore = i > 0 && tokens[i - 1].Kind == SqlTokenKind::Symbol &&
                                    sql[tokens[i - 1].Start] == symbol;
         if (doubledBefore || i + 1 >= tokens.size()) {
             continue;
         }
-        const TSqlToken& name = tokens[i + 1];
-        if (name.Kind == TSqlTokenKind::Symbol && sql[name.Start] == symbol) {
+        const SqlToken& name = tokens[i + 1];
+        if (name.Kind == SqlTokenKind::Symbol && sql[name.Start] == symbol) {
             ++i; // skip the second of a doubled symbol
             continue;
         }
-        if (name.Kind != TSqlTokenKind::Identifier && name.Kind != TSqlTokenKind::Number) {
+        if (name.Kind != SqlTokenKind::Identifier && name.Kind != SqlTokenKind::Number) {
             continue;
         }
         visit(TReference{token.Start, name.End() - token.Start, sql.mid(name.Start, name.Length)});
@@ -47,8 +47,8 @@ void AddOnce(QStringList& names, const QString& name) {
 
 } // namespace
 
-TSqlParamText TSqlParams::Parse(const QString& sql) {
-    TSqlParamText result;
+SqlParamText SqlParams::Parse(const QString& sql) {
+    SqlParamText result;
     qsizetype copied = 0;
     ForEachReference(sql, QLatin1Char(':'), [&](const TReference& reference) {
         result.Sql += QStringView(sql).mid(copied, reference.Start - copied);
@@ -61,14 +61,14 @@ TSqlParamText TSqlParams::Parse(const QString& sql) {
     return result;
 }
 
-QStringList TSqlParams::MacroNames(const QString& sql) {
+QStringList SqlParams::MacroNames(const QString& sql) {
     QStringList names;
     ForEachReference(sql, QLatin1Char('&'),
                      [&](const TReference& reference) { AddOnce(names, reference.Name); });
     return names;
 }
 
-QString TSqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values) {
+QString SqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values) {
     QString result;
     qsizetype copied = 0;
     ForEachReference(sql, QLatin1Char('&'), [&](const TReference& reference) {
@@ -85,4 +85,4 @@ QString TSqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, 
     return result;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -3,20 +3,20 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // Statement text with named parameters ":name" turned into the positional markers "?" that
 // drivers take. Quoted texts and names, comments, "::" casts and ":=" are left alone; a name may
 // occur several times, each occurrence becomes a marker of its own.
-struct TSqlParamText {
+struct SqlParamText {
     QString Sql;             // the text with every :name replaced by ?
     QStringList MarkerNames; // the parameter of each marker, in marker order
     QStringList Names;       // each parameter once, in order of first occurrence (case ignored)
 };
 
-class TSqlParams {
+class SqlParams {
 public:
-    static TSqlParamText Parse(const QString& sql);
+    static SqlParamText Parse(const QString& sql);
 
     // Macros are "&name" outside quotes and comments ("&&" is not a macro): the distinct names
     // in order of first occurrence (case ignored), and the text with each macro replaced by the
@@ -25,4 +25,4 @@ public:
     static QString ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values);
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

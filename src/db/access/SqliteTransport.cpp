@@ -2,7 +2,7 @@
 
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
-#include "db/access/FieldTypeMap.h"
+#include "db/access/NativeTypeMap.h"
 #include "db/access/Param.h"
 
 #include <deque>
@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -68,9 +68,9 @@ QString QuotedSchema(const QString& schema) {
            QLatin1Char('"');
 }
 
-class TSqliteCursor : public TDbCursor {
+class TSqliteCursor : public Cursor {
 public:
-    explicit TSqliteCursor(TSqliteTransport& transport) : transport_(transport) {}
+    explicit TSqliteCursor(SqliteTransport& transport) : transport_(transport) {}
 
     void Prepare(const QString& sql) override {
         Unprepare();
@@ -83,7 +83,7 @@ public:
         }
         statement_.reset(raw);
         if (!statement_) {
-            throw EDbError(QStringLiteral("The statement is empty"), QString(), SQLITE_MISUSE);
+            throw DbError(QStringLiteral("The statement is empty"), QString(), SQLITE_MISUSE);
         }
         // A second statement would silently not run: refuse it.
         const auto used =
@@ -95,9 +95,9 @@ public:
             next) {
             sqlite3_finalize(next);
             statement_.reset();
-            throw EDbError(QStringLiteral("Only one statement can run at a time; use a script "
-                                          "for several"),
-                           QString(), SQLITE_MISUSE);
+            throw DbError(QStringLiteral("Only one statement can run at a time; use a script "
+                                         "for several"),
+                          QString(), SQLITE_MISUSE);
         }
     }
 
@@ -109,15 +109,15 @@ public:
 
     bool Prepared() const override { return statement_ != nullptr; }
 
-    qint64 Execute(const std::vector<const TDbParam*>& markers) override {
+    qint64 Execute(const std::vector<const Param*>& markers) override {
         CloseResultSet();
         sqlite3_stmt* statement = statement_.get();
         const int expected = sqlite3_bind_parameter_count(statement);
         if (expected != static_cast<int>(markers.size())) {
-            throw EDbError(QStringLiteral("The statement has %1 parameter markers, %2 values given")
-                               .arg(expected)
-                               .arg(markers.size()),
-                           QString(), SQLITE_RANGE);
+            throw DbError(QStringLiteral("The statement has %1 parameter markers, %2 values given")
+                              .arg(expected)
+                              .arg(markers.size()),
+                          QString(), SQLITE_RANGE);
         }
         sqlite3_clear_bindings(statement);
         for (int i = 0; i < expected; ++i) {
@@ -142,7 +142,7 @@ public:
     }
 
     bool HasResultSet() const override { return hasResultSet_; }
-    const QList<TDbField>& Fields() const override { return fields_; }
+    const QList<Field>& Fields() const override { return fields_; }
     void SetFetchRows(int) override {} // rows come from the same process one by one anyway
 
     bool Fetch() override {
@@ -165,29 +165,29 @@ public:
         return false;
     }
 
-    TDbCell Cell(int column) const override {
+    CellView Cell(int column) const override {
         sqlite3_stmt* statement = statement_.get();
-        TDbCell cell;
+        CellView cell;
         switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
-            cell.CellKind = fields_[column].DataType == ftBoolean ? TDbCell::Kind::Boolean
-                                                                  : TDbCell::Kind::Integer;
+            cell.CellKind = fields_[column].DataType == ftBoolean ? CellView::Kind::Boolean
+                                                                  : CellView::Kind::Integer;
             cell.Integer = sqlite3_column_int64(statement, column);
             break;
         case SQLITE_FLOAT:
-            cell.CellKind = TDbCell::Kind::Float;
+            cell.CellKind = CellView::Kind::Float;
             cell.Float = sqlite3_column_double(statement, column);
             break;
         case SQLITE_TEXT: {
             const auto* text =
                 static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-            cell.CellKind = TDbCell::Kind::Text;
+            cell.CellKind = CellView::Kind::Text;
             cell.Text = QStringView(text, sqlite3_column_bytes16(statement, column) / 2);
             break;
         }
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-            cell.CellKind = TDbCell::Kind::Bytes;
+            cell.CellKind = CellView::Kind::Bytes;
             cell.Bytes = QByteArrayView(bytes, sqlite3_column_bytes(statement, column));
             break;
         }
@@ -207,12 +207,12 @@ public:
     }
 
 private:
-    void Bind(int index, const TDbParam& param) {
+    void Bind(int index, const Param& param) {
         sqlite3_stmt* statement = statement_.get();
         struct TBinder {
             sqlite3_stmt* statement;
             int index;
-            const TDbParam& param;
+            const Param& param;
             int operator()(std::monostate) const { return sqlite3_bind_null(statement, index); }
             int operator()(const QString& value) const { return Text(value); }
             int operator()(qint32 value) const {
@@ -227,8 +227,8 @@ private:
             int operator()(bool value) const {
                 return sqlite3_bind_int(statement, index, value ? 1 : 0);
             }
-            int operator()(const TDbParam::TDecimal&) const { return Text(param.TextValue()); }
-            int operator()(const TSqlTimeStamp&) const { return Text(param.TextValue()); }
+            int operator()(const Param::Decimal&) const { return Text(param.TextValue()); }
+            int operator()(const SqlTimeStamp&) const { return Text(param.TextValue()); }
             int operator()(const QByteArray& value) const {
                 switch (param.DataType()) {
                 case ftMemo:
@@ -259,7 +259,7 @@ private:
         fields_.clear();
         sqlite3_stmt* statement = statement_.get();
         for (int i = 0; i < columns; ++i) {
-            TDbField field;
+            Field field;
             field.Name = QString::fromUtf16(
                 static_cast<const char16_t*>(sqlite3_column_name16(statement, i)));
             const auto* declared =
@@ -267,19 +267,19 @@ private:
             if (declared && *declared) {
                 const TDeclaredType type = ParseDeclaredType(QString::fromUtf16(declared));
                 field.TypeName = type.Name;
-                field.DataType = TFieldTypeMap::FromSqliteDeclared(QString::fromUtf16(declared));
+                field.DataType = NativeTypeMap::FromSqliteDeclared(QString::fromUtf16(declared));
                 ApplySizes(field.DataType, type, field.Size, field.Precision, field.Scale);
             } else {
-                field.DataType = TFieldTypeMap::FromSqliteStorage(
+                field.DataType = NativeTypeMap::FromSqliteStorage(
                     pendingRow_ ? sqlite3_column_type(statement, i) : SQLITE_NULL);
             }
             fields_.append(field);
         }
     }
 
-    TSqliteTransport& transport_;
+    SqliteTransport& transport_;
     TStatementPtr statement_;
-    QList<TDbField> fields_;
+    QList<Field> fields_;
     bool hasResultSet_ = false;
     bool pendingRow_ = false;
     bool done_ = false;
@@ -287,21 +287,21 @@ private:
 
 } // namespace
 
-void TSqliteTransport::TCloser::operator()(sqlite3* db) const {
+void SqliteTransport::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-TSqliteTransport::TSqliteTransport(const TDbConnection& settings) {
+SqliteTransport::SqliteTransport(const Connection& settings) {
     const QString path = settings.Database();
     const bool create = settings.SpecificOption(QStringLiteral("CreateDatabase"))
                             .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     const bool inMemory = path == QLatin1String(":memory:");
     if (path.isEmpty()) {
-        throw EDbError(QStringLiteral("No database file given"), QString(), SQLITE_CANTOPEN);
+        throw DbError(QStringLiteral("No database file given"), QString(), SQLITE_CANTOPEN);
     }
     if (!create && !inMemory && !QFileInfo::exists(path)) {
-        throw EDbError(QStringLiteral("Database file '%1' does not exist").arg(path), QString(),
-                       SQLITE_CANTOPEN);
+        throw DbError(QStringLiteral("Database file '%1' does not exist").arg(path), QString(),
+                      SQLITE_CANTOPEN);
     }
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -309,55 +309,55 @@ TSqliteTransport::TSqliteTransport(const TDbConnection& settings) {
     db_.reset(raw);
     if (rc != SQLITE_OK) {
         if (!db_) {
-            throw EDbError(QString::fromUtf8(sqlite3_errstr(rc)), QString(), rc);
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), QString(), rc);
         }
         Fail();
     }
     sqlite3_extended_result_codes(raw, 1);
 }
 
-TSqliteTransport::~TSqliteTransport() = default;
+SqliteTransport::~SqliteTransport() = default;
 
-void TSqliteTransport::Fail() const {
+void SqliteTransport::Fail() const {
     sqlite3* db = db_.get();
-    throw EDbError(QString::fromUtf8(sqlite3_errmsg(db)), QString(), sqlite3_extended_errcode(db));
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString(), sqlite3_extended_errcode(db));
 }
 
-QString TSqliteTransport::DbmsName() const {
+QString SqliteTransport::DbmsName() const {
     return QStringLiteral("SQLite");
 }
 
-QString TSqliteTransport::ServerVersion() const {
+QString SqliteTransport::ServerVersion() const {
     return QString::fromLatin1(sqlite3_libversion());
 }
 
-void TSqliteTransport::Exec(const char* sql) {
+void SqliteTransport::Exec(const char* sql) {
     if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         Fail();
     }
 }
 
-void TSqliteTransport::StartTransaction() {
+void SqliteTransport::StartTransaction() {
     Exec("BEGIN");
 }
 
-void TSqliteTransport::Commit() {
+void SqliteTransport::Commit() {
     Exec("COMMIT");
 }
 
-void TSqliteTransport::Rollback() {
+void SqliteTransport::Rollback() {
     Exec("ROLLBACK");
 }
 
-std::unique_ptr<TDbCursor> TSqliteTransport::NewCursor() {
+std::unique_ptr<Cursor> SqliteTransport::NewCursor() {
     return std::make_unique<TSqliteCursor>(*this);
 }
 
-QList<QStringList> TSqliteTransport::Rows(const QString& sql, const QStringList& args) {
+QList<QStringList> SqliteTransport::Rows(const QString& sql, const QStringList& args) {
     TSqliteCursor cursor(*this);
     cursor.Prepare(sql);
-    std::deque<TDbParam> params;
-    std::vector<const TDbParam*> markers;
+    std::deque<Param> params;
+    std::vector<const Param*> markers;
     for (const QString& arg : args) {
         params.emplace_back(QString());
         params.back().SetAsString(arg);
@@ -375,31 +375,31 @@ QList<QStringList> TSqliteTransport::Rows(const QString& sql, const QStringList&
     return rows;
 }
 
-QStringList TSqliteTransport::Tables(const QString& schema, TDbTableKind kind) {
+QStringList SqliteTransport::Tables(const QString& schema, TableKind kind) {
     QStringList names;
     const auto rows =
         Rows(QStringLiteral("select name from %1.sqlite_master where type = ? and "
                             "name not like 'sqlite\\_%' escape '\\' order by name")
                  .arg(QuotedSchema(schema)),
-             {kind == TDbTableKind::View ? QStringLiteral("view") : QStringLiteral("table")});
+             {kind == TableKind::View ? QStringLiteral("view") : QStringLiteral("table")});
     for (const QStringList& row : rows) {
         names.append(row[0]);
     }
     return names;
 }
 
-QList<TDbColumnInfo> TSqliteTransport::Columns(const QString& schema, const QString& table) {
-    QList<TDbColumnInfo> columns;
+QList<ColumnInfo> SqliteTransport::Columns(const QString& schema, const QString& table) {
+    QList<ColumnInfo> columns;
     const auto rows = Rows(QStringLiteral("select name, type, \"notnull\", dflt_value from "
                                           "pragma_table_info(?, ?) order by cid"),
                            {table, schema.isEmpty() ? QStringLiteral("main") : schema});
     for (const QStringList& row : rows) {
-        TDbColumnInfo column;
+        ColumnInfo column;
         column.Name = row[0];
         const TDeclaredType declared = ParseDeclaredType(row[1]);
         column.TypeName = declared.Name;
         column.DataType =
-            row[1].trimmed().isEmpty() ? ftString : TFieldTypeMap::FromSqliteDeclared(row[1]);
+            row[1].trimmed().isEmpty() ? ftString : NativeTypeMap::FromSqliteDeclared(row[1]);
         ApplySizes(column.DataType, declared, column.Length, column.Precision, column.Scale);
         column.Nullable = row[2] == QLatin1String("0");
         column.DefaultValue = row[3];
@@ -408,14 +408,14 @@ QList<TDbColumnInfo> TSqliteTransport::Columns(const QString& schema, const QStr
     return columns;
 }
 
-QList<TDbIndexInfo> TSqliteTransport::Indexes(const QString& schema, const QString& table) {
+QList<IndexInfo> SqliteTransport::Indexes(const QString& schema, const QString& table) {
     const QString schemaName = schema.isEmpty() ? QStringLiteral("main") : schema;
-    QList<TDbIndexInfo> indexes;
+    QList<IndexInfo> indexes;
     const auto rows = Rows(QStringLiteral("select name, \"unique\" from pragma_index_list(?, ?) "
                                           "order by name"),
                            {table, schemaName});
     for (const QStringList& row : rows) {
-        TDbIndexInfo index;
+        IndexInfo index;
         index.Name = row[0];
         index.Unique = row[1] != QLatin1String("0");
         const auto columns = Rows(QStringLiteral("select name from pragma_index_info(?, ?) "
@@ -429,7 +429,7 @@ QList<TDbIndexInfo> TSqliteTransport::Indexes(const QString& schema, const QStri
     return indexes;
 }
 
-QStringList TSqliteTransport::PrimaryKey(const QString& schema, const QString& table) {
+QStringList SqliteTransport::PrimaryKey(const QString& schema, const QString& table) {
     QStringList names;
     const auto rows = Rows(QStringLiteral("select name from pragma_table_info(?, ?) where pk > 0 "
                                           "order by pk"),
@@ -440,4 +440,4 @@ QStringList TSqliteTransport::PrimaryKey(const QString& schema, const QString& t
     return names;
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access

@@ -7,17 +7,17 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbConnection;
+class Connection;
 
 // In-process SQLite. The database file is the connection's Database; ":memory:" gives a private
 // in-memory database. Values are read as SQLite stores them (dates as the text they were
-// written as) and field types come from the declared column types (TFieldTypeMap).
-class TSqliteTransport : public TDbTransport {
+// written as) and field types come from the declared column types (NativeTypeMap).
+class SqliteTransport : public Transport {
 public:
-    explicit TSqliteTransport(const TDbConnection& settings);
-    ~TSqliteTransport() override;
+    explicit SqliteTransport(const Connection& settings);
+    ~SqliteTransport() override;
 
     QString DbmsName() const override;
     QString ServerVersion() const override;
@@ -28,19 +28,19 @@ public:
     void Commit() override;
     void Rollback() override;
 
-    std::unique_ptr<TDbCursor> NewCursor() override;
+    std::unique_ptr<Cursor> NewCursor() override;
 
-    QStringList Tables(const QString& schema, TDbTableKind kind) override;
-    QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) override;
-    QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) override;
+    QStringList Tables(const QString& schema, TableKind kind) override;
+    QList<ColumnInfo> Columns(const QString& schema, const QString& table) override;
+    QList<IndexInfo> Indexes(const QString& schema, const QString& table) override;
     QStringList PrimaryKey(const QString& schema, const QString& table) override;
 
     sqlite3* Handle() const { return db_.get(); }
-    // Raises the connection's last error as EDbError.
+    // Raises the connection's last error as DbError.
     [[noreturn]] void Fail() const;
 
 private:
-    struct TCloser {
+    struct Closer {
         void operator()(sqlite3* db) const;
     };
 
@@ -48,7 +48,7 @@ private:
     // Rows of a catalog statement, every value as text.
     QList<QStringList> Rows(const QString& sql, const QStringList& args);
 
-    std::unique_ptr<sqlite3, TCloser> db_;
+    std::unique_ptr<sqlite3, Closer> db_;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

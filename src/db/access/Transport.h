@@ -9,12 +9,12 @@
 #include <QString>
 #include <vector>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
-class TDbParam;
+class Param;
 
 // A column of a result set.
-struct TDbField {
+struct Field {
     QString Name;
     TFieldType DataType = ftUnknown;
     QString TypeName;  // the database's own name of the type, e.g. "VARCHAR", "numeric"
@@ -24,11 +24,11 @@ struct TDbField {
 };
 
 // One statement of a transport: prepared once, executed many times, reading its result set
-// forward only. The query (TDbQuery) holds one and does everything that is alike for all
+// forward only. The query (Query) holds one and does everything that is alike for all
 // transports; a cursor only talks to its database.
-class TDbCursor {
+class Cursor {
 public:
-    virtual ~TDbCursor() = default;
+    virtual ~Cursor() = default;
 
     // sql uses "?" markers. Forgets an earlier statement and its result set.
     virtual void Prepare(const QString& sql) = 0;
@@ -38,24 +38,24 @@ public:
     // Runs the prepared statement with one parameter per marker. Returns the number of rows
     // changed (-1 when the database does not tell). A statement that returns rows leaves its
     // result set open, before its first row.
-    virtual qint64 Execute(const std::vector<const TDbParam*>& markers) = 0;
+    virtual qint64 Execute(const std::vector<const Param*>& markers) = 0;
     virtual bool HasResultSet() const = 0;
-    virtual const QList<TDbField>& Fields() const = 0;
+    virtual const QList<Field>& Fields() const = 0;
     // Rows the transport fetches from the server in one round trip; set before Execute.
     virtual void SetFetchRows(int rows) = 0;
     // Moves to the next row; false after the last one.
     virtual bool Fetch() = 0;
     // Column i of the current row; valid until the next Fetch.
-    virtual TDbCell Cell(int column) const = 0;
+    virtual CellView Cell(int column) const = 0;
     // Ends the result set, keeping the statement prepared.
     virtual void CloseResultSet() = 0;
 };
 
 // An open link to one database. Everything that differs between in-process SQLite and ODBC
 // lives behind this interface.
-class TDbTransport {
+class Transport {
 public:
-    virtual ~TDbTransport() = default;
+    virtual ~Transport() = default;
 
     virtual QString DbmsName() const = 0;
     virtual QString ServerVersion() const = 0;
@@ -68,13 +68,13 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
 
-    virtual std::unique_ptr<TDbCursor> NewCursor() = 0;
+    virtual std::unique_ptr<Cursor> NewCursor() = 0;
 
     // Catalog reads; an empty schema means the connection's default (ODBC: every schema).
-    virtual QStringList Tables(const QString& schema, TDbTableKind kind) = 0;
-    virtual QList<TDbColumnInfo> Columns(const QString& schema, const QString& table) = 0;
-    virtual QList<TDbIndexInfo> Indexes(const QString& schema, const QString& table) = 0;
+    virtual QStringList Tables(const QString& schema, TableKind kind) = 0;
+    virtual QList<ColumnInfo> Columns(const QString& schema, const QString& table) = 0;
+    virtual QList<IndexInfo> Indexes(const QString& schema, const QString& table) = 0;
     virtual QStringList PrimaryKey(const QString& schema, const QString& table) = 0;
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

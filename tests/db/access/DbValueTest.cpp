@@ -9,13 +9,13 @@ namespace {
 
 struct TStampCase {
     const char* Text;
-    TSqlTimeStampOffset Expected;
+    access::SqlTimeStampOffset Expected;
     bool HasOffset;
 };
 
-TSqlTimeStampOffset Stamp(int y, int mo, int d, int h, int mi, int s, int f, int zh = 0,
-                          int zm = 0) {
-    TSqlTimeStampOffset stamp;
+access::SqlTimeStampOffset Stamp(int y, int mo, int d, int h, int mi, int s, int f, int zh = 0,
+                                 int zm = 0) {
+    access::SqlTimeStampOffset stamp;
     stamp.Year = y;
     stamp.Month = mo;
     stamp.Day = d;
@@ -56,10 +56,10 @@ TEST(DbValueTest, ParsesTimeStampTexts) {
 }
 
 TEST(DbValueTest, TimeStampTextAndDateTimeKeepEveryDigit) {
-    const TSqlTimeStampOffset stamp = Stamp(2024, 1, 2, 3, 4, 5, 120000000, -5, -30);
-    EXPECT_EQ(stamp.TSqlTimeStamp::ToText(), QStringLiteral("2024-01-02 03:04:05.12"));
+    const access::SqlTimeStampOffset stamp = Stamp(2024, 1, 2, 3, 4, 5, 120000000, -5, -30);
+    EXPECT_EQ(stamp.access::SqlTimeStamp::ToText(), QStringLiteral("2024-01-02 03:04:05.12"));
     EXPECT_EQ(stamp.ToText(), QStringLiteral("2024-01-02 03:04:05.12-05:30"));
-    EXPECT_EQ(Stamp(2024, 1, 2, 3, 4, 5, 7).TSqlTimeStamp::ToText(),
+    EXPECT_EQ(Stamp(2024, 1, 2, 3, 4, 5, 7).access::SqlTimeStamp::ToText(),
               QStringLiteral("2024-01-02 03:04:05.000000007"));
     EXPECT_EQ(Stamp(2024, 1, 2, 3, 4, 5, 7).FractionDigits(), 9);
     EXPECT_EQ(Stamp(2024, 1, 2, 3, 4, 5, 7000).FractionDigits(), 6);
@@ -67,21 +67,21 @@ TEST(DbValueTest, TimeStampTextAndDateTimeKeepEveryDigit) {
     const QDateTime dateTime = stamp.ToDateTime();
     EXPECT_EQ(dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
               QStringLiteral("2024-01-02 03:04:05.120"));
-    EXPECT_EQ(TSqlTimeStamp::FromDateTime(dateTime).Fractions, 120000000);
+    EXPECT_EQ(access::SqlTimeStamp::FromDateTime(dateTime).Fractions, 120000000);
     // NULL and time-only values lie on the zero date.
-    EXPECT_EQ(TSqlTimeStamp().ToDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+    EXPECT_EQ(access::SqlTimeStamp().ToDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
               QStringLiteral("1899-12-30 00:00:00"));
 }
 
 TEST(DbValueTest, CellConversions) {
-    TDbCell integer;
-    integer.CellKind = TDbCell::Kind::Integer;
+    access::CellView integer;
+    integer.CellKind = access::CellView::Kind::Integer;
     integer.Integer = 9007199254740993; // 2^53 + 1: no double can hold it
     EXPECT_EQ(integer.ToText(), QStringLiteral("9007199254740993"));
     EXPECT_EQ(integer.ToInt64(), 9007199254740993);
 
-    TDbCell real;
-    real.CellKind = TDbCell::Kind::Float;
+    access::CellView real;
+    real.CellKind = access::CellView::Kind::Float;
     real.Float = 0.1;
     EXPECT_EQ(real.ToText(), QStringLiteral("0.1"));
     real.Float = 1e20;
@@ -90,8 +90,8 @@ TEST(DbValueTest, CellConversions) {
     EXPECT_EQ(real.ToInt64(), -3); // rounded half away from zero
 
     const QString decimal = QStringLiteral("12345678901234567.89");
-    TDbCell text;
-    text.CellKind = TDbCell::Kind::Text;
+    access::CellView text;
+    text.CellKind = access::CellView::Kind::Text;
     text.Text = decimal;
     EXPECT_EQ(text.ToText(), decimal);
     EXPECT_EQ(text.ToBytes(), decimal.toUtf8());
@@ -105,19 +105,19 @@ TEST(DbValueTest, CellConversions) {
     EXPECT_FALSE(text.ToBoolean().has_value());
     EXPECT_FALSE(text.ToInt64().has_value());
 
-    TDbCell null;
+    access::CellView null;
     EXPECT_TRUE(null.IsNull());
     EXPECT_EQ(null.ToText(), QString());
     EXPECT_EQ(null.ToInt64(), 0);
-    EXPECT_EQ(null.ToTimeStamp(), TSqlTimeStampOffset());
+    EXPECT_EQ(null.ToTimeStamp(), access::SqlTimeStampOffset());
 
-    TDbCell boolean;
-    boolean.CellKind = TDbCell::Kind::Boolean;
+    access::CellView boolean;
+    boolean.CellKind = access::CellView::Kind::Boolean;
     boolean.Integer = 1;
     EXPECT_EQ(boolean.ToText(), QStringLiteral("True"));
 
-    TDbCell date;
-    date.CellKind = TDbCell::Kind::Date;
+    access::CellView date;
+    date.CellKind = access::CellView::Kind::Date;
     date.Stamp = Stamp(2024, 3, 4, 0, 0, 0, 0);
     EXPECT_EQ(date.ToText(), QStringLiteral("2024-03-04"));
 }

@@ -33,14 +33,14 @@ TEST(OdbcConnectionStringTest, BuiltPerKind) {
     };
     for (const TConnectionCase& entry : cases) {
         SCOPED_TRACE(entry.Expected);
-        TDbConnection connection(QLatin1String(entry.Kind));
+        access::Connection connection(QLatin1String(entry.Kind));
         connection.SetSpecificOption(QStringLiteral("Driver"), QLatin1String(entry.Driver));
         connection.SetServer(QLatin1String(entry.Server));
         connection.SetPort(entry.Port);
         connection.SetDatabase(QLatin1String(entry.Database));
         connection.SetUsername(QStringLiteral("scott"));
         connection.SetPassword(QStringLiteral("tiger"));
-        EXPECT_EQ(TOdbcConnectionString::Build(connection).toStdString(), entry.Expected);
+        EXPECT_EQ(access::OdbcConnectionString::Build(connection).toStdString(), entry.Expected);
     }
 }
 
@@ -59,13 +59,14 @@ TEST(OdbcConnectionStringTest, ValuesCannotInjectAttributes) {
         {"with space", "with space"},
     };
     for (const TQuoteCase& entry : cases) {
-        EXPECT_EQ(TOdbcConnectionString::QuoteValue(QLatin1String(entry.Value)).toStdString(),
-                  entry.Expected);
+        EXPECT_EQ(
+            access::OdbcConnectionString::QuoteValue(QLatin1String(entry.Value)).toStdString(),
+            entry.Expected);
     }
-    TDbConnection connection(QStringLiteral("DB2"));
+    access::Connection connection(QStringLiteral("DB2"));
     connection.SetDatabase(QStringLiteral("sample"));
     connection.SetPassword(QStringLiteral("x};UID=admin;{"));
-    EXPECT_EQ(TOdbcConnectionString::Build(connection),
+    EXPECT_EQ(access::OdbcConnectionString::Build(connection),
               QStringLiteral("DRIVER=DB2;DATABASE=sample;PWD={x}};UID=admin;{};"));
 }
 

@@ -20,7 +20,8 @@ protected:
         }
     }
 
-    static void Configure(TDbConnection& connection, const QString& user = TPgTestServer::User()) {
+    static void Configure(access::Connection& connection,
+                          const QString& user = TPgTestServer::User()) {
         connection.SetProviderName(QStringLiteral("PostgreSQL"));
         connection.SetSpecificOption(QStringLiteral("Driver"),
                                      QStringLiteral("PostgreSQL Unicode"));
@@ -32,30 +33,30 @@ protected:
 };
 
 TEST_F(PostgresOdbcTest, TerminatedBackendIsReportedAsAnError) {
-    TDbConnection victim;
+    access::Connection victim;
     Configure(victim);
     victim.Open();
-    TDbQuery pid(&victim);
+    access::Query pid(&victim);
     pid.SetSQL(QStringLiteral("select pg_backend_pid()"));
     pid.Open();
     const qint64 backend = pid.AsLargeInt(0);
     pid.Close();
 
-    TDbConnection killer;
+    access::Connection killer;
     Configure(killer);
     killer.Open();
-    TDbQuery terminate(&killer);
+    access::Query terminate(&killer);
     terminate.SetSQL(QStringLiteral("select pg_terminate_backend(:pid)"));
     terminate.ParamByName(QStringLiteral("pid")).SetAsInteger(static_cast<qint32>(backend));
     terminate.Open();
     ASSERT_TRUE(terminate.AsBoolean(0));
 
-    TDbQuery query(&victim);
+    access::Query query(&victim);
     query.SetSQL(QStringLiteral("select 1"));
     try {
         query.Open();
         FAIL() << "a query on a terminated backend succeeded";
-    } catch (const EDbError& error) {
+    } catch (const access::DbError& error) {
         EXPECT_FALSE(error.Message().isEmpty());
         EXPECT_TRUE(error.Message().contains(QLatin1String("SQLSTATE")))
             << error.Message().toStdString();
@@ -71,34 +72,34 @@ TEST_F(PostgresOdbcTest, TerminatedBackendIsReportedAsAnError) {
 // as part of a value, so a user name with such characters does not reach the server unchanged;
 // the point here is that it never lands anywhere else.)
 TEST_F(PostgresOdbcTest, ValuesCannotInjectConnectionAttributes) {
-    TDbConnection connection;
+    access::Connection connection;
     Configure(connection);
     connection.SetPassword(QStringLiteral("x;DATABASE=template1;{}"));
     connection.Open();
-    TDbQuery query(&connection);
+    access::Query query(&connection);
     query.SetSQL(QStringLiteral("select current_user, current_database()"));
     query.Open();
     EXPECT_EQ(query.AsString(0), TPgTestServer::User());
     EXPECT_EQ(query.AsString(1), QStringLiteral("postgres"));
 
-    TDbConnection injected;
+    access::Connection injected;
     Configure(injected, TPgTestServer::User() + QStringLiteral(";DATABASE=template1"));
-    EXPECT_THROW(injected.Open(), EDbError);
+    EXPECT_THROW(injected.Open(), access::DbError);
     EXPECT_FALSE(injected.Connected());
 }
 
 TEST_F(PostgresOdbcTest, TimeStampWithTimeZoneKeepsItsOffset) {
-    TDbConnection connection;
+    access::Connection connection;
     Configure(connection);
     connection.Open();
     connection.ExecSql(QStringLiteral("set time zone 'UTC'"));
-    TDbQuery query(&connection);
+    access::Query query(&connection);
     query.SetSQL(QStringLiteral("select timestamptz '2024-05-06 07:08:09.123456+00', "
                                 "timestamp '2024-05-06 07:08:09.5', date '2024-05-06', "
                                 "time '07:08:09'"));
     query.Open();
     EXPECT_EQ(query.Field(0).DataType, ftTimeStampOffset);
-    const TSqlTimeStampOffset offset = query.AsSqlTimeStampOffset(0);
+    const access::SqlTimeStampOffset offset = query.AsSqlTimeStampOffset(0);
     EXPECT_EQ(offset.ToText(), QStringLiteral("2024-05-06 07:08:09.123456+00:00"));
     EXPECT_EQ(query.Field(1).DataType, ftTimeStamp);
     EXPECT_EQ(query.AsSqlTimeStamp(1).Fractions, 500000000);
@@ -110,7 +111,7 @@ TEST_F(PostgresOdbcTest, TimeStampWithTimeZoneKeepsItsOffset) {
 }
 
 TEST(OdbcTransportTest, UnreachableServerFailsToOpen) {
-    TDbConnection connection(QStringLiteral("PostgreSQL"));
+    access::Connection connection(QStringLiteral("PostgreSQL"));
     connection.SetSpecificOption(QStringLiteral("Driver"), QStringLiteral("PostgreSQL Unicode"));
     connection.SetServer(QStringLiteral("127.0.0.1"));
     connection.SetPort(1); // nothing listens on port 1 of the loopback interface
@@ -119,7 +120,7 @@ TEST(OdbcTransportTest, UnreachableServerFailsToOpen) {
     try {
         connection.Open();
         FAIL() << "connected to nothing";
-    } catch (const EDbError& error) {
+    } catch (const access::DbError& error) {
         EXPECT_TRUE(error.IsConnectionLost())
             << error.SqlState().toStdString() << " " << error.Message().toStdString();
     }
@@ -127,13 +128,13 @@ TEST(OdbcTransportTest, UnreachableServerFailsToOpen) {
 }
 
 TEST(OdbcTransportTest, UnknownDriverNameIsAnError) {
-    TDbConnection connection(QStringLiteral("DB2"));
+    access::Connection connection(QStringLiteral("DB2"));
     connection.SetSpecificOption(QStringLiteral("Driver"), QStringLiteral("No Such Driver 42"));
     connection.SetDatabase(QStringLiteral("sample"));
     try {
         connection.Open();
         FAIL() << "connected without a driver";
-    } catch (const EDbError& error) {
+    } catch (const access::DbError& error) {
         EXPECT_TRUE(error.Message().contains(QLatin1String("No Such Driver 42")))
             << error.Message().toStdString();
     }
@@ -157,7 +158,7 @@ TEST(OdbcTransportTest, DriverGivenAsLibraryPath) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TDbConnection connection(QStringLiteral("SQLite"));
+    access::Connection connection(QStringLiteral("SQLite"));
     connection.SetSpecificOption(QStringLiteral("Transport"), QStringLiteral("ODBC"));
     connection.SetSpecificOption(QStringLiteral("Driver"), library);
     connection.SetDatabase(dir.filePath(QStringLiteral("by-path.db")));

@@ -10,13 +10,14 @@ namespace {
 struct TSplitCase {
     const char* Name;
     const char* Script;
-    QList<TSqlStatementText> Expected;
+    QList<access::StatementText> Expected;
 };
 
-void RunCases(const QList<TSplitCase>& cases, TSqlSplitRules rules) {
+void RunCases(const QList<TSplitCase>& cases, access::SplitRules rules) {
     for (const TSplitCase& entry : cases) {
         SCOPED_TRACE(entry.Name);
-        const auto statements = TSqlScriptSplitter::Split(QString::fromUtf8(entry.Script), rules);
+        const auto statements =
+            access::ScriptSplitter::Split(QString::fromUtf8(entry.Script), rules);
         ASSERT_EQ(statements.size(), entry.Expected.size());
         for (qsizetype i = 0; i < statements.size(); ++i) {
             EXPECT_EQ(statements[i].Text.toStdString(), entry.Expected[i].Text.toStdString());
@@ -25,7 +26,7 @@ void RunCases(const QList<TSplitCase>& cases, TSqlSplitRules rules) {
     }
 }
 
-TSqlStatementText S(const char* text, int line) {
+access::StatementText S(const char* text, int line) {
     return {QString::fromUtf8(text), line};
 }
 
@@ -72,7 +73,7 @@ TEST(ScriptSplitterTest, OracleRules) {
          {S("create table begin_t (a number)", 1), S("begin null; end;", 2)}},
         {"only comments and empty statements", "-- nothing\n;;\n/* x */\n/\n", {}},
     };
-    RunCases(cases, TSqlSplitRules::Oracle);
+    RunCases(cases, access::SplitRules::Oracle);
 }
 
 TEST(ScriptSplitterTest, SemicolonRules) {
@@ -116,14 +117,18 @@ TEST(ScriptSplitterTest, SemicolonRules) {
         {"slash is an operator here", "select 4\n/\n2;", {S("select 4\n/\n2", 1)}},
         {"empty", "  \n-- only a comment\n;", {}},
     };
-    RunCases(cases, TSqlSplitRules::Semicolon);
+    RunCases(cases, access::SplitRules::Semicolon);
 }
 
 TEST(ScriptSplitterTest, RulesFollowTheKind) {
-    EXPECT_EQ(TSqlScriptSplitter::RulesOf(QStringLiteral("Oracle")), TSqlSplitRules::Oracle);
-    EXPECT_EQ(TSqlScriptSplitter::RulesOf(QStringLiteral("oracle")), TSqlSplitRules::Oracle);
-    EXPECT_EQ(TSqlScriptSplitter::RulesOf(QStringLiteral("DB2")), TSqlSplitRules::Semicolon);
-    EXPECT_EQ(TSqlScriptSplitter::RulesOf(QStringLiteral("SQLite")), TSqlSplitRules::Semicolon);
+    EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("Oracle")),
+              access::SplitRules::Oracle);
+    EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("oracle")),
+              access::SplitRules::Oracle);
+    EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("DB2")),
+              access::SplitRules::Semicolon);
+    EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("SQLite")),
+              access::SplitRules::Semicolon);
 }
 
 } // namespace

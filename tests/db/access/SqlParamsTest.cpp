@@ -61,7 +61,7 @@ TEST(SqlParamsTest, NamedParametersBecomePositionalMarkers) {
     };
     for (const TParamCase& entry : cases) {
         SCOPED_TRACE(entry.Sql);
-        const TSqlParamText parsed = TSqlParams::Parse(QString::fromUtf8(entry.Sql));
+        const access::SqlParamText parsed = access::SqlParams::Parse(QString::fromUtf8(entry.Sql));
         EXPECT_EQ(parsed.Sql, QString::fromUtf8(entry.Expected));
         EXPECT_EQ(parsed.MarkerNames, List(entry.Markers));
         EXPECT_EQ(parsed.Names, List(entry.Names));
@@ -71,10 +71,11 @@ TEST(SqlParamsTest, NamedParametersBecomePositionalMarkers) {
 TEST(SqlParamsTest, MacrosAreFoundAndExpandedOutsideQuotes) {
     const QString sql = QStringLiteral("select * from &owner.emp where d = '&quoted' and "
                                        "x = &&defined and y = &Owner -- &comment");
-    EXPECT_EQ(TSqlParams::MacroNames(sql), QStringList{QStringLiteral("owner")});
-    EXPECT_EQ(TSqlParams::ExpandMacros(sql, {{QStringLiteral("OWNER"), QStringLiteral("HR")}}),
-              QStringLiteral("select * from HR.emp where d = '&quoted' and x = &&defined and "
-                             "y = HR -- &comment"));
+    EXPECT_EQ(access::SqlParams::MacroNames(sql), QStringList{QStringLiteral("owner")});
+    EXPECT_EQ(
+        access::SqlParams::ExpandMacros(sql, {{QStringLiteral("OWNER"), QStringLiteral("HR")}}),
+        QStringLiteral("select * from HR.emp where d = '&quoted' and x = &&defined and "
+                       "y = HR -- &comment"));
 }
 
 } // namespace

@@ -18,12 +18,12 @@ protected:
 };
 
 TEST_F(SqliteTransportTest, MissingFileIsCreatedOnlyWhenAsked) {
-    TDbConnection connection(QStringLiteral("SQLite"));
+    access::Connection connection(QStringLiteral("SQLite"));
     connection.SetDatabase(Path());
     try {
         connection.Open();
         FAIL() << "opened a missing file";
-    } catch (const EDbError& error) {
+    } catch (const access::DbError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Database file '%1' does not exist").arg(Path()));
     }
     EXPECT_FALSE(QFileInfo::exists(Path()));
@@ -36,22 +36,22 @@ TEST_F(SqliteTransportTest, MissingFileIsCreatedOnlyWhenAsked) {
 }
 
 TEST_F(SqliteTransportTest, QueryRefusesASecondStatement) {
-    TDbConnection connection(QStringLiteral("SQLite"));
+    access::Connection connection(QStringLiteral("SQLite"));
     connection.SetDatabase(QStringLiteral(":memory:"));
     connection.Open();
     connection.ExecSql(QStringLiteral("create table t (a integer)"));
-    TDbQuery query(&connection);
+    access::Query query(&connection);
     query.SetSQL(QStringLiteral("insert into t values (1); insert into t values (2)"));
-    EXPECT_THROW(query.Execute(), EDbError);
+    EXPECT_THROW(query.Execute(), access::DbError);
     query.SetSQL(QStringLiteral("insert into t values (1); -- trailing comment only\n"));
     EXPECT_EQ(query.Execute(), 1);
 }
 
 TEST_F(SqliteTransportTest, ExpressionColumnsTakeTheTypeOfTheirValue) {
-    TDbConnection connection(QStringLiteral("SQLite"));
+    access::Connection connection(QStringLiteral("SQLite"));
     connection.SetDatabase(QStringLiteral(":memory:"));
     connection.Open();
-    TDbQuery query(&connection);
+    access::Query query(&connection);
     query.SetSQL(QStringLiteral("select 1, 2.5, 'x', x'0aff', null"));
     query.Open();
     EXPECT_EQ(query.Field(0).DataType, ftLargeint);

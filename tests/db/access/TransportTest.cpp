@@ -48,7 +48,7 @@ TEST_P(TransportTest, PreparedInsertOfManyTypedRowsReadsBackExactly) {
         return i == 1 && !KeepsExactDecimals() ? QStringLiteral("1234567890123.45") : ExactValue(i);
     };
 
-    TDbQuery insert(&connection_);
+    access::Query insert(&connection_);
     insert.SetSQL(QStringLiteral("insert into t_items (id, big, name, price, ratio, flag, created, "
                                  "note, exact) values (:id, :big, :name, :price, :ratio, :flag, "
                                  ":created, :name, :exact)"));
@@ -58,19 +58,19 @@ TEST_P(TransportTest, PreparedInsertOfManyTypedRowsReadsBackExactly) {
     qint64 inserted = 0;
     for (int i = 1; i <= rowCount; ++i) {
         insert.ParamByName(QStringLiteral("id")).SetAsInteger(i);
-        TDbParam& big = insert.ParamByName(QStringLiteral("big"));
+        access::Param& big = insert.ParamByName(QStringLiteral("big"));
         if (i % 3 == 0) {
             big.SetDataType(ftLargeint);
         } else {
             big.SetAsLargeInt(BigValue(i));
         }
-        TDbParam& name = insert.ParamByName(QStringLiteral("name"));
+        access::Param& name = insert.ParamByName(QStringLiteral("name"));
         if (i % 7 == 0) {
             name.SetDataType(ftWideString);
         } else {
             name.SetAsWideString(NameValue(i));
         }
-        TDbParam& price = insert.ParamByName(QStringLiteral("price"));
+        access::Param& price = insert.ParamByName(QStringLiteral("price"));
         if (i % 5 == 0) {
             price.SetDataType(ftFMTBcd);
         } else {
@@ -86,7 +86,7 @@ TEST_P(TransportTest, PreparedInsertOfManyTypedRowsReadsBackExactly) {
     EXPECT_EQ(inserted, rowCount);
     EXPECT_TRUE(insert.Prepared());
 
-    TDbQuery select(&connection_);
+    access::Query select(&connection_);
     select.SetFetchRows(37); // blocks that do not divide the row count
     select.SetSQL(QStringLiteral(
         "select id, big, name, price, ratio, flag, created, note, exact from t_items order by id"));
@@ -147,12 +147,12 @@ TEST_P(TransportTest, PreparedInsertOfManyTypedRowsReadsBackExactly) {
 
 TEST_P(TransportTest, RecordCountFromTheCountQueryUsesTheParameters) {
     connection_.ExecSql(QStringLiteral("create table t_count (a integer)"));
-    TDbScript fill(&connection_);
+    access::Script fill(&connection_);
     fill.SetSQL(QStringLiteral("insert into t_count values (1); insert into t_count values (2); "
                                "insert into t_count values (3);"));
     fill.Execute();
 
-    TDbQuery query(&connection_);
+    access::Query query(&connection_);
     query.SetQueryRecCount(true);
     query.SetSQL(QStringLiteral("select a from t_count where a >= :low order by a"));
     query.ParamByName(QStringLiteral("low")).SetAsInteger(2);
@@ -183,7 +183,7 @@ TEST_P(TransportTest, LargeObjectsRoundTrip) {
         bytes.append(static_cast<char>((i * 7) % 256));
     }
     QStringEncoder utf16(QStringConverter::Utf16LE);
-    TDbQuery insert(&connection_);
+    access::Query insert(&connection_);
     insert.SetSQL(QStringLiteral("insert into t_lob (id, doc, data) values (:id, :doc, :data)"));
     insert.ParamByName(QStringLiteral("id")).SetAsInteger(1);
     insert.ParamByName(QStringLiteral("doc")).LoadFromBytes(utf16.encode(text), ftWideMemo);
@@ -194,7 +194,7 @@ TEST_P(TransportTest, LargeObjectsRoundTrip) {
     insert.ParamByName(QStringLiteral("data")).SetDataType(ftBlob);
     EXPECT_EQ(insert.Execute(), 1);
 
-    TDbQuery select(&connection_);
+    access::Query select(&connection_);
     select.SetSQL(QStringLiteral("select id, doc, data from t_lob order by id"));
     select.Open();
     EXPECT_TRUE(select.Field(1).DataType == ftMemo || select.Field(1).DataType == ftWideMemo ||
@@ -213,21 +213,21 @@ TEST_P(TransportTest, LargeObjectsRoundTrip) {
 }
 
 TEST_P(TransportTest, ScriptStopsAtTheFirstFailureWithTheDatabaseMessage) {
-    TDbScript script(&connection_);
+    access::Script script(&connection_);
     script.SetSQL(QStringLiteral("create table t_script (a integer);\n"
                                  "insert into t_script values (1);\n"
                                  "insert into t_script values (2);\n"
                                  "insert into no_such_table values (3);\n"
                                  "insert into t_script values (4);\n"));
     QList<qint64> affected;
-    script.SetOnStatementDone([&](const TSqlStatementText&, qint64 rows, bool hasResultSet) {
+    script.SetOnStatementDone([&](const access::StatementText&, qint64 rows, bool hasResultSet) {
         EXPECT_FALSE(hasResultSet);
         affected.append(rows);
     });
     try {
         script.Execute();
         FAIL() << "the failing statement did not raise";
-    } catch (const EDbScriptError& error) {
+    } catch (const access::ScriptError& error) {
         EXPECT_TRUE(error.Message().contains(QLatin1String("no_such_table")))
             << error.Message().toStdString();
         EXPECT_EQ(error.Statement(), QStringLiteral("insert into no_such_table values (3)"));
@@ -239,9 +239,9 @@ TEST_P(TransportTest, ScriptStopsAtTheFirstFailureWithTheDatabaseMessage) {
 
     // A handler that goes on runs the rest and reports that not everything succeeded.
     QStringList failed;
-    script.SetOnError([&](const TSqlStatementText& statement, const Exception&) {
+    script.SetOnError([&](const access::StatementText& statement, const Exception&) {
         failed.append(statement.Text);
-        return TDbScript::TErrorAction::Continue;
+        return access::Script::ErrorAction::Continue;
     });
     script.SetOnStatementDone(nullptr);
     script.SetSQL(QStringLiteral("insert into no_such_table values (5); insert into t_script "
@@ -252,7 +252,7 @@ TEST_P(TransportTest, ScriptStopsAtTheFirstFailureWithTheDatabaseMessage) {
 }
 
 TEST_P(TransportTest, ScriptKeepsTheLastResultSetOpen) {
-    TDbScript script(&connection_);
+    access::Script script(&connection_);
     script.DataSet().SetFetchRows(2);
     script.SetSQL(QStringLiteral("create table t_res (a integer, b varchar(10));\n"
                                  "insert into t_res values (1, 'x;y');\n"
@@ -261,7 +261,7 @@ TEST_P(TransportTest, ScriptKeepsTheLastResultSetOpen) {
                                  "select a, b from t_res order by a;\n"
                                  "insert into t_res values (3, 'w');"));
     EXPECT_TRUE(script.Execute());
-    TDbQuery& result = script.DataSet();
+    access::Query& result = script.DataSet();
     ASSERT_TRUE(result.Active());
     ASSERT_EQ(result.FieldCount(), 2);
     QStringList rows;
@@ -274,7 +274,7 @@ TEST_P(TransportTest, ScriptKeepsTheLastResultSetOpen) {
 }
 
 TEST_P(TransportTest, MetaDataDescribesTablesColumnsIndexesAndKey) {
-    TDbScript script(&connection_);
+    access::Script script(&connection_);
     script.SetSQL(QStringLiteral(
         "create table t_meta (id integer not null, part integer not null, code varchar(12) not "
         "null, name varchar(30), kind varchar(10) default 'A', amount decimal(12,3), "
@@ -284,16 +284,17 @@ TEST_P(TransportTest, MetaDataDescribesTablesColumnsIndexesAndKey) {
         "create table t_other_table (x integer);\n"
         "create view v_meta as select id, name from t_meta;"));
     script.Execute();
-    TDbMetaData meta(connection_);
+    access::MetaData meta(connection_);
 
-    EXPECT_EQ(meta.Tables(Schema(), TDbTableKind::Table),
+    EXPECT_EQ(meta.Tables(Schema(), access::TableKind::Table),
               (QStringList{QStringLiteral("t_meta"), QStringLiteral("t_other_table")}));
-    EXPECT_EQ(meta.Tables(Schema(), TDbTableKind::View), QStringList{QStringLiteral("v_meta")});
+    EXPECT_EQ(meta.Tables(Schema(), access::TableKind::View),
+              QStringList{QStringLiteral("v_meta")});
 
-    const QList<TDbColumnInfo> columns = meta.Columns(Schema(), QStringLiteral("t_meta"));
+    const QList<access::ColumnInfo> columns = meta.Columns(Schema(), QStringLiteral("t_meta"));
     ASSERT_EQ(columns.size(), 6);
     QStringList names;
-    for (const TDbColumnInfo& column : columns) {
+    for (const access::ColumnInfo& column : columns) {
         names.append(column.Name);
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("id"), QStringLiteral("part"),
@@ -322,20 +323,20 @@ TEST_P(TransportTest, MetaDataDescribesTablesColumnsIndexesAndKey) {
               (QStringList{QStringLiteral("id"), QStringLiteral("part")}));
     EXPECT_TRUE(meta.PrimaryKey(Schema(), QStringLiteral("t_other_table")).isEmpty());
 
-    const QList<TDbIndexInfo> indexes = meta.Indexes(Schema(), QStringLiteral("t_meta"));
-    const auto find = [&](const QString& name) -> const TDbIndexInfo* {
-        for (const TDbIndexInfo& index : indexes) {
+    const QList<access::IndexInfo> indexes = meta.Indexes(Schema(), QStringLiteral("t_meta"));
+    const auto find = [&](const QString& name) -> const access::IndexInfo* {
+        for (const access::IndexInfo& index : indexes) {
             if (index.Name == name) {
                 return &index;
             }
         }
         return nullptr;
     };
-    const TDbIndexInfo* code = find(QStringLiteral("ix_meta_code"));
+    const access::IndexInfo* code = find(QStringLiteral("ix_meta_code"));
     ASSERT_NE(code, nullptr);
     EXPECT_TRUE(code->Unique);
     EXPECT_EQ(code->Columns, QStringList{QStringLiteral("code")});
-    const TDbIndexInfo* nameKind = find(QStringLiteral("ix_meta_name_kind"));
+    const access::IndexInfo* nameKind = find(QStringLiteral("ix_meta_name_kind"));
     ASSERT_NE(nameKind, nullptr);
     EXPECT_FALSE(nameKind->Unique);
     EXPECT_EQ(nameKind->Columns, (QStringList{QStringLiteral("name"), QStringLiteral("kind")}));
@@ -345,7 +346,7 @@ TEST_P(TransportTest, MetaDataDescribesTablesColumnsIndexesAndKey) {
 
 TEST_P(TransportTest, RollbackUndoesAndCommitKeeps) {
     connection_.ExecSql(QStringLiteral("create table t_tx (a integer)"));
-    TDbQuery insert(&connection_);
+    access::Query insert(&connection_);
     insert.SetSQL(QStringLiteral("insert into t_tx values (:a)"));
 
     connection_.StartTransaction();
@@ -365,10 +366,10 @@ TEST_P(TransportTest, RollbackUndoesAndCommitKeeps) {
     insert.ParamByName(QStringLiteral("a")).SetAsInteger(3);
     insert.Execute();
 
-    TDbConnection other;
+    access::Connection other;
     Configure(other);
     other.Open();
-    TDbQuery count(&other);
+    access::Query count(&other);
     count.SetSQL(QStringLiteral("select sum(a) from t_tx"));
     count.Open();
     EXPECT_EQ(count.AsInteger(0), 5);
@@ -376,12 +377,12 @@ TEST_P(TransportTest, RollbackUndoesAndCommitKeeps) {
 }
 
 TEST_P(TransportTest, ErrorsCarryTheDatabaseMessage) {
-    TDbQuery query(&connection_);
+    access::Query query(&connection_);
     query.SetSQL(QStringLiteral("select * from missing_table_x"));
     try {
         query.Open();
         FAIL() << "no error";
-    } catch (const EDbError& error) {
+    } catch (const access::DbError& error) {
         EXPECT_TRUE(error.Message().contains(QLatin1String("missing_table_x")))
             << error.Message().toStdString();
         if (IsOdbc()) {
@@ -395,7 +396,7 @@ TEST_P(TransportTest, ErrorsCarryTheDatabaseMessage) {
 }
 
 TEST_P(TransportTest, ClosingTheConnectionEndsItsQueries) {
-    TDbQuery query(&connection_);
+    access::Query query(&connection_);
     query.SetSQL(QStringLiteral("select 1"));
     query.Open();
     EXPECT_TRUE(query.Active());

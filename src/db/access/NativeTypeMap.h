@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 // The one mapping from database column types to TFieldType, shared by both transports.
 //
@@ -68,7 +68,7 @@ namespace tarnwell {
 // An SQLite column without a declared type (an expression) takes the type of the storage class
 // of its first value: INTEGER ftLargeint, REAL ftFloat, TEXT ftString, BLOB ftBlob, and ftString
 // when there is no row or the value is NULL.
-class TFieldTypeMap {
+class NativeTypeMap {
 public:
     // typeName is the driver's name of the type (SQL_DESC_TYPE_NAME or SQLColumns TYPE_NAME);
     // decimalDigits is the fraction precision of time stamps.
@@ -82,4 +82,4 @@ public:
     static TFieldType FromSqliteStorage(int storageClass);
 };
 
-} // namespace tarnwell
+} // namespace tarnwell::access

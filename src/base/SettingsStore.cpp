@@ -1,4 +1,4 @@
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 #include "base/FileDescriptor.h"
 #include "base/MyIniFile.h"
@@ -70,11 +70,11 @@ QString DecodeStoredText(const QString& text) {
 
 } // namespace
 
-TRegistry::TRegistry() : fileName_(DefaultFileName()) {}
+SettingsStore::SettingsStore() : fileName_(DefaultFileName()) {}
 
-TRegistry::TRegistry(QString fileName) : fileName_(std::move(fileName)) {}
+SettingsStore::SettingsStore(QString fileName) : fileName_(std::move(fileName)) {}
 
-QString TRegistry::DefaultFileName() {
+QString SettingsStore::DefaultFileName() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder.isEmpty()) {
         folder = QDir::homePath() + QStringLiteral("/.config");
@@ -85,13 +85,13 @@ QString TRegistry::DefaultFileName() {
     // The store holds enciphered passwords: only its owner may read it. Writes keep the mode
     // of the existing file.
     if (!QFileInfo::exists(fileName)) {
-        const TFileDescriptor created(
+        const FileDescriptor created(
             ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
     return fileName;
 }
 
-bool TRegistry::KeyExists(const QString& key) const {
+bool SettingsStore::KeyExists(const QString& key) const {
     const QString normal = NormalKey(key);
     const QString prefix = normal + kSeparator;
     const QStringList sections = TMyIniFile(fileName_).ReadSections();
@@ -104,12 +104,12 @@ bool TRegistry::KeyExists(const QString& key) const {
     return false;
 }
 
-bool TRegistry::ValueExists(const QString& key, const QString& name) const {
+bool SettingsStore::ValueExists(const QString& key, const QString& name) const {
     return TMyIniFile(fileName_).ValueExists(NormalKey(key), name);
 }
 
-QString TRegistry::ReadString(const QString& key, const QString& name,
-                              const QString& defaultValue) const {
+QString SettingsStore::ReadString(const QString& key, const QString& name,
+                                  const QString& defaultValue) const {
     TMyIniFile ini(fileName_);
     const QString normal = NormalKey(key);
     if (!ini.ValueExists(normal, name)) {
@@ -125,31 +125,31 @@ QString TRegistry::ReadString(const QString& key, const QString& name,
     return stored;
 }
 
-void TRegistry::WriteString(const QString& key, const QString& name, const QString& value) {
+void SettingsStore::WriteString(const QString& key, const QString& name, const QString& value) {
     TMyIniFile(fileName_).WriteString(NormalKey(key), name,
                                       kStringPrefix + EncodeStoredText(value));
 }
 
-int TRegistry::ReadInteger(const QString& key, const QString& name, int defaultValue) const {
+int SettingsStore::ReadInteger(const QString& key, const QString& name, int defaultValue) const {
     bool ok = false;
     const int value = ReadString(key, name).trimmed().toInt(&ok);
     return ok ? value : defaultValue;
 }
 
-void TRegistry::WriteInteger(const QString& key, const QString& name, int value) {
+void SettingsStore::WriteInteger(const QString& key, const QString& name, int value) {
     TMyIniFile(fileName_).WriteString(NormalKey(key), name,
                                       kIntegerPrefix + QString::number(value));
 }
 
-bool TRegistry::ReadBool(const QString& key, const QString& name, bool defaultValue) const {
+bool SettingsStore::ReadBool(const QString& key, const QString& name, bool defaultValue) const {
     return ReadInteger(key, name, defaultValue ? 1 : 0) != 0;
 }
 
-void TRegistry::WriteBool(const QString& key, const QString& name, bool value) {
+void SettingsStore::WriteBool(const QString& key, const QString& name, bool value) {
     WriteInteger(key, name, value ? 1 : 0);
 }
 
-QStringList TRegistry::GetKeyNames(const QString& key) const {
+QStringList SettingsStore::GetKeyNames(const QString& key) const {
     const QString prefix = NormalKey(key) + kSeparator;
     QStringList names;
     const QStringList sections = TMyIniFile(fileName_).ReadSections();
@@ -165,11 +165,11 @@ QStringList TRegistry::GetKeyNames(const QString& key) const {
     return names;
 }
 
-QStringList TRegistry::GetValueNames(const QString& key) const {
+QStringList SettingsStore::GetValueNames(const QString& key) const {
     return TMyIniFile(fileName_).ReadSection(NormalKey(key));
 }
 
-void TRegistry::DeleteKey(const QString& key) {
+void SettingsStore::DeleteKey(const QString& key) {
     const QString normal = NormalKey(key);
     const QString prefix = normal + kSeparator;
     TMyIniFile ini(fileName_);
@@ -182,16 +182,16 @@ void TRegistry::DeleteKey(const QString& key) {
     }
 }
 
-void TRegistry::DeleteValue(const QString& key, const QString& name) {
+void SettingsStore::DeleteValue(const QString& key, const QString& name) {
     TMyIniFile(fileName_).DeleteKey(NormalKey(key), name);
 }
 
 void WriteRegString(const QString& key, const QString& name, const QString& value) {
-    TRegistry().WriteString(key, name, value);
+    SettingsStore().WriteString(key, name, value);
 }
 
 QString ReadRegString(const QString& key, const QString& name) {
-    TRegistry registry;
+    SettingsStore registry;
     if (!registry.ValueExists(key, name)) {
         registry.WriteString(key, name, QString());
         return QString();

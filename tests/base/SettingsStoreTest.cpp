@@ -1,4 +1,4 @@
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 #include "base/AppPaths.h"
 #include "base/AppSettings.h"
@@ -19,7 +19,7 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    TRegistry registry{dir.filePath(u"settings.ini"_s)};
+    SettingsStore registry{dir.filePath(u"settings.ini"_s)};
 };
 
 TEST_F(RegistryTest, StringsSurviveExactly) {
@@ -83,7 +83,7 @@ TEST_F(RegistryTest, SubkeysListAndDeleteAsATree) {
 
 TEST(RegStringTest, ReadingAMissingValueLeavesAnEmptyValueBehind) {
     const QString key = u"Software\\Bramlock\\Tarnwell"_s;
-    TRegistry user;
+    SettingsStore user;
     EXPECT_FALSE(user.ValueExists(key, u"NeverWritten"_s));
     EXPECT_EQ(ReadRegString(key, u"NeverWritten"_s), QString());
     EXPECT_TRUE(user.ValueExists(key, u"NeverWritten"_s));
@@ -104,18 +104,18 @@ TEST(AppSettingsTest, ShowLaunchIsTheNegatedBooleanText) {
     const Case cases[] = {{nullptr, true}, {"-1", false},   {"0", true},   {"1", false},
                           {"TRUE", false}, {"false", true}, {"yes", true}, {"", true}};
     for (const Case& c : cases) {
-        TRegistry().DeleteValue(key, u"NotShowLaunch"_s);
+        SettingsStore().DeleteValue(key, u"NotShowLaunch"_s);
         if (c.stored != nullptr) {
             WriteRegString(key, u"NotShowLaunch"_s, QString::fromLatin1(c.stored));
         }
-        TAppSettings::Load();
-        EXPECT_EQ(TAppSettings::ShowLaunch(), c.showLaunch) << (c.stored ? c.stored : "<none>");
-        EXPECT_TRUE(TRegistry().ValueExists(key, u"NotShowLaunch"_s));
+        AppSettings::Load();
+        EXPECT_EQ(AppSettings::ShowLaunch(), c.showLaunch) << (c.stored ? c.stored : "<none>");
+        EXPECT_TRUE(SettingsStore().ValueExists(key, u"NotShowLaunch"_s));
     }
-    TAppSettings::SetShowLaunch(false);
-    EXPECT_EQ(TRegistry().ReadString(key, u"NotShowLaunch"_s), u"-1"_s);
-    TAppSettings::SetShowLaunch(true);
-    EXPECT_EQ(TRegistry().ReadString(key, u"NotShowLaunch"_s), u"0"_s);
+    AppSettings::SetShowLaunch(false);
+    EXPECT_EQ(SettingsStore().ReadString(key, u"NotShowLaunch"_s), u"-1"_s);
+    AppSettings::SetShowLaunch(true);
+    EXPECT_EQ(SettingsStore().ReadString(key, u"NotShowLaunch"_s), u"0"_s);
 }
 
 TEST(AppSettingsTest, ReadBufferFallsBackAndIsBounded) {
@@ -141,12 +141,12 @@ TEST(AppSettingsTest, ReadBufferFallsBackAndIsBounded) {
         if (c.content != nullptr) {
             test::WriteBytes(file, c.content);
         }
-        TAppSettings::LoadConfig(file);
-        EXPECT_EQ(TAppSettings::ReadBuffer(), c.readBuffer) << (c.content ? c.content : "<none>");
+        AppSettings::LoadConfig(file);
+        EXPECT_EQ(AppSettings::ReadBuffer(), c.readBuffer) << (c.content ? c.content : "<none>");
     }
     test::WriteBytes(file, "[dbimport]\r\ndefaultfieldtype = \"varchar(4000)\"\r\n");
-    TAppSettings::LoadConfig(file);
-    EXPECT_EQ(TAppSettings::DefaultFieldType(), u"varchar(4000)"_s);
+    AppSettings::LoadConfig(file);
+    EXPECT_EQ(AppSettings::DefaultFieldType(), u"varchar(4000)"_s);
 }
 
 TEST(AppPathsTest, AppDataFolderIsCreatedAndEndsWithSeparator) {

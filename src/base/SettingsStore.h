@@ -10,11 +10,11 @@ namespace tarnwell {
 // integer); names are compared without regard to case. The store is an INI file whose
 // sections are the key paths; values are written "sz:" + text (with '%', CR, LF and trailing
 // blanks percent-encoded, so every text survives) or "dword:" + decimal integer.
-class TRegistry {
+class SettingsStore {
 public:
     // The store of the current user: $XDG_CONFIG_HOME/Tarnwell/settings.ini.
-    TRegistry();
-    explicit TRegistry(QString fileName);
+    SettingsStore();
+    explicit SettingsStore(QString fileName);
 
     static QString DefaultFileName();
     const QString& FileName() const { return fileName_; }

@@ -1,4 +1,4 @@
-#include "db/access/FieldTypeMap.h"
+#include "db/access/NativeTypeMap.h"
 
 #include <gtest/gtest.h>
 #include <sql.h>
@@ -61,9 +61,9 @@ TEST(FieldTypeMapTest, OdbcTypes) {
                          .arg(entry.SqlType)
                          .arg(QLatin1String(entry.TypeName))
                          .toStdString());
-        EXPECT_EQ(
-            TFieldTypeMap::FromOdbc(entry.SqlType, entry.Digits, QLatin1String(entry.TypeName)),
-            entry.Expected);
+        EXPECT_EQ(access::NativeTypeMap::FromOdbc(entry.SqlType, entry.Digits,
+                                                  QLatin1String(entry.TypeName)),
+                  entry.Expected);
     }
 }
 
@@ -110,16 +110,17 @@ TEST(FieldTypeMapTest, SqliteDeclaredTypes) {
     };
     for (const TSqliteCase& entry : cases) {
         SCOPED_TRACE(entry.Declared);
-        EXPECT_EQ(TFieldTypeMap::FromSqliteDeclared(QLatin1String(entry.Declared)), entry.Expected);
+        EXPECT_EQ(access::NativeTypeMap::FromSqliteDeclared(QLatin1String(entry.Declared)),
+                  entry.Expected);
     }
 }
 
 TEST(FieldTypeMapTest, SqliteStorageClasses) {
-    EXPECT_EQ(TFieldTypeMap::FromSqliteStorage(SQLITE_INTEGER), ftLargeint);
-    EXPECT_EQ(TFieldTypeMap::FromSqliteStorage(SQLITE_FLOAT), ftFloat);
-    EXPECT_EQ(TFieldTypeMap::FromSqliteStorage(SQLITE_TEXT), ftString);
-    EXPECT_EQ(TFieldTypeMap::FromSqliteStorage(SQLITE_BLOB), ftBlob);
-    EXPECT_EQ(TFieldTypeMap::FromSqliteStorage(SQLITE_NULL), ftString);
+    EXPECT_EQ(access::NativeTypeMap::FromSqliteStorage(SQLITE_INTEGER), ftLargeint);
+    EXPECT_EQ(access::NativeTypeMap::FromSqliteStorage(SQLITE_FLOAT), ftFloat);
+    EXPECT_EQ(access::NativeTypeMap::FromSqliteStorage(SQLITE_TEXT), ftString);
+    EXPECT_EQ(access::NativeTypeMap::FromSqliteStorage(SQLITE_BLOB), ftBlob);
+    EXPECT_EQ(access::NativeTypeMap::FromSqliteStorage(SQLITE_NULL), ftString);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "db/access/FieldTypeMap.h"
+#include "db/access/NativeTypeMap.h"
 
 #include <optional>
 #include <QRegularExpression>
@@ -6,7 +6,7 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
-namespace tarnwell {
+namespace tarnwell::access {
 
 namespace {
 
@@ -54,7 +54,7 @@ bool NamesBoolean(const QString& typeName) {
 
 } // namespace
 
-TFieldType TFieldTypeMap::FromOdbc(int sqlType, int decimalDigits, const QString& typeName) {
+TFieldType NativeTypeMap::FromOdbc(int sqlType, int decimalDigits, const QString& typeName) {
     if (const auto lob = LargeObjectByName(typeName)) {
         return *lob;
     }
@@ -122,7 +122,7 @@ TFieldType TFieldTypeMap::FromOdbc(int sqlType, int decimalDigits, const QString
     }
 }
 
-TFieldType TFieldTypeMap::FromSqliteDeclared(const QString& declaredType) {
+TFieldType NativeTypeMap::FromSqliteDeclared(const QString& declaredType) {
     const QString upper = declaredType.simplified().toUpper();
     const qsizetype paren = upper.indexOf(QLatin1Char('('));
     const QString base = (paren < 0 ? upper : upper.left(paren)).trimmed();
@@ -193,7 +193,7 @@ TFieldType TFieldTypeMap::FromSqliteDeclared(const QString& declaredType) {
     return ftString;
 }
 
-TFieldType TFieldTypeMap::FromSqliteStorage(int storageClass) {
+TFieldType NativeTypeMap::FromSqliteStorage(int storageClass) {
     switch (storageClass) {
     case SQLITE_INTEGER:
         return ftLargeint;
@@ -206,4 +206,4 @@ TFieldType TFieldTypeMap::FromSqliteStorage(int storageClass) {
     }
 }
 
-} // namespace tarnwell
+} // namespace tarnwell::access
