@@ -619,8 +619,9 @@ QString TDBFieldTypeMap::ApplyLengthRules(const QString& type) const {
         if (base == QLatin1String("character") && n && *n > kDB2MaxCharLength) {
             return QStringLiteral("varchar(%1)").arg(*n);
         }
-        if ((base == QLatin1String("decimal") || base == QLatin1String("numeric")) && n &&
-            *n > kDB2MaxDecimalDigits) {
+        const std::optional<int> digits = ParsePrecisionScale(result).precision;
+        if ((base == QLatin1String("decimal") || base == QLatin1String("numeric")) && digits &&
+            *digits > kDB2MaxDecimalDigits) {
             return QStringLiteral("decfloat(34)");
         }
     } else if (destKind_ == kAccess && result.contains(QLatin1String("numeric"))) {

@@ -140,6 +140,7 @@ protected:
         for (auto* connection : {&source_, &dest_}) {
             connection->SetDatabase(
                 dir_.filePath(connection == &source_ ? u"source.db"_s : u"dest.db"_s));
+            connection->SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
             connection->Open();
         }
         sourceDictionary_ = TDBDictionary::CreateDictionary(&source_);

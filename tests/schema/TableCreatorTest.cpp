@@ -198,6 +198,7 @@ public:
     explicit SqliteDatabase(const QString& file) : connection_(u"SQLite"_s) {
         RegisterDatabaseKinds();
         connection_.SetDatabase(file);
+        connection_.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
         connection_.Open();
         dictionary_ = TDBDictionary::CreateDictionary(&connection_);
         executor_ = std::make_unique<TUniSqlExecutor>(&connection_);
@@ -249,12 +250,12 @@ TEST(TableCreatorTest, FailingIndexIsAWarningAndTheOthersAreCreated) {
     QTemporaryDir dir;
     SqliteDatabase db(dir.filePath(u"t.db"_s));
     db.Connection().ExecSql(u"create table clash (x int)"_s);
-    db.Connection().ExecSql(u"create index \"first_t\" on clash (x)"_s);
+    db.Connection().ExecSql(u"create index \"one_t\" on clash (x)"_s);
     auto creator = Creator(u"SQLite"_s);
     creator->SetExecutor(db.Executor());
     TTableInfo info = Describe(u""_s, u"t"_s, {{u"a"_s, u"integer"_s}, {u"b"_s, u"integer"_s}});
-    info.IndexKinds().SetValue(u"first"_s, u"NON_UNIQUE"_s);
-    info.IndexColumns().SetValue(u"first"_s, u"a"_s);
+    info.IndexKinds().SetValue(u"one"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"one"_s, u"a"_s);
     info.IndexKinds().SetValue(u"second"_s, u"NON_UNIQUE"_s);
     info.IndexColumns().SetValue(u"second"_s, u"b"_s);
     creator->SetTableInfo(&info);
@@ -262,9 +263,9 @@ TEST(TableCreatorTest, FailingIndexIsAWarningAndTheOthersAreCreated) {
     ASSERT_TRUE(creator->ExecuteTableOnly());
     EXPECT_FALSE(creator->ExecuteIndexes());
     const QString text = log.Lines().join(u"\n"_s);
-    EXPECT_TRUE(text.contains(u"[warn]\tIndex first_t was not created: "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"[warn]\tIndex one_t was not created: "_s)) << text.toStdString();
     const TTableInfo read = db.Dictionary().GetTableInfo(QString(), u"t"_s);
-    EXPECT_FALSE(read.IndexColumns().Contains(u"first_t"_s));
+    EXPECT_FALSE(read.IndexColumns().Contains(u"one_t"_s));
     EXPECT_EQ(read.IndexColumns().Value(u"second_t"_s), u"b"_s);
 }
 
