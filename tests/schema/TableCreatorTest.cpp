@@ -22,8 +22,8 @@ std::unique_ptr<TTableCreator> Creator(const QString& kind) {
 }
 
 // A column of a description: name, type, key flag and default.
-struct TColumnSpec {
-    TColumnSpec(QString name, QString type, bool key = false, QString defaultValue = QString())
+struct TColumnDef {
+    TColumnDef(QString name, QString type, bool key = false, QString defaultValue = QString())
         : Name(std::move(name)), Type(std::move(type)), Key(key), Default(std::move(defaultValue)) {
     }
     QString Name;
@@ -32,10 +32,9 @@ struct TColumnSpec {
     QString Default;
 };
 
-TTableInfo Describe(const QString& schema, const QString& table,
-                    const QList<TColumnSpec>& columns) {
+TTableInfo Describe(const QString& schema, const QString& table, const QList<TColumnDef>& columns) {
     TTableInfo info(schema, table);
-    for (const TColumnSpec& column : columns) {
+    for (const TColumnDef& column : columns) {
         info.Columns().append(column.Name);
         info.Types().SetValue(column.Name, column.Type);
         info.SetPrimaryKey(column.Name, column.Key);
