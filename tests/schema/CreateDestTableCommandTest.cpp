@@ -9,6 +9,8 @@
 #include "io/DBWriter.h"
 #include "io/TableStruct.h"
 #include "schema/TableInfoMapper.h"
+#include "support/TransportTestBase.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -148,21 +150,6 @@ protected:
         executor_ = std::make_unique<TUniSqlExecutor>(&dest_);
     }
 
-    static QList<QStringList> Rows(access::Connection& connection, const QString& sql) {
-        access::Query query(&connection);
-        query.SetSQL(sql);
-        query.Open();
-        QList<QStringList> rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
-            }
-            rows.append(row);
-        }
-        return rows;
-    }
-
     QTemporaryDir dir_;
     access::Connection source_{u"SQLite"_s};
     access::Connection dest_{u"SQLite"_s};
@@ -212,7 +199,7 @@ TEST_F(CreateDestTableCommandTest, TableFromSourceLoadsThenGetsItsIndexes) {
     writer.SetTableStruct(&structure);
     writer.BeforeWork();
     const QString select = u"select id, code, amount, tiny, at, note from %1 order by id"_s;
-    const QList<QStringList> rows = Rows(source_, select.arg(u"src"_s));
+    const QList<QStringList> rows = QueryRows(source_, select.arg(u"src"_s));
     for (const QStringList& row : rows) {
         writer.StartRecord();
         for (int i = 0; i < row.size(); ++i) {
@@ -228,7 +215,7 @@ TEST_F(CreateDestTableCommandTest, TableFromSourceLoadsThenGetsItsIndexes) {
     EXPECT_EQ(indexed.IndexColumns().Value(u"src_code_uk_dst"_s), u"code"_s);
     EXPECT_EQ(indexed.IndexKinds().Value(u"src_at_ix_dst"_s), u"NON_UNIQUE"_s);
     EXPECT_EQ(indexed.IndexColumns().Value(u"src_at_ix_dst"_s), u"at"_s);
-    EXPECT_EQ(Rows(dest_, select.arg(u"dst"_s)), rows);
+    EXPECT_EQ(QueryRows(dest_, select.arg(u"dst"_s)), rows);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][2], u"12345678901234567890.123456789"_s);
     EXPECT_EQ(rows[0][3], u"-0.000000001"_s);
