@@ -10,7 +10,6 @@
 #include "io/TableStruct.h"
 #include "schema/TableInfoMapper.h"
 #include "support/TransportTestBase.h"
-#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
