@@ -273,6 +273,7 @@ private:
 
     template <class T> static T& PartOf(T& part) { return part; }
     template <class T> static const T& PartOf(const T& part) { return part; }
+    template <class T> static T& PartOf(std::unique_ptr<T>& part) { return *part; }
     template <class T> static T& PartOf(const std::unique_ptr<T>& part) { return *part; }
 
     QList<Field> fields_;
