@@ -26,13 +26,18 @@ OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     }
 }
 
+OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle& parent)
+    : OdbcHandle(type, parent.Get()) {
+    kindRule_ = parent.kindRule_;
+}
+
 OdbcHandle::~OdbcHandle() {
     Reset();
 }
 
 OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
     : type_(other.type_), handle_(std::exchange(other.handle_, SQLHANDLE{})),
-      connected_(std::exchange(other.connected_, false)) {}
+      connected_(std::exchange(other.connected_, false)), kindRule_(other.kindRule_) {}
 
 OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
     if (this != &other) {
@@ -40,6 +45,7 @@ OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
         type_ = other.type_;
         handle_ = std::exchange(other.handle_, SQLHANDLE{});
         connected_ = std::exchange(other.connected_, false);
+        kindRule_ = other.kindRule_;
     }
     return *this;
 }
@@ -103,7 +109,8 @@ SQLRETURN OdbcHandle::Check(SQLRETURN rc, const char* operation) const {
         text =
             QStringLiteral("%1 failed with return code %2").arg(QLatin1String(operation)).arg(rc);
     }
-    throw DbError(text, state, native);
+    throw DbError(text, state, native,
+                  kindRule_ ? kindRule_(state, native) : DbError::KindOfSqlState(state));
 }
 
 } // namespace tarnwell::access

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/access/DbError.h"
+
 #include <QString>
 #include <sql.h>
 #include <sqlext.h>
@@ -13,6 +15,8 @@ public:
     OdbcHandle() = default;
     // Allocates a handle of the type under its parent (SQL_NULL_HANDLE for an environment).
     OdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
+    // A statement under a connection, classifying errors as the connection does.
+    OdbcHandle(SQLSMALLINT type, const OdbcHandle& parent);
     ~OdbcHandle();
     OdbcHandle(OdbcHandle&& other) noexcept;
     OdbcHandle& operator=(OdbcHandle&& other) noexcept;
@@ -31,6 +35,11 @@ public:
     // handle, each as its text followed by " (SQLSTATE xxxxx, native error n)", joined by CR LF.
     SQLRETURN Check(SQLRETURN rc, const char* operation) const;
 
+    // How Check tells the kind of an error from its SQLSTATE and native code; by default by the
+    // SQLSTATE alone (DbError::KindOfSqlState). For drivers that put the meaning elsewhere.
+    using ErrorKindRule = DbErrorKind (*)(const QString& sqlState, int nativeError);
+    void SetErrorKindRule(ErrorKindRule rule) { kindRule_ = rule; }
+
     // Every diagnostic record of the handle, as in Check; empty when there is none.
     QString Diagnostics(QString* firstState = nullptr, int* firstNative = nullptr) const;
 
@@ -38,6 +47,7 @@ private:
     SQLSMALLINT type_ = 0;
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
     bool connected_ = false;
+    ErrorKindRule kindRule_ = nullptr;
 };
 
 } // namespace tarnwell::access

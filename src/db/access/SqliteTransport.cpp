@@ -62,35 +62,8 @@ void ApplySizes(TFieldType type, const TDeclaredType& declared, int& length, int
     }
 }
 
-// SQLite has result codes only; the SQLSTATE of the nearest standard class lets callers branch
-// on SQLite and ODBC errors alike. Codes without a fitting class get none.
-QString SqlStateOfResultCode(int code) {
-    switch (code) {
-    case SQLITE_CONSTRAINT_DATATYPE: // a STRICT table refuses a value of another type
-        return QStringLiteral("22018");
-    case SQLITE_ABORT_ROLLBACK:
-        return QStringLiteral("40000");
-    default:
-        break;
-    }
-    switch (code & 0xFF) {
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("23000");
-    case SQLITE_TOOBIG:
-        return QStringLiteral("22001");
-    case SQLITE_MISMATCH:
-        return QStringLiteral("22018");
-    case SQLITE_IOERR:
-        return QStringLiteral("08S01");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("08001");
-    default:
-        return QString();
-    }
-}
-
 DbError SqliteError(QString message, int code) {
-    return DbError(std::move(message), SqlStateOfResultCode(code), code);
+    return DbError(std::move(message), SqliteTransport::SqlStateOf(code), code);
 }
 
 QString QuotedSchema(const QString& schema) {
@@ -318,6 +291,31 @@ private:
 };
 
 } // namespace
+
+QString SqliteTransport::SqlStateOf(int code) {
+    switch (code) {
+    case SQLITE_CONSTRAINT_DATATYPE: // a STRICT table refuses a value of another type
+        return QStringLiteral("22018");
+    case SQLITE_ABORT_ROLLBACK:
+        return QStringLiteral("40000");
+    default:
+        break;
+    }
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("23000");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("22001");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("22018");
+    case SQLITE_IOERR:
+        return QStringLiteral("08S01");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("08001");
+    default:
+        return QString();
+    }
+}
 
 void SqliteTransport::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
