@@ -27,7 +27,10 @@ public:
     SQLSMALLINT Type() const { return type_; }
     explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
     // Marks a connection handle as connected, so it is disconnected before it is freed.
-    void SetConnected() { connected_ = true; }
+    void SetConnected() {
+        connected_ = true;
+        liveConnection_ = handle_;
+    }
     void Reset();
 
     // The one check of every ODBC return code. SQL_SUCCESS, SQL_SUCCESS_WITH_INFO and SQL_NO_DATA
@@ -48,6 +51,9 @@ private:
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
     bool connected_ = false;
     ErrorKindRule kindRule_ = nullptr;
+    // The connected connection this handle works on: asked whether it is dead after an error
+    // that does not say so itself (drivers report a broken link as whatever failed first).
+    SQLHANDLE liveConnection_ = SQL_NULL_HANDLE;
 };
 
 } // namespace tarnwell::access
