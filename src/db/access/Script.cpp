@@ -4,6 +4,9 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/SqlParams.h"
+#include "db/access/TransactionGuard.h"
+
+#include <optional>
 
 namespace tarnwell::access {
 
@@ -61,6 +64,10 @@ bool Script::Execute() {
     work_->SetTrimFixedChar(dataSet.TrimFixedChar());
     work_->SetQueryRecCount(dataSet.QueryRecCount());
 
+    std::optional<TransactionGuard> transaction;
+    if (inTransaction_) {
+        transaction.emplace(*connection_);
+    }
     bool allDone = true;
     for (const StatementText& statement : statements) {
         qint64 rows = 0;
@@ -88,6 +95,9 @@ bool Script::Execute() {
         if (onStatementDone_) {
             onStatementDone_(statement, rows, hasResultSet);
         }
+    }
+    if (transaction) {
+        allDone ? transaction->Commit() : transaction->Rollback();
     }
     return allDone;
 }
