@@ -184,11 +184,9 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
         return;
     }
     case ftBoolean:
-        if (!text.isEmpty() && text.compare(QStringLiteral("N/A"), Qt::CaseInsensitive) != 0) {
-            // Any number counts, non-zero meaning true (1.0, 0.5, 2147483648 too).
-            const QString trimmed = text.trimmed();
-            param.SetAsBoolean(IsPlainDecimalNumber(trimmed) ? trimmed.toDouble() != 0
-                                                             : ReadBoolText(text, false));
+        // The same reading as the script writer's, so both load the same value.
+        if (const std::optional<bool> flag = creator_->ReadBoolean(text)) {
+            param.SetAsBoolean(*flag);
         } else {
             param.SetDataType(type);
         }

@@ -105,9 +105,9 @@ TEST_P(DBWriterTest, ValuesOfEveryTypeAndNullsArriveExactly) {
               std::nullopt, std::nullopt});
     // Null words, empty numbers and date null tokens.
     WriteRow({u"3"_s, u"null"_s, u"N/A"_s, u"--"_s, u""_s, u"N/A"_s, u"1900-01-01"_s, u"(null)"_s});
-    // NumberInt(7) is 7; "yes" is no boolean word, so false.
+    // NumberInt(4) is 4; "no" is the boolean word for false.
     WriteRow({u"NumberInt(4)"_s, u""_s, u"-9223372036854775808"_s, u"-0.000000001"_s, u"2,5"_s,
-              u"yes"_s, u"1899-12-30 00:00:00"_s, u""_s});
+              u"no"_s, u"1899-12-30 00:00:00"_s, u""_s});
     writer_.AfterWork();
 
     const QList<QStringList> rows = Rows(u"\"ID\", \"NAME\", \"BIG\", \"AMOUNT\", \"RATIO\", "
@@ -178,18 +178,94 @@ TEST_P(DBWriterTest, ColumnNamesOfAnyShapeGetWorkingParameters) {
 
 TEST_P(DBWriterTest, AnyNumberIsABooleanNonZeroMeaningTrue) {
     writer_.BeforeWork();
-    const QStringList flags = {u"1.0"_s, u"0.5"_s,  u"2147483648"_s, u"0.0"_s,
-                               u"-0"_s,  u"TRUE"_s, u"yes"_s};
+    // Each text with what the column holds afterwards.
+    const QList<std::pair<QString, QString>> flags = {
+        {u"1.0"_s, u"True"_s},        {u"0.5"_s, u"True"_s},           {u"1.5"_s, u"True"_s},
+        {u"2147483648"_s, u"True"_s}, {u"0.0"_s, u"False"_s},          {u"-0"_s, u"False"_s},
+        {u"TRUE"_s, u"True"_s},       {u"yes"_s, u"True"_s},           {u"no"_s, u"False"_s},
+        {u"1,5"_s, u"True"_s},        {u"NumberInt(0)"_s, u"False"_s}, {u"N/A"_s, u"<null>"_s},
+    };
     for (int i = 0; i < flags.size(); ++i) {
-        WriteRow({QString::number(i), {}, {}, {}, {}, flags[i]});
+        WriteRow({QString::number(i), {}, {}, {}, {}, flags[i].first});
     }
     writer_.AfterWork();
     QStringList stored;
     for (const QStringList& row : Rows(u"\"FLAG\""_s)) {
         stored.append(row[0]);
     }
-    EXPECT_EQ(stored, (QStringList{u"True"_s, u"True"_s, u"True"_s, u"False"_s, u"False"_s,
-                                   u"True"_s, u"False"_s}));
+    QStringList expected;
+    for (const auto& flag : flags) {
+        expected.append(flag.second);
+    }
+    EXPECT_EQ(stored, expected);
+
+    // The script writer gives every text the same value.
+    TSqlCreator script;
+    script.SetTableStruct(&struct_);
+    script.Prepare();
+    for (int i = 0; i < flags.size(); ++i) {
+        const QString literal = script.LiteralOf(5, flags[i].first).Text;
+        const QString asStored = literal == u"null"_s                         ? u"<null>"_s
+                                 : literal == u"1"_s || literal == u"True"_s  ? u"True"_s
+                                 : literal == u"0"_s || literal == u"False"_s ? u"False"_s
+                                                                              : literal;
+        EXPECT_EQ(asStored, stored.value(i)) << flags[i].first.toStdString();
+    }
+}
+
+TEST_P(DBWriterTest, ABooleanThatIsNoNumberOrWordFailsTheRow) {
+    writer_.BeforeWork();
+    writer_.StartRecord();
+    writer_.SetValue(0, u"1"_s);
+    try {
+        writer_.SetValue(5, u"maybe"_s);
+        ADD_FAILURE() << "maybe was loaded";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().endsWith(u"'maybe' is not a valid integer value"_s))
+            << error.Message().toStdString();
+    }
+    writer_.AfterWork();
+}
+
+// Integers of ten digits and more pass 32 bits; bound into an integer column they keep their
+// value.
+TEST_P(DBWriterTest, LongIntegerTextsKeepTheirValue) {
+    // Wide enough for more than 32 bits on every transport.
+    connection_.ExecSql(
+        u"create table wide (\"N\" %1)"_s.arg(IsPostgres() ? u"bigint"_s : u"integer"_s));
+    TTableStruct wide;
+    wide.SetDBType(connection_.ProviderName());
+    wide.SetSchema(Schema());
+    wide.SetTable(u"wide"_s);
+    wide.SetLoadType(u"Append"_s);
+    wide.SetFieldNames({u"N"_s});
+    wide.SetFieldType(u"N"_s, ftInteger);
+    TUniDBWriter writer;
+    writer.SetConnection(&connection_);
+    writer.SetTableStruct(&wide);
+    // Each text with what the column holds afterwards.
+    const QList<std::pair<QString, QString>> values = {
+        {u"2147483648"_s, u"2147483648"_s}, {u"-2147483649"_s, u"-2147483649"_s},
+        {u"9999999999"_s, u"9999999999"_s}, {u"NumberInt(2147483648)"_s, u"2147483648"_s},
+        {u"2147483647"_s, u"2147483647"_s}, {u"-2147483648"_s, u"-2147483648"_s},
+        {u"999999999"_s, u"999999999"_s},
+    };
+    writer.BeforeWork();
+    QStringList expected;
+    for (const auto& [text, stored] : values) {
+        writer.StartRecord();
+        writer.SetValue(0, text);
+        writer.Write();
+        expected.append(stored);
+    }
+    writer.AfterWork();
+    QStringList stored;
+    for (const QStringList& row : TransportTestBase::Rows(u"select \"N\" from wide"_s, true)) {
+        stored.append(row[0]);
+    }
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
