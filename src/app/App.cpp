@@ -163,12 +163,12 @@ QString ChosenDBType(const QStringList& params, const QString& param, const QStr
 
 void TDBConvertApp::InitSourceDBType() {
     sourceDBType_ = ChosenDBType(Arguments(), QStringLiteral("source_dbtype"), SourceDBSectionName,
-                                 QStringLiteral("Oracle"));
+                                 DefaultSourceDBType());
 }
 
 void TDBConvertApp::InitTargetDBType() {
     targetDBType_ = ChosenDBType(Arguments(), QStringLiteral("target_dbtype"), TargetDBSectionName,
-                                 QStringLiteral("DB2"));
+                                 DefaultTargetDBType());
 }
 
 TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {

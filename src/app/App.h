@@ -87,6 +87,10 @@ public:
     // The application object as a TDBConvertApp; "TDBConvertApp not create." when none exists.
     static TDBConvertApp& Instance();
 
+    // The kinds a side has when neither the command line nor the session file names one.
+    static QString DefaultSourceDBType() { return QStringLiteral("Oracle"); }
+    static QString DefaultTargetDBType() { return QStringLiteral("DB2"); }
+
     virtual void InitSourceDBType();
     virtual void InitTargetDBType();
     // When true the target side is the source side's factory.

@@ -64,6 +64,11 @@ bool TCmdLineProcessor::Init() {
     }
     params_ = arguments_;
     logFile_ = ParamValue(QStringLiteral("logfile"));
+    // Errors reach standard error before the log file, so one that the log file cannot take
+    // is still seen.
+    stdErrAppender_ = std::make_unique<StdErrLogAppender>();
+    stdErrAppender_->SetLevelError();
+    Logger().AddAppender(stdErrAppender_.get());
     logAppender_ = std::make_unique<TFileLogAppender>(logFile_);
     logAppender_->SetLevelInfo();
     Logger().AddAppender(logAppender_.get());

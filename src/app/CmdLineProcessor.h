@@ -12,9 +12,10 @@ class TFileLogAppender;
 class TLogger;
 class TSessionObjectFactory;
 class CountLogAppender;
+class StdErrLogAppender;
 
 // Runs one unattended job from name=value command-line parameters; everything it reports
-// goes to the log file named by "logfile".
+// goes to the log file named by "logfile", and its errors to standard error as well.
 class TCmdLineProcessor {
 public:
     // The process's parameters without the program name.
@@ -52,6 +53,7 @@ private:
     QStringList params_;
     QString logFile_;
     TSessionObjectFactory* sessionObjectFactory_ = nullptr;
+    std::unique_ptr<StdErrLogAppender> stdErrAppender_;
     std::unique_ptr<TFileLogAppender> logAppender_;
     std::unique_ptr<CountLogAppender> errorCounter_;
 };

@@ -23,6 +23,12 @@ bool ClassRegistry::IsRegistered(const QString& qualifiedName) {
     return Creators().contains(qualifiedName);
 }
 
+QStringList ClassRegistry::RegisteredNames() {
+    QStringList names = Creators().keys();
+    names.sort();
+    return names;
+}
+
 std::unique_ptr<TObject> ClassRegistry::CreateObject(const QString& qualifiedName) {
     const auto found = Creators().constFind(qualifiedName);
     if (found == Creators().constEnd()) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <QStringList>
 
 namespace tarnwell {
 
@@ -22,6 +23,8 @@ public:
 
     static void Register(const QString& qualifiedName, TCreator creator);
     static bool IsRegistered(const QString& qualifiedName);
+    // Every registered qualified name, sorted.
+    static QStringList RegisteredNames();
 
     // A new instance of the class; logs and raises "Can not find class type: " + name when
     // nothing is registered under it.

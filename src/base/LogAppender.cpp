@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <QDateTime>
 #include <QFile>
@@ -72,6 +73,16 @@ void TLogAppender::ForgetLogger(TLogger* logger) {
 
 void TFileLogAppender::Append(const QString& text) {
     AppendLogLine(fileName_, text);
+}
+
+void StdErrLogAppender::Append(const QString& text) {
+    QString line = text;
+    line.replace(kLineBreak, QStringLiteral("\n"));
+    line += QLatin1Char('\n');
+    const QByteArray bytes = line.toLocal8Bit();
+    // Nothing else could record a failed write to standard error; the log file still has it.
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 void TMemoryLogAppender::Append(const QString& text) {

@@ -53,6 +53,13 @@ private:
     QString fileName_;
 };
 
+// Writes each message to standard error, one line each, without the timestamp: a command-line
+// run then tells the person at the terminal what failed even when it has no log file.
+class StdErrLogAppender : public TLogAppender {
+public:
+    void Append(const QString& text) override;
+};
+
 // Keeps the most recent lines in memory. With a MaxSize the text is cut back to MaxSize
 // characters (headed by "......") at every 1001st append, so it may grow past MaxSize by up
 // to 1000 lines in between; 0 means no limit.

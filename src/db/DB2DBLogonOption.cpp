@@ -23,6 +23,22 @@ const QString kServer = QStringLiteral("Server");
 const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kCLIDriverFolder = QStringLiteral("CLIDriverFolder");
 
+const LogonParam kUsernameParam{QStringLiteral("db2_username"), QStringLiteral("username"),
+                                QStringLiteral("user name")};
+const LogonParam kPasswordParam{QStringLiteral("db2_password"), QStringLiteral("password"),
+                                QStringLiteral("password")};
+const LogonParam kServerParam{QStringLiteral("db2_server"), QStringLiteral("server"),
+                              QStringLiteral("database name")};
+const LogonParam kProtocolParam{
+    QStringLiteral("db2_protocol"), QStringLiteral("protocol"),
+    QStringLiteral("Standard (catalogued on the client, the\ndefault) or TCPIP")};
+const LogonParam kHostnameParam{QStringLiteral("db2_hostname"), QStringLiteral("hostname"),
+                                QStringLiteral("host name of the server")};
+const LogonParam kPortParam{QStringLiteral("db2_port"), QStringLiteral("port"),
+                            QStringLiteral("port number of the server (always needed)")};
+const LogonParam kUnicodeParam{QStringLiteral("db2_unicode"), QString(),
+                               QStringLiteral("True or False (default False)")};
+
 QString ListKey() {
     return TDB2DBLogonOption().GetRegistryKey();
 }
@@ -43,27 +59,31 @@ bool TDB2DBLogonOption::Validate() {
 }
 
 void TDB2DBLogonOption::LoadFromParams(const QStringList& params) {
-    SetUsername(ParamValue(params, QStringLiteral("db2_username"), QStringLiteral("username")));
-    SetPassword(ParamValue(params, QStringLiteral("db2_password"), QStringLiteral("password")));
-    database_ = ParamValue(params, QStringLiteral("db2_server"), QStringLiteral("server"));
-    protocol_ = ParamValue(params, QStringLiteral("db2_protocol"), QStringLiteral("protocol"));
+    SetUsername(ParamValue(params, kUsernameParam));
+    SetPassword(ParamValue(params, kPasswordParam));
+    database_ = ParamValue(params, kServerParam);
+    protocol_ = ParamValue(params, kProtocolParam);
     if (protocol_.isEmpty()) {
         protocol_ = Standard();
     }
-    hostname_ = ParamValue(params, QStringLiteral("db2_hostname"), QStringLiteral("hostname"));
-    port_ = ParamValue(params, QStringLiteral("db2_port"), QStringLiteral("port"));
-    const QString unicode = ParamValue(params, QStringLiteral("db2_unicode")).toLower();
+    hostname_ = ParamValue(params, kHostnameParam);
+    port_ = ParamValue(params, kPortParam);
+    const QString unicode = ParamValue(params, kUnicodeParam).toLower();
     SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
 }
 
+QList<LogonParam> TDB2DBLogonOption::CmdLineParams() const {
+    return {kUsernameParam, kPasswordParam, kServerParam, kProtocolParam,
+            kHostnameParam, kPortParam,     kUnicodeParam};
+}
+
 QString TDB2DBLogonOption::GetCmdLineText() const {
-    return CmdLineParam(QStringLiteral("db2_username"), Username()) +
-           CmdLineParam(QStringLiteral("db2_password"), Password()) +
-           CmdLineParam(QStringLiteral("db2_server"), database_) +
-           CmdLineParam(QStringLiteral("db2_protocol"), protocol_) +
-           CmdLineParam(QStringLiteral("db2_hostname"), hostname_) +
-           CmdLineParam(QStringLiteral("db2_port"), port_) +
-           CmdLineParam(QStringLiteral("db2_unicode"), UseUnicode());
+    return CmdLineParam(kUsernameParam.name, Username()) +
+           CmdLineParam(kPasswordParam.name, Password()) +
+           CmdLineParam(kServerParam.name, database_) +
+           CmdLineParam(kProtocolParam.name, protocol_) +
+           CmdLineParam(kHostnameParam.name, hostname_) + CmdLineParam(kPortParam.name, port_) +
+           CmdLineParam(kUnicodeParam.name, UseUnicode());
 }
 
 int TDB2DBLogonOption::PortNumber() const {

@@ -17,6 +17,7 @@ public:
     // database), "db2_protocol" or "protocol" ("Standard" when missing), "db2_hostname" or
     // "hostname", "db2_port" or "port", "db2_unicode" (lowercased; "False" when missing).
     void LoadFromParams(const QStringList& params) override;
+    QList<LogonParam> CmdLineParams() const override;
     QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;

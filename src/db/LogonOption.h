@@ -21,6 +21,16 @@ QString ConnectionDisplayName(const access::Connection& connection);
 // run (SQLite) takes its command-line parameters by it.
 enum class LogonSide { None, Source, Target };
 
+// One command-line parameter of a logon, as the usage text describes it.
+struct LogonParam {
+    QString name;
+    // The shorter name read when name is missing or empty; may be empty.
+    QString alias;
+    QString meaning;
+    // The side whose logon reads it; None: either side.
+    LogonSide side = LogonSide::None;
+};
+
 // Everything needed to open one database connection, moved between the logon form, the
 // connection, the command line, the remembered logons of the user settings and the logon
 // sections of session files. Passwords are plain text in memory and cipher text wherever they
@@ -44,6 +54,9 @@ public:
     virtual QString GetTypeName() const = 0;
     // Command-line name=value parameters.
     virtual void LoadFromParams(const QStringList& params) = 0;
+    // The parameters LoadFromParams reads; the usage text lists them, so a kind that reads a
+    // parameter declares it here and reads it by this declaration.
+    virtual QList<LogonParam> CmdLineParams() const { return {}; }
     // The logon as command-line parameters, each " name=\"value\"". It holds the password in
     // clear: show it masked and never log it.
     virtual QString GetCmdLineText() const = 0;
@@ -87,6 +100,9 @@ protected:
     // missing or empty.
     static QString ParamValue(const QStringList& params, const QString& longName,
                               const QString& shortName = QString());
+    static QString ParamValue(const QStringList& params, const LogonParam& param) {
+        return ParamValue(params, param.name, param.alias);
+    }
     // " name=\"value\"", the value as it is.
     static QString CmdLineParam(const QString& name, const QString& value);
 

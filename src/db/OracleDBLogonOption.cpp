@@ -21,6 +21,19 @@ const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kCharLength = QStringLiteral("CharLength");
 const QString kConnectMode = QStringLiteral("ConnectMode");
 
+const LogonParam kUsernameParam{QStringLiteral("oracle_username"), QStringLiteral("username"),
+                                QStringLiteral("user name")};
+const LogonParam kPasswordParam{QStringLiteral("oracle_password"), QStringLiteral("password"),
+                                QStringLiteral("password")};
+const LogonParam kDatabaseParam{
+    QStringLiteral("oracle_database"), QStringLiteral("database"),
+    QStringLiteral("net service name of the Oracle client,\nor host:port:sid for a direct "
+                   "connection")};
+const LogonParam kModeParam{QStringLiteral("oracle_mode"), QStringLiteral("mode"),
+                            QStringLiteral("normal, sysdba or sysoper")};
+const LogonParam kUnicodeParam{QStringLiteral("oracle_unicode"), QStringLiteral("unicode"),
+                               QStringLiteral("True or False (default False)")};
+
 // host:port:sid, the direct form, has at least two colons.
 bool IsDirectServer(const QString& server) {
     return server.count(QLatin1Char(':')) >= 2;
@@ -42,28 +55,31 @@ bool TOracleDBLogonOption::Validate() {
 }
 
 void TOracleDBLogonOption::LoadFromParams(const QStringList& params) {
-    SetUsername(ParamValue(params, QStringLiteral("oracle_username"), QStringLiteral("username")));
-    SetPassword(ParamValue(params, QStringLiteral("oracle_password"), QStringLiteral("password")));
-    database_ = ParamValue(params, QStringLiteral("oracle_database"), QStringLiteral("database"));
+    SetUsername(ParamValue(params, kUsernameParam));
+    SetPassword(ParamValue(params, kPasswordParam));
+    database_ = ParamValue(params, kDatabaseParam);
     // Without a protocol the database text is a client alias; server and port of an earlier
     // logon must not turn it into a host:port:alias text.
     protocol_ = OciConnect();
 
     // Only the long forms are lowercased.
-    const QString longMode = ParamValue(params, QStringLiteral("oracle_mode"));
-    mode_ = longMode.isEmpty() ? ParamValue(params, QStringLiteral("mode")) : longMode.toLower();
-    const QString longUnicode = ParamValue(params, QStringLiteral("oracle_unicode"));
-    QString unicode = longUnicode.isEmpty() ? ParamValue(params, QStringLiteral("unicode"))
-                                            : longUnicode.toLower();
+    const QString longMode = ParamValue(params, kModeParam.name);
+    mode_ = longMode.isEmpty() ? ParamValue(params, kModeParam.alias) : longMode.toLower();
+    const QString longUnicode = ParamValue(params, kUnicodeParam.name);
+    QString unicode =
+        longUnicode.isEmpty() ? ParamValue(params, kUnicodeParam.alias) : longUnicode.toLower();
     SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
 }
 
+QList<LogonParam> TOracleDBLogonOption::CmdLineParams() const {
+    return {kUsernameParam, kPasswordParam, kDatabaseParam, kModeParam, kUnicodeParam};
+}
+
 QString TOracleDBLogonOption::GetCmdLineText() const {
-    return CmdLineParam(QStringLiteral("oracle_username"), Username()) +
-           CmdLineParam(QStringLiteral("oracle_password"), Password()) +
-           CmdLineParam(QStringLiteral("oracle_database"), BuildServer()) +
-           CmdLineParam(QStringLiteral("oracle_mode"), mode_) +
-           CmdLineParam(QStringLiteral("oracle_unicode"), UseUnicode());
+    return CmdLineParam(kUsernameParam.name, Username()) +
+           CmdLineParam(kPasswordParam.name, Password()) +
+           CmdLineParam(kDatabaseParam.name, BuildServer()) + CmdLineParam(kModeParam.name, mode_) +
+           CmdLineParam(kUnicodeParam.name, UseUnicode());
 }
 
 QString TOracleDBLogonOption::BuildServer() const {

@@ -18,6 +18,7 @@ public:
     // "unicode" ("False" when missing). The command line names no protocol, so the database is
     // taken as a client alias; a host:port:sid text still connects directly.
     void LoadFromParams(const QStringList& params) override;
+    QList<LogonParam> CmdLineParams() const override;
     QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;

@@ -9,7 +9,15 @@ namespace {
 
 const QString kUsername = QStringLiteral("Username");
 const QString kDatabase = QStringLiteral("Database");
-const QString kSqliteDatabase = QStringLiteral("sqlite_database");
+const LogonParam kSourceDatabaseParam{QStringLiteral("source_database"), QString(),
+                                      QStringLiteral("database file when SQLite is the source"),
+                                      LogonSide::Source};
+const LogonParam kTargetDatabaseParam{QStringLiteral("target_database"), QString(),
+                                      QStringLiteral("database file when SQLite is the target"),
+                                      LogonSide::Target};
+const LogonParam kDatabaseParam{
+    QStringLiteral("sqlite_database"), QStringLiteral("database"),
+    QStringLiteral("database file of either side when its own name\nis not given")};
 
 } // namespace
 
@@ -20,32 +28,35 @@ bool TSqliteDBLogonOption::Validate() {
     return true;
 }
 
-QString TSqliteDBLogonOption::SideParamName() const {
+const LogonParam* TSqliteDBLogonOption::SideParam() const {
     switch (Side()) {
     case LogonSide::Source:
-        return QStringLiteral("source_database");
+        return &kSourceDatabaseParam;
     case LogonSide::Target:
-        return QStringLiteral("target_database");
+        return &kTargetDatabaseParam;
     case LogonSide::None:
         break;
     }
-    return QString();
+    return nullptr;
 }
 
 void TSqliteDBLogonOption::LoadFromParams(const QStringList& params) {
     database_.clear();
-    const QString sideName = SideParamName();
-    if (!sideName.isEmpty()) {
-        database_ = ParamValue(params, sideName);
+    if (const LogonParam* sideParam = SideParam()) {
+        database_ = ParamValue(params, *sideParam);
     }
     if (database_.isEmpty()) {
-        database_ = ParamValue(params, kSqliteDatabase, QStringLiteral("database"));
+        database_ = ParamValue(params, kDatabaseParam);
     }
 }
 
+QList<LogonParam> TSqliteDBLogonOption::CmdLineParams() const {
+    return {kSourceDatabaseParam, kTargetDatabaseParam, kDatabaseParam};
+}
+
 QString TSqliteDBLogonOption::GetCmdLineText() const {
-    const QString sideName = SideParamName();
-    return CmdLineParam(sideName.isEmpty() ? kSqliteDatabase : sideName, database_);
+    const LogonParam* sideParam = SideParam();
+    return CmdLineParam(sideParam != nullptr ? sideParam->name : kDatabaseParam.name, database_);
 }
 
 void TSqliteDBLogonOption::ApplyToConnection(access::Connection& connection) const {

@@ -12,6 +12,7 @@ public:
     // "source_database" or "target_database" by the side, then "sqlite_database", then
     // "database".
     void LoadFromParams(const QStringList& params) override;
+    QList<LogonParam> CmdLineParams() const override;
     // The database by the side's parameter name, "sqlite_database" without a side.
     QString GetCmdLineText() const override;
 
@@ -28,7 +29,8 @@ protected:
     void SaveValues(LogonValues& values) const override;
 
 private:
-    QString SideParamName() const;
+    // The parameter that names the file on this side alone; null without a side.
+    const LogonParam* SideParam() const;
 
     QString database_;
 };

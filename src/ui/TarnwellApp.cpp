@@ -1,7 +1,9 @@
 #include "ui/TarnwellApp.h"
 
+#include "app/CmdLineHelp.h"
 #include "app/CmdLineProcessor.h"
 #include "app/DBKinds.h"
+#include "base/AppPaths.h"
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -105,6 +108,15 @@ void TTarnwell::Free() {
 int RunTarnwell(int argc, char** argv) {
     TDebugHelper::Install();
     RegisterDatabaseKinds();
+    // Help and version come before the settings, the application object and any logon.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (const std::optional<int> status = AnswerInfoRequest(
+            arguments, AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString()))) {
+        return *status;
+    }
     bool ok = false;
     try {
         AppSettings::Load();

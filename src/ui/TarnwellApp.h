@@ -27,7 +27,8 @@ private:
 };
 
 // The whole process: start-up, the run in the chosen mode, and the end. Returns the exit
-// status: 0 when the run succeeded, 1 when start-up, the logon or the job failed.
+// status: 0 when the run succeeded or a lone --help, -h, -? or --version was answered, 1 when
+// start-up, the logon or the job failed.
 int RunTarnwell(int argc, char** argv);
 
 } // namespace tarnwell

@@ -135,7 +135,7 @@ TEST_F(DBLogonTest, TunnelFailureIsReportedAsSshConnectFailure) {
 TEST_F(DBLogonTest, SessionSectionWithSshGoesThroughTheTunnelsChecks) {
     TSshTestServer& server = TSshTestServer::Instance();
     if (!server.Running()) {
-        GTEST_SKIP() << server.SkipReason().toStdString();
+        TARNWELL_SKIP_OR_FAIL() << server.SkipReason().toStdString();
     }
     const QString database = Database(u"a.db"_s);
     const QString session = dir.filePath(u"s.uld"_s);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,53 @@ TEST(LogonOptionTest, EveryKindsOptionIsCreatedByName) {
         EXPECT_EQ(option->GetDBType(), kind);
         EXPECT_EQ(option->GetTypeName(), kind);
     }
+}
+
+// The usage text lists what each registered kind declares; the declaration must be exactly
+// what LoadFromParams reads and GetCmdLineText writes, or the usage goes stale.
+TEST(LogonOptionTest, DeclaredCmdLineParamsAreThoseReadAndWritten) {
+    RegisterDatabaseKinds();
+    const QString marker = u"marker7"_s;
+    const QRegularExpression written(u" ([^ =]+)=\""_s);
+    QStringList kinds;
+    for (const QString& className : ClassRegistry::RegisteredNames()) {
+        if (!className.endsWith(u"DBLogonOption"_s)) {
+            continue;
+        }
+        SCOPED_TRACE(className.toStdString());
+        const auto make = [&className] {
+            return ClassRegistry::Create<TDBLogonOption>(className, u"TDBLogonOption"_s);
+        };
+        kinds.append(make()->GetDBType());
+        const QList<LogonParam> declared = make()->CmdLineParams();
+        ASSERT_FALSE(declared.isEmpty());
+        QStringList names;
+        for (const LogonParam& param : declared) {
+            EXPECT_FALSE(param.meaning.isEmpty()) << param.name.toStdString();
+            names.append(param.name);
+            for (const QString& given : {param.name, param.alias}) {
+                if (given.isEmpty()) {
+                    continue;
+                }
+                const std::unique_ptr<TDBLogonOption> option = make();
+                option->SetSide(param.side);
+                option->LoadFromParams({given + u'=' + marker});
+                EXPECT_TRUE(option->GetCmdLineText().contains(u"=\""_s + marker + u'"'))
+                    << given.toStdString() << ": " << option->GetCmdLineText().toStdString();
+            }
+        }
+        for (const LogonSide side : {LogonSide::None, LogonSide::Source, LogonSide::Target}) {
+            const std::unique_ptr<TDBLogonOption> option = make();
+            option->SetSide(side);
+            const QString text = option->GetCmdLineText();
+            for (auto match = written.globalMatch(text); match.hasNext();) {
+                const QString name = match.next().captured(1);
+                EXPECT_TRUE(names.contains(name)) << name.toStdString() << " is not declared";
+            }
+        }
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{u"DB2"_s, u"Oracle"_s, u"SQLite"_s}));
 }
 
 TEST(LogonOptionTest, DescriptionNamesKindAndSwitchesButNoPassword) {

@@ -303,8 +303,8 @@ class SSHConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server().Running()) {
-            GTEST_SKIP() << "no SSH server for the tunnel tests: "
-                         << server().SkipReason().toStdString();
+            TARNWELL_SKIP_OR_FAIL()
+                << "no SSH server for the tunnel tests: " << server().SkipReason().toStdString();
         }
         ASSERT_GT(echo_.Port(), 0);
         // Every test starts with no accepted server keys.
@@ -377,7 +377,7 @@ TEST_F(SSHConnectionTest, ListensOnTheLoopbackAddressOnly) {
 
 TEST_F(SSHConnectionTest, BusyPortsMoveTheListenerUpAndTheNextConnectStartsThere) {
     if (!PortsFree(TSSHConnection::DefaultLocalPort, 4)) {
-        GTEST_SKIP() << "one of the ports 4217 to 4220 is in use on this machine";
+        TARNWELL_SKIP_OR_FAIL() << "one of the ports 4217 to 4220 is in use on this machine";
     }
     TBusyPorts busy;
     ASSERT_TRUE(busy.Hold(4217, 3));
@@ -403,7 +403,7 @@ TEST_F(SSHConnectionTest, SearchesTwentyPortsFromTheCurrentOne) {
         }
     }
     if (first == 0) {
-        GTEST_SKIP() << "no run of 21 free ports between 31000 and 40000";
+        TARNWELL_SKIP_OR_FAIL() << "no run of 21 free ports between 31000 and 40000";
     }
     struct TCase {
         int busy;
@@ -547,7 +547,7 @@ TEST_F(SSHConnectionTest, WrongPasswordFailsWithTheSshMessage) {
 TEST_F(SSHConnectionTest, PublicKeyWithoutKeyFileUsesTheAgent) {
     const TTestAgent agent(server().UserKeyFile());
     if (!agent.Ready()) {
-        GTEST_SKIP() << "ssh-agent or ssh-add did not work on this machine";
+        TARNWELL_SKIP_OR_FAIL() << "ssh-agent or ssh-add did not work on this machine";
     }
     const auto tunnel = NewTunnel();
     tunnel->SetPrivateKeyFile(QString());

@@ -23,7 +23,7 @@ public:
     TSshTestServer& operator=(const TSshTestServer&) = delete;
 
     bool Running() const { return running_; }
-    // Why the server is not running, for GTEST_SKIP.
+    // Why the server is not running, for the message of the tests that need it.
     const QString& SkipReason() const { return reason_; }
     int Port() const { return port_; }
     const QString& UserName() const { return userName_; }

@@ -1,8 +1,12 @@
+#include "app/CmdLineHelp.h"
+#include "app/DBKinds.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,7 +20,7 @@ namespace {
 class CommandLineTest : public ::testing::Test {
 protected:
     int Run(const QStringList& args) {
-        const int code = test::RunTarnwell(args, dir.path(), &stdErr);
+        const int code = test::RunTarnwell(args, dir.path(), &stdErr, &stdOut);
         EXPECT_NE(code, -1) << "tarnwell did not end";
         return code;
     }
@@ -24,7 +28,36 @@ protected:
 
     QTemporaryDir dir;
     QString stdErr;
+    QString stdOut;
 };
+
+// The error entries a run printed on standard error: each "[error]\t" or "[fatal]\t" line with
+// the untagged lines after it joined by CR LF, as the log file keeps a message of many lines.
+QStringList ErrorEntries(const QString& stdErr) {
+    QStringList entries;
+    bool inEntry = false;
+    for (const QString& line : stdErr.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"[error]\t"_s) || line.startsWith(u"[fatal]\t"_s)) {
+            entries.append(line);
+            inEntry = true;
+        } else if (inEntry && !line.startsWith(u'[')) {
+            entries.last() += u"\r\n"_s + line;
+        } else {
+            inEntry = false;
+        }
+    }
+    return entries;
+}
+
+QStringList ErrorEntriesOfLog(const QStringList& log) {
+    QStringList entries;
+    for (const QString& entry : log) {
+        if (entry.startsWith(u"[error]\t"_s) || entry.startsWith(u"[fatal]\t"_s)) {
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
 
 TEST_F(CommandLineTest, LogFileOnlyReportsTheMissingLogonAndFails) {
     EXPECT_EQ(Run({u"logfile="_s + Path(u"x.log"_s)}), 1);
@@ -140,6 +173,54 @@ TEST_F(SqlJobTest, FailingLogonIsLoggedWithItsCause) {
         << log[0].toStdString();
 }
 
+// Every error line of the log goes to standard error as well, with or without a log file; the
+// log file keeps every line as before.
+TEST_F(SqlJobTest, ErrorsAlsoGoToStandardErrorWithOrWithoutALogFile) {
+    struct Case {
+        const char* name;
+        std::function<QStringList()> params;
+        QString firstError;
+    };
+    const auto sidesWithout = [this] {
+        QStringList params = Sides();
+        params.removeLast(); // logfile=
+        return params;
+    };
+    const Case cases[] = {
+        {"nothing to log on with", [] { return QStringList{u"="_s}; },
+         u"[error]\tCan not logon Source DB, no cmd params, no ini values."_s},
+        {"failing logon",
+         [&] {
+             QStringList params = sidesWithout();
+             params[3] = u"target_database="_s + Path(u"missing.db"_s);
+             return params << u"dest_sql=x.sql"_s;
+         },
+         u"[error]\tCan not via cmd login database "_s + Path(u"missing.db"_s) + u". "_s},
+        {"failing statement",
+         [&] {
+             return sidesWithout() << u"dest_sql="_s + Script("create table t1(a int);\n"
+                                                              "insert into nowhere values(1);\n");
+         },
+         u"[error]\texception: "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        EXPECT_EQ(Run(c.params()), 1);
+        const QStringList withoutLogFile = ErrorEntries(stdErr);
+        EXPECT_FALSE(stdErr.contains(u"[info]"_s)) << stdErr.toStdString();
+        ASSERT_FALSE(withoutLogFile.isEmpty()) << stdErr.toStdString();
+        EXPECT_TRUE(withoutLogFile[0].startsWith(c.firstError)) << stdErr.toStdString();
+
+        SetUp();
+        QFile::remove(Path(u"run.log"_s));
+        EXPECT_EQ(Run(c.params() << u"logfile="_s + Path(u"run.log"_s)), 1);
+        EXPECT_EQ(ErrorEntries(stdErr), withoutLogFile);
+        EXPECT_EQ(ErrorEntriesOfLog(Log()), withoutLogFile);
+        EXPECT_FALSE(stdErr.contains(u"[info]"_s)) << stdErr.toStdString();
+    }
+}
+
 TEST_F(CommandLineTest, UnknownDatabaseKindIsLoggedAndFails) {
     EXPECT_EQ(Run({u"source_dbtype=Informix"_s, u"logfile="_s + Path(u"x.log"_s)}), 1);
     EXPECT_EQ(
@@ -151,6 +232,41 @@ TEST_F(CommandLineTest, UnknownDatabaseKindIsLoggedAndFails) {
 TEST_F(CommandLineTest, UnwritableLogFileIsReportedOnStandardError) {
     EXPECT_EQ(Run({u"logfile="_s + Path(u"missing/x.log"_s)}), 1);
     EXPECT_TRUE(stdErr.contains(u"I/O error 2"_s)) << stdErr.toStdString();
+    // The error the log file could not take is on standard error all the same, first.
+    const QStringList errors = ErrorEntries(stdErr);
+    ASSERT_FALSE(errors.isEmpty()) << stdErr.toStdString();
+    EXPECT_EQ(errors[0], u"[error]\tCan not logon Source DB, no cmd params, no ini values."_s);
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutputWithoutARun) {
+    RegisterDatabaseKinds();
+    const QString usage = UsageText(u"tarnwell"_s);
+    const QString version = u"Tarnwell "_s + QStringLiteral(TARNWELL_VERSION) + u'\n';
+    const std::pair<QStringList, QString> cases[] = {
+        {{u"--help"_s}, usage},
+        {{u"-h"_s}, usage},
+        {{u"-?"_s}, usage},
+        {{u"--version"_s}, version},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        // No display: a window would fail to open, and the run would not end with 0.
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(stdOut, expected);
+        EXPECT_EQ(stdErr, QString());
+        // Neither settings nor application data were touched.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    EXPECT_TRUE(usage.contains(u"\n  SQLite\n"_s)) << usage.toStdString();
+}
+
+TEST_F(CommandLineTest, HelpBesideOtherParametersIsAnOrdinaryRun) {
+    EXPECT_EQ(Run({u"--help"_s, u"--version"_s}), 1);
+    EXPECT_EQ(stdOut, QString());
+    EXPECT_EQ(ErrorEntries(stdErr),
+              QStringList{u"[error]\tCan not logon Source DB, no cmd params, no ini values."_s})
+        << stdErr.toStdString();
 }
 
 } // namespace

@@ -20,7 +20,7 @@ public:
     ~TPgTestServer();
 
     bool Running() const { return running_; }
-    // Why the server is not running, for GTEST_SKIP.
+    // Why the server is not running, for the message of the tests that need it.
     const QString& SkipReason() const { return reason_; }
     int Port() const { return port_; }
     static QString User() { return QStringLiteral("tarnwell"); }

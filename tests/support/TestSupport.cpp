@@ -78,7 +78,11 @@ void WriteBytes(const QString& fileName, const QByteArray& bytes) {
 
 namespace tarnwell::test {
 
-int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr) {
+bool SkipAllowed() {
+    return qEnvironmentVariable("TARNWELL_ALLOW_SKIP") == QStringLiteral("1");
+}
+
+int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr, QString* stdOut) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -96,6 +100,9 @@ int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr) {
     }
     if (stdErr != nullptr) {
         *stdErr = QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    if (stdOut != nullptr) {
+        *stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
 }

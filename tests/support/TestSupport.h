@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,22 @@ void WriteBytes(const QString& fileName, const QByteArray& bytes);
 
 // Runs the tarnwell executable as a scheduled job would: no display, settings and data in
 // folders below home. Returns its exit code (-1 when it did not end within a minute, -2 when
-// it crashed); its standard error goes to stdErr when given.
-int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr = nullptr);
+// it crashed); its standard error goes to stdErr and its standard output to stdOut when given.
+int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr = nullptr,
+                QString* stdOut = nullptr);
+
+// Whether a test that cannot have what it needs (a PostgreSQL or SSH server, a driver, free
+// ports) may skip: only when the environment variable TARNWELL_ALLOW_SKIP is 1.
+bool SkipAllowed();
 
 } // namespace tarnwell::test
+
+// Ends the test for want of something it needs: a failure, so a suite never passes by skipping,
+// or a skip when the developer asked for it by TARNWELL_ALLOW_SKIP=1. Stream the reason after
+// it, as after GTEST_SKIP().
+#define TARNWELL_SKIP_OR_FAIL()                                                                    \
+    return ::testing::internal::AssertHelper(                                                      \
+               ::tarnwell::test::SkipAllowed() ? ::testing::TestPartResult::kSkip                  \
+                                               : ::testing::TestPartResult::kFatalFailure,         \
+               __FILE__, __LINE__, "cannot run (TARNWELL_ALLOW_SKIP=1 lets it skip)") =            \
+               ::testing::Message()

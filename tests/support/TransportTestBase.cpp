@@ -2,6 +2,7 @@
 
 #include "db/access/Query.h"
 #include "support/PgTestServer.h"
+#include "support/TestSupport.h"
 
 namespace tarnwell {
 
@@ -47,8 +48,8 @@ void TransportTestBase::SetUp() {
     if (IsPostgres()) {
         const TPgTestServer& server = TPgTestServer::Instance();
         if (!server.Running()) {
-            GTEST_SKIP() << "PostgreSQL test server not available: "
-                         << server.SkipReason().toStdString();
+            TARNWELL_SKIP_OR_FAIL()
+                << "PostgreSQL test server not available: " << server.SkipReason().toStdString();
         }
     }
     Configure(connection_);

@@ -2,6 +2,7 @@
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "support/PgTestServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -15,8 +16,8 @@ class PostgresOdbcTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TPgTestServer::Instance().Running()) {
-            GTEST_SKIP() << "PostgreSQL test server not available: "
-                         << TPgTestServer::Instance().SkipReason().toStdString();
+            TARNWELL_SKIP_OR_FAIL() << "PostgreSQL test server not available: "
+                                    << TPgTestServer::Instance().SkipReason().toStdString();
         }
     }
 
@@ -154,7 +155,7 @@ TEST(OdbcTransportTest, DriverGivenAsLibraryPath) {
         }
     }
     if (library.isEmpty()) {
-        GTEST_SKIP() << "the SQLite ODBC driver library is not installed";
+        TARNWELL_SKIP_OR_FAIL() << "the SQLite ODBC driver library is not installed";
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
