@@ -34,7 +34,8 @@ private:
 // An outputer of a conversion: reports the events of the record loop's status.
 class TConvertOutputer : public TOutputer {
 public:
-    // The converter's status (not owned); it must outlive the outputer's attachment.
+    // The converter's status (not owned). Once attached, the outputer must stay alive while the
+    // status can fire its events.
     void SetStatus(TConvertStatus* status) { status_ = status; }
     TConvertStatus* Status() const { return status_; }
 
