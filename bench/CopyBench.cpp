@@ -6,6 +6,9 @@
 #include "base/FileDescriptor.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
+#include "engine/GridDataConverter.h"
+#include "engine/RecordLoopItem.h"
+#include "engine/TickClock.h"
 #include "io/DataReader.h"
 #include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
@@ -15,6 +18,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -116,25 +120,15 @@ void DescribeDestination(TTableStruct& structure) {
     structure.SetFieldNames(names);
 }
 
-// The record loop's use of the reader and writer contracts.
+// Copies through the record loop; a rejected row makes the run a failure.
 void Transfer(TDataReader& reader, TDataWriter& writer) {
-    reader.Open();
-    const int columns = reader.GetFieldCount();
-    const int total = reader.GetRecordCount();
-    writer.BeforeWork();
-    if (total > 0) {
-        reader.GotoIndex(1);
+    DirectConvertItem item(reader, writer);
+    TGridDataConverter converter(TickClock::System());
+    converter.SetItem(&item);
+    converter.Execute();
+    if (converter.Status().ErrorCount > 0) {
+        throw Exception(converter.Status().LastError);
     }
-    while (total > 0 && reader.HasNext() && reader.GetIndex() <= total) {
-        writer.StartRecord();
-        for (int i = 0; i < columns; ++i) {
-            reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, reader.FilteredValue(i));
-        }
-        writer.Write();
-        reader.Next();
-    }
-    writer.AfterWork();
-    reader.Close();
 }
 
 std::unique_ptr<TDataReader> CreateTableReader(access::Connection& source) {
@@ -217,6 +211,11 @@ void RunBench(int rows) {
     if (!dir.isValid()) {
         throw Exception(u"Cannot create a temporary folder: "_s + dir.errorString());
     }
+    // A bad-row file, or the removal of one, happens in the run's own folder, never in the
+    // user's documents.
+    const QByteArray home = QFile::encodeName(dir.path());
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", home.constData(), 1);
     QElapsedTimer timer;
 
     access::Connection source;

@@ -1,7 +1,10 @@
-#include "db/access/Query.h"
-#include "io/DBConvertObjectFactory.h"
 #include "app/DBKinds.h"
+#include "db/access/Query.h"
+#include "engine/GridDataConverter.h"
+#include "engine/RecordLoopItem.h"
+#include "engine/TickClock.h"
 #include "io/DataWriter.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
@@ -26,25 +29,13 @@ public:
     QList<QStringList> rows;
 };
 
-// The record loop's use of the two contracts.
+// Copies through the record loop; a row it rejects fails the test.
 void Transfer(TDataReader& reader, TDataWriter& writer) {
-    reader.Open();
-    const int columns = reader.GetFieldCount();
-    const int total = reader.GetRecordCount();
-    writer.BeforeWork();
-    if (total > 0) {
-        reader.GotoIndex(1);
-    }
-    while (total > 0 && reader.HasNext() && reader.GetIndex() <= total) {
-        writer.StartRecord();
-        for (int i = 0; i < columns; ++i) {
-            reader.IsNull(i) ? writer.SetNull(i) : writer.SetValue(i, reader.FilteredValue(i));
-        }
-        writer.Write();
-        reader.Next();
-    }
-    writer.AfterWork();
-    reader.Close();
+    DirectConvertItem item(reader, writer);
+    TGridDataConverter converter(TickClock::System());
+    converter.SetItem(&item);
+    converter.Execute();
+    EXPECT_EQ(converter.Status().ErrorCount, 0) << converter.Status().LastError.toStdString();
 }
 
 const QString kBigDecimal = u"12345678901234567890.123456789"_s;

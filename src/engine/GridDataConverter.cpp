@@ -1,0 +1,270 @@
+#include "engine/GridDataConverter.h"
+
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "db/access/DbError.h"
+#include "engine/BadFileCreator.h"
+#include "engine/RecordLoopItem.h"
+#include "io/DataReader.h"
+#include "io/DataWriter.h"
+
+namespace tarnwell {
+
+namespace {
+
+TLogger& Log() {
+    return TLog::GetLogger();
+}
+
+void LogStep(const char* text) {
+    Log().Debug(QString::fromLatin1(text));
+}
+
+bool DebugEnabled() {
+    return Log().IsEnabled(static_cast<int>(LogLevel::Debug));
+}
+
+} // namespace
+
+bool FailureEndsItem(const std::exception& error) {
+    // The database error's classification is the one place that knows a lost connection or a
+    // failed transaction; anything else that fails on a row is that row's failure.
+    const auto* dbError = dynamic_cast<const access::DbError*>(&error);
+    return dbError != nullptr && dbError->IsConnectionLost();
+}
+
+TGridDataConverter::TGridDataConverter(const TickClock& clock) : TIterativeConverter(clock) {}
+
+TGridDataConverter::~TGridDataConverter() = default;
+
+void TGridDataConverter::Init() {
+    reader_ = nullptr;
+    writer_ = nullptr;
+    badFile_ = nullptr;
+    columnCount_ = 0;
+    if (item_ == nullptr) {
+        throw Exception(QStringLiteral("TGridDataConverter.Init: no convert item"));
+    }
+    LogStep("TGridDataConverter.Init ConvertItem.Prepare");
+    item_->PrepareConvert();
+    LogStep("TGridDataConverter.Init DataReader");
+    reader_ = item_->Reader();
+    LogStep("TGridDataConverter.Init DataWriter");
+    writer_ = item_->Writer();
+    if (reader_ == nullptr || writer_ == nullptr) {
+        throw Exception(
+            QStringLiteral("TGridDataConverter.Init: the item has no reader or writer"));
+    }
+    LogStep("TGridDataConverter.Init BadFileCreator");
+    badFile_ = &item_->BadFile();
+    SetErrorsToAllow(item_->ErrorsToAllow());
+    Status().SourceDescription = reader_->GetDesc();
+    Status().DestDescription = writer_->GetDesc();
+    LogStep("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+    LogStep("TGridDataConverter.Init DataReader.Open");
+    reader_->Open();
+    LogStep("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+    item_->AfterReaderOpen();
+    LogStep("TGridDataConverter.Init BadFileCreator.StartCreate");
+    badFile_->StartCreate();
+    columnCount_ = reader_->GetFieldCount();
+}
+
+void TGridDataConverter::StartConvert() {
+    TIterativeConverter::StartConvert();
+    try {
+        if (OpensDestination()) {
+            LogStep("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+            writer_->BeforeWork();
+        }
+        LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
+        if (!reader_->IsUnbounded() && Status().TotalRows > 0) {
+            reader_->GotoIndex(1);
+        }
+        LogStep("TGridDataConverter.StartConvert Done");
+    } catch (const std::exception& e) {
+        RecordItemError(ExceptionMessage(e));
+        throw;
+    }
+}
+
+void TGridDataConverter::EndConvert() {
+    try {
+        if (ClosesDestination()) {
+            LogStep("TGridDataConverter.EndConvert DataWriter.AfterWork");
+            writer_->AfterWork();
+        }
+        LogStep("TGridDataConverter.EndConvert Done");
+    } catch (const std::exception& e) {
+        // The last commit failed: the rows of its block are not in the destination, so the
+        // item must not end as if they were.
+        RecordItemError(ExceptionMessage(e));
+        throw;
+    }
+    if (badFile_->Written()) {
+        RecordItemError(QStringLiteral("Please see the Bad File: ") + badFile_->FileName() +
+                        QLatin1Char('.'));
+    }
+    if (!IsStopped()) {
+        Status().AdjustTotal();
+    }
+    Status().Finish();
+}
+
+void TGridDataConverter::Cleanup() {
+    if (badFile_ != nullptr) {
+        badFile_->Finish();
+    }
+    if (reader_ != nullptr) {
+        reader_->Close();
+    }
+}
+
+bool TGridDataConverter::HasNext() {
+    return reader_->HasNext();
+}
+
+void TGridDataConverter::Next() {
+    reader_->Next();
+}
+
+bool TGridDataConverter::IsTotalUnknown() const {
+    // A count that failed leaves the total unknown: the rows are read to the reader's end
+    // rather than none at all.
+    return reader_->IsUnbounded() || Status().TotalRows < 0;
+}
+
+void TGridDataConverter::CalcTotalRows() {
+    Status().TotalRows = reader_->GetRecordCount();
+    Log().Debug(QStringLiteral("CalcTotalRows: ") + QString::number(Status().TotalRows));
+}
+
+int TGridDataConverter::RecordIndex() const {
+    return reader_->GetIndex();
+}
+
+void TGridDataConverter::ConvertOneRecord() {
+    writer_->StartRecord();
+    QString value;
+    for (int i = 0; i < columnCount_; ++i) {
+        bool isNull = false;
+        try {
+            isNull = reader_->IsNull(i);
+            if (isNull) {
+                value.clear();
+            } else {
+                value = reader_->FilteredValue(i);
+            }
+        } catch (const std::exception& e) {
+            if (FailureEndsItem(e)) {
+                RecordItemError(ExceptionMessage(e));
+                throw;
+            }
+            Log().Debug(
+                QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
+                QString::number(i) + QLatin1Char(')'));
+            RecordRowError(RowFailure::Read, i, QString(), e);
+            return;
+        }
+        try {
+            if (isNull) {
+                writer_->SetNull(i);
+            } else {
+                writer_->SetValue(i, value);
+            }
+        } catch (const std::exception& e) {
+            if (FailureEndsItem(e)) {
+                RecordItemError(ExceptionMessage(e));
+                throw;
+            }
+            Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
+                        QString::number(i) + QLatin1Char(')'));
+            RecordRowError(RowFailure::SetValue, i, value, e);
+            return;
+        }
+    }
+    try {
+        writer_->Write();
+    } catch (const std::exception& e) {
+        if (FailureEndsItem(e)) {
+            RecordItemError(ExceptionMessage(e));
+            throw;
+        }
+        const int errors = Status().ErrorCount;
+        if (errors < 20 && DebugEnabled()) {
+            Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") +
+                        reader_->GetPositionDesc() + QStringLiteral(": ") + ExceptionMessage(e));
+        } else if (errors == 20) {
+            Log().Debug(QStringLiteral(
+                "TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
+        }
+        RecordRowError(RowFailure::Write, -1, QString(), e);
+    }
+}
+
+void TGridDataConverter::RecordRowError(RowFailure failure, int column, const QString& value,
+                                        const std::exception& error) {
+    TConvertStatus& status = Status();
+    ++status.ErrorCount;
+    QString text;
+    switch (failure) {
+    case RowFailure::Read:
+        text = QStringLiteral("Read Data Error, at: ") + reader_->GetPositionDesc();
+        break;
+    case RowFailure::SetValue:
+        badFile_->WriteRow();
+        text = QStringLiteral("Set Value Error, at ") + reader_->GetPositionDesc() +
+               QStringLiteral(", Col: ") + QString::number(column) + QStringLiteral(" [") +
+               reader_->GetFieldName(column) + QStringLiteral("], Value: ") + value;
+        break;
+    case RowFailure::Write:
+        badFile_->WriteRow();
+        text = WriteErrorText();
+        break;
+    }
+    const QString message = ExceptionMessage(error);
+    status.LastError = text + QStringLiteral("\r\n") + message;
+    status.FireError();
+    if (MayLogError()) {
+        Log().Error(message);
+        CountLoggedError();
+    }
+}
+
+QString TGridDataConverter::WriteErrorText() const {
+    QString text = QStringLiteral("Write Data Error, at: ") + reader_->GetPositionDesc() +
+                   QStringLiteral("\r\n");
+    for (int i = 0; i < columnCount_; ++i) {
+        QString value;
+        try {
+            value = reader_->GetValue(i).trimmed();
+        } catch (const std::exception&) {
+            // The row is described as far as it can be read; a failure here must not end the
+            // item.
+        }
+        text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
+                QStringLiteral("  Length: ") + QString::number(value.size()) +
+                QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void TGridDataConverter::RecordItemError(const QString& message) {
+    TConvertStatus& status = Status();
+    const int index = reader_ != nullptr ? reader_->GetIndex() : 0;
+    status.LastError = QStringLiteral("On record index ") + QString::number(index) +
+                       QStringLiteral(", ") + message;
+    status.FireError();
+    Log().Error(message);
+}
+
+bool TGridDataConverter::OpensDestination() const {
+    return !item_->InSet() || item_->IsFirstItem();
+}
+
+bool TGridDataConverter::ClosesDestination() const {
+    // A stopped run starts no further item, so the shared destination is committed now.
+    return !item_->InSet() || item_->IsLastItem() || IsStopped();
+}
+
+} // namespace tarnwell

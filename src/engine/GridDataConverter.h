@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/IterativeConverter.h"
+
+#include <exception>
+#include <QString>
+
+namespace tarnwell {
+
+class RecordLoopItem;
+class TBadFileCreator;
+class TDataReader;
+class TDataWriter;
+
+// True when a failure while a row is read, set or written ends the whole item instead of
+// rejecting that row: the connection is gone or a commit failed, so every further row would
+// fail the same way and no row is to blame. Values the destination refused stay row failures.
+bool FailureEndsItem(const std::exception& error);
+
+// The record loop of the engine: copies the rows of a convert item's reader into its writer,
+// value by value as text. A row that cannot be read, set or written is counted, described,
+// written to the bad-row file (unless it failed while being read) and skipped.
+class TGridDataConverter : public TIterativeConverter {
+public:
+    explicit TGridDataConverter(const TickClock& clock);
+    ~TGridDataConverter() override;
+
+    // The item to convert next (not owned).
+    void SetItem(RecordLoopItem* item) { item_ = item; }
+    RecordLoopItem* Item() const { return item_; }
+    int ColumnCount() const { return columnCount_; }
+
+protected:
+    void Init() override;
+    void StartConvert() override;
+    void EndConvert() override;
+    void Cleanup() override;
+    bool HasNext() override;
+    void Next() override;
+    void ConvertOneRecord() override;
+    bool IsTotalUnknown() const override;
+    void CalcTotalRows() override;
+    int RecordIndex() const override;
+
+private:
+    enum class RowFailure { Read, SetValue, Write };
+
+    void RecordRowError(RowFailure failure, int column, const QString& value,
+                        const std::exception& error);
+    void RecordItemError(const QString& message);
+    QString WriteErrorText() const;
+    // The writer's BeforeWork and AfterWork run once per destination.
+    bool OpensDestination() const;
+    bool ClosesDestination() const;
+
+    RecordLoopItem* item_ = nullptr;
+    TDataReader* reader_ = nullptr;
+    TDataWriter* writer_ = nullptr;
+    TBadFileCreator* badFile_ = nullptr;
+    int columnCount_ = 0;
+};
+
+} // namespace tarnwell
