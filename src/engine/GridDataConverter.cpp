@@ -29,8 +29,9 @@ bool DebugEnabled() {
 bool FailureEndsItem(const std::exception& error) {
     // The database error's classification is the one place that knows a lost connection or a
     // failed transaction; anything else that fails on a row is that row's failure.
-    const auto* dbError = dynamic_cast<const access::DbError*>(&error);
-    return dbError != nullptr && dbError->IsConnectionLost();
+    const access::DbErrorKind kind = access::ErrorKindOf(error);
+    return kind == access::DbErrorKind::ConnectionLost ||
+           kind == access::DbErrorKind::TransactionFailed;
 }
 
 TGridDataConverter::TGridDataConverter(const TickClock& clock) : TIterativeConverter(clock) {}

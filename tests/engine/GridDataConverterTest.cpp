@@ -487,9 +487,15 @@ TEST_F(GridDataConverterTest, ASharedDestinationIsOpenedByTheFirstItemAndClosedB
     }
 }
 
-TEST(FailureEndsItemTest, OnlyALostConnectionEndsTheItem) {
+TEST(FailureEndsItemTest, OnlyALostConnectionOrAFailedTransactionEndsTheItem) {
     EXPECT_TRUE(FailureEndsItem(access::DbError(u"gone"_s, u"08S01"_s, 0)));
     EXPECT_TRUE(FailureEndsItem(access::DbError(u"gone"_s, u"08003"_s, 0)));
+    EXPECT_TRUE(FailureEndsItem(access::DbError(u"rolled back"_s, u"40001"_s, 0)));
+    EXPECT_TRUE(FailureEndsItem(access::DbError(u"commit failed"_s, u"HY000"_s, 0,
+                                                access::DbErrorKind::TransactionFailed)));
+    // A writer that puts its context in front keeps what the cause means.
+    EXPECT_TRUE(FailureEndsItem(
+        access::DbError(u"Write Error: gone"_s, access::DbError(u"gone"_s, u"08S01"_s, 0))));
     EXPECT_FALSE(FailureEndsItem(access::DbError(u"duplicate key"_s, u"23505"_s, 0)));
     EXPECT_FALSE(FailureEndsItem(access::DbError(u"value too long"_s, u"22001"_s, 0)));
     EXPECT_FALSE(FailureEndsItem(Exception(u"not a number"_s)));
