@@ -7,7 +7,6 @@
 #include "db/DictionaryTestSupport.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
-#include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +41,7 @@ const QList<TColumn> kColumns = {
 
 class DBWriterTest : public TransportTestBase {
 protected:
-    static void SetUpTestSuite() {
-        RegisterDatabaseKinds();
-        test::RegisterPostgresTestDialect();
-    }
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
 
     void SetUp() override {
         TransportTestBase::SetUp();

@@ -1,12 +1,11 @@
-#include "db/access/Query.h"
-#include "io/DBConvertObjectFactory.h"
 #include "app/DBKinds.h"
+#include "db/access/Query.h"
 #include "io/DataWriter.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
-#include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +51,7 @@ const QString kBigInteger = u"9223372036854775807"_s;
 
 class ReaderToWriterTest : public TransportTestBase {
 protected:
-    static void SetUpTestSuite() {
-        RegisterDatabaseKinds();
-        test::RegisterPostgresTestDialect();
-    }
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
 
     void SetUp() override {
         TransportTestBase::SetUp();
