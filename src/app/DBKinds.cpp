@@ -7,15 +7,20 @@
 #include "db/OracleDBDictionary.h"
 #include "db/OracleDBHelper.h"
 #include "db/OracleDBLogonOption.h"
+#include "db/PostgresDBDictionary.h"
+#include "db/PostgresDBHelper.h"
+#include "db/PostgresDBLogonOption.h"
 #include "db/SqliteDBDictionary.h"
 #include "db/SqliteDBHelper.h"
 #include "db/SqliteDBLogonOption.h"
 #include "io/DB2DateFormatParser.h"
 #include "io/DBWriter.h"
 #include "io/OracleDateFormatParser.h"
+#include "io/PostgresDateFormatParser.h"
 #include "io/SqliteDateFormatParser.h"
 #include "schema/DB2TableCreator.h"
 #include "schema/OracleTableCreator.h"
+#include "schema/PostgresTableCreator.h"
 #include "schema/SqliteTableCreator.h"
 
 #include <mutex>
@@ -38,6 +43,8 @@ void RegisterDatabaseKinds() {
         RegisterClass<TDB2DBLogonOption>(QStringLiteral("UDB2DBLogonOption.TDB2DBLogonOption"));
         RegisterClass<TSqliteDBLogonOption>(
             QStringLiteral("USqliteDBLogonOption.TSqliteDBLogonOption"));
+        RegisterClass<TPostgresDBLogonOption>(
+            QStringLiteral("UPostgresDBLogonOption.TPostgresDBLogonOption"));
         RegisterClass<TOracleDateFormatParser>(
             QStringLiteral("UOracleDateFormatParser.TOracleDateFormatParser"));
         RegisterClass<TDB2DateFormatParser>(
@@ -52,6 +59,14 @@ void RegisterDatabaseKinds() {
         RegisterClass<TDB2TableCreator>(QStringLiteral("UDB2TableCreator.TDB2TableCreator"));
         RegisterClass<TSqliteTableCreator>(
             QStringLiteral("USqliteTableCreator.TSqliteTableCreator"));
+        RegisterClass<TPostgresDBHelper>(QStringLiteral("UPostgresDBHelper.TPostgresDBHelper"));
+        RegisterClass<TPostgresDBDictionary>(
+            QStringLiteral("UPostgresDBDictionary.TPostgresDBDictionary"));
+        RegisterClass<TPostgresDateFormatParser>(
+            QStringLiteral("UPostgresDateFormatParser.TPostgresDateFormatParser"));
+        RegisterClass<TPostgresWriter>(QStringLiteral("UPostgresWriter.TPostgresWriter"));
+        RegisterClass<TPostgresTableCreator>(
+            QStringLiteral("UPostgresTableCreator.TPostgresTableCreator"));
     });
 }
 

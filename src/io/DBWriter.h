@@ -103,4 +103,10 @@ public:
     QString ClassName() const override { return QStringLiteral("TSqliteWriter"); }
 };
 
+// The writer of a PostgreSQL destination.
+class TPostgresWriter : public TUniDBWriter {
+public:
+    QString ClassName() const override { return QStringLiteral("TPostgresWriter"); }
+};
+
 } // namespace tarnwell

@@ -11,7 +11,7 @@ namespace tarnwell {
 // so the parser itself reads each value by its format and writes that text. Formats are written
 // as for DB2. A value that does not fit its format raises, since no database function would
 // reject it.
-class TSqliteDateFormatParser final : public TDateFormatParser {
+class TSqliteDateFormatParser : public TDateFormatParser {
 public:
     TSqliteDateFormatParser() : TSqliteDateFormatParser(LocaleNames::System()) {}
     explicit TSqliteDateFormatParser(const LocaleNames& names)

@@ -47,8 +47,9 @@ protected:
 
     static void Clear() {
         SettingsStore registry;
-        for (const char* key : {"Software\\Bramlock\\OracleList", "Software\\Bramlock\\DB2List",
-                                "Software\\Bramlock\\SqliteList"}) {
+        for (const char* key :
+             {"Software\\Bramlock\\OracleList", "Software\\Bramlock\\DB2List",
+              "Software\\Bramlock\\SqliteList", "Software\\Bramlock\\PostgresList"}) {
             registry.DeleteKey(QLatin1String(key));
         }
     }

@@ -1,6 +1,7 @@
 #include "db/UniDBDictionary.h"
 
 #include "db/DictionaryTestSupport.h"
+#include "db/PostgresDBHelper.h"
 #include "db/SqliteDBHelper.h"
 #include "support/PgTestServer.h"
 #include "support/TransportTestBase.h"
@@ -39,8 +40,13 @@ protected:
              }) {
             connection_.ExecSql(QString::fromLatin1(sql));
         }
-        // Standard double-quote quoting serves both SQLite and PostgreSQL.
-        dictionary_.SetConnection(&connection_, std::make_unique<TSqliteDBHelper>());
+        std::unique_ptr<TDBHelper> dialect;
+        if (IsPostgres()) {
+            dialect = std::make_unique<TPostgresDBHelper>();
+        } else {
+            dialect = std::make_unique<TSqliteDBHelper>();
+        }
+        dictionary_.SetConnection(&connection_, std::move(dialect));
     }
 
     // The key's own index: PostgreSQL names it after the table, SQLite numbers it.

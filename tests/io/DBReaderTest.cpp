@@ -11,7 +11,6 @@
 #include "io/DB2Reader.h"
 #include "io/DBConvertObjectFactory.h"
 #include "io/UniDBReader.h"
-#include "support/PostgresTestDialect.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
@@ -37,7 +36,6 @@ protected:
             return;
         }
         RegisterDatabaseKinds();
-        test::RegisterPostgresTestDialect();
         reader_.SetConnection(&connection_);
     }
 

@@ -10,7 +10,6 @@
 #include "io/TableStruct.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
-#include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +44,7 @@ const QList<TColumn> kColumns = {
 
 class DBWriterTest : public TransportTestBase {
 protected:
-    static void SetUpTestSuite() {
-        RegisterDatabaseKinds();
-        test::RegisterPostgresTestDialect();
-    }
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
 
     void SetUp() override {
         TransportTestBase::SetUp();

@@ -9,7 +9,6 @@
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
-#include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +42,7 @@ const QString kBigInteger = u"9223372036854775807"_s;
 
 class ReaderToWriterTest : public TransportTestBase {
 protected:
-    static void SetUpTestSuite() {
-        RegisterDatabaseKinds();
-        test::RegisterPostgresTestDialect();
-    }
+    static void SetUpTestSuite() { RegisterDatabaseKinds(); }
 
     void SetUp() override {
         TransportTestBase::SetUp();

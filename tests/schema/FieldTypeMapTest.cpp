@@ -112,6 +112,38 @@ TEST(DBFieldTypeMapTest, OtherDirections) {
                        {"text", "clob"}});
 }
 
+// The type texts of the PostgreSQL dictionary, both ways.
+TEST(DBFieldTypeMapTest, PostgresRows) {
+    ExpectConversions(u"PostgreSQL"_s, u"SQLite"_s,
+                      {{"character varying(40)", "varchar(40)"},
+                       {"character varying()", "varchar(255)"},
+                       {"bigint", "bigint"},
+                       {"integer", "integer"},
+                       {"numeric(38,9)", "text"},
+                       {"numeric(,)", "text"},
+                       {"timestamp without time zone", "timestamp"},
+                       {"bytea", "blob"},
+                       {"text", "text"},
+                       {"boolean", "boolean"},
+                       {"_int4", "varchar(255)"}});
+    ExpectConversions(u"SQLite"_s, u"PostgreSQL"_s,
+                      {{"varchar(50)", "varchar(50)"},
+                       {"varchar(300)", "text"},
+                       {"integer", "bigint"},
+                       {"text", "text"},
+                       {"blob", "bytea"},
+                       {"boolean", "boolean"},
+                       {"timestamp", "timestamp"}});
+    ExpectConversions(u"Oracle"_s, u"PostgreSQL"_s,
+                      {{"number(10,2)", "numeric(10,2)"},
+                       {"number(10)", "bigint"},
+                       {"varchar2(4000 char)", "varchar(4000)"},
+                       {"date", "timestamp"},
+                       {"blob", "bytea"},
+                       {"raw(16)", "bytea"},
+                       {"clob", "text"}});
+}
+
 TEST(DBFieldTypeMapTest, UnknownKindGivesNothing) {
     TDBFieldTypeMap map;
     map.SetSourceDBType(u"Informix"_s);

@@ -1,5 +1,6 @@
 #include "support/PgTestServer.h"
 
+#include "db/access/Connection.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
@@ -162,6 +163,22 @@ bool TPgTestServer::Start() {
              {QStringLiteral("-a"), templateRoot + QStringLiteral("/data"), dataDir_})) {
         return false;
     }
+    // The password login of PasswordUser: its TCP logons must authenticate, while the superuser
+    // keeps the trust of the template. The first matching line wins, so it goes on top.
+    {
+        QFile hba(dataDir_ + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadOnly)) {
+            reason_ = QStringLiteral("cannot read pg_hba.conf");
+            return false;
+        }
+        const QByteArray rest = hba.readAll();
+        hba.close();
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            hba.write("host all tarnwell_pw 127.0.0.1/32 scram-sha-256\n" + rest) < 0) {
+            reason_ = QStringLiteral("cannot write pg_hba.conf");
+            return false;
+        }
+    }
     port_ = test::FreeLoopbackPort();
     if (port_ == 0) {
         reason_ = QStringLiteral("no free loopback port");
@@ -176,6 +193,27 @@ bool TPgTestServer::Start() {
                 home + QStringLiteral("/server.log"), QStringLiteral("-o"), options,
                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
                 QStringLiteral("start")});
+}
+
+QString TPgTestServer::PasswordUser() {
+    if (!running_) {
+        return QString();
+    }
+    if (!passwordUser_) {
+        access::Connection connection(QStringLiteral("PostgreSQL"));
+        connection.SetSpecificOption(QStringLiteral("Driver"),
+                                     QStringLiteral("PostgreSQL Unicode"));
+        connection.SetServer(QStringLiteral("127.0.0.1"));
+        connection.SetPort(port_);
+        connection.SetDatabase(QStringLiteral("postgres"));
+        connection.SetUsername(User());
+        connection.Open();
+        connection.ExecSql(QStringLiteral("create role tarnwell_pw login password '") +
+                           QString(UserPassword()).replace(QLatin1Char('\''), QLatin1String("''")) +
+                           QLatin1Char('\''));
+        passwordUser_ = true;
+    }
+    return QStringLiteral("tarnwell_pw");
 }
 
 void TPgTestServer::Stop() {

@@ -24,6 +24,10 @@ public:
     const QString& SkipReason() const { return reason_; }
     int Port() const { return port_; }
     static QString User() { return QStringLiteral("tarnwell"); }
+    // A second login that must give its password (the superuser needs none); created on first
+    // use. Empty when the server is not running.
+    QString PasswordUser();
+    static QString UserPassword() { return QStringLiteral("Pw;of'the=test"); }
 
     void Stop();
 
@@ -43,6 +47,7 @@ private:
     QString dataDir_;
     int port_ = 0;
     bool running_ = false;
+    bool passwordUser_ = false;
     QString reason_;
 };
 

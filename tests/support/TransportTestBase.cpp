@@ -1,6 +1,7 @@
 #include "support/TransportTestBase.h"
 
 #include "db/access/Query.h"
+#include "db/PostgresDBLogonOption.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"
 
@@ -31,15 +32,18 @@ void TransportTestBase::Configure(access::Connection& connection) const {
         connection.SetSpecificOption(QStringLiteral("Transport"), QStringLiteral("ODBC"));
         connection.SetSpecificOption(QStringLiteral("Driver"), QStringLiteral("SQLite3"));
         break;
-    case TTransportKind::PostgresOdbc:
+    case TTransportKind::PostgresOdbc: {
+        // Through the product's logon option, so the tests reach the server as a user's logon
+        // does (driver found where Debian installs it).
         connection.SetProviderName(QStringLiteral("PostgreSQL"));
-        connection.SetSpecificOption(QStringLiteral("Driver"),
-                                     QStringLiteral("PostgreSQL Unicode"));
-        connection.SetServer(QStringLiteral("127.0.0.1"));
-        connection.SetPort(TPgTestServer::Instance().Port());
-        connection.SetDatabase(QStringLiteral("postgres"));
-        connection.SetUsername(TPgTestServer::User());
+        TPostgresDBLogonOption option;
+        option.SetHostname(QStringLiteral("127.0.0.1"));
+        option.SetPort(QString::number(TPgTestServer::Instance().Port()));
+        option.SetDatabase(QStringLiteral("postgres"));
+        option.SetUsername(TPgTestServer::User());
+        option.ApplyToConnection(connection);
         break;
+    }
     }
 }
 

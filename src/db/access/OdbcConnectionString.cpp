@@ -52,6 +52,10 @@ QString OdbcConnectionString::Build(const Connection& connection) {
         text += Attribute(QStringLiteral("SERVER"), connection.Server());
         text += Attribute(QStringLiteral("PORT"), port);
         text += Attribute(QStringLiteral("DATABASE"), connection.Database());
+        if (kind.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+            text += Attribute(QStringLiteral("SSLMODE"),
+                              connection.SpecificOption(QStringLiteral("SSLMode")));
+        }
     }
     text += Attribute(QStringLiteral("UID"), connection.Username());
     text += Attribute(QStringLiteral("PWD"), connection.Password());

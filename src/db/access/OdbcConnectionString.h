@@ -15,7 +15,8 @@ class Connection;
 //   DB2     DRIVER=<driver>;DATABASE=<database>;HOSTNAME=<server>;PORT=<port>;PROTOCOL=TCPIP;
 //           UID=<user>;PWD=<password>   (without a server: a catalogued database alias)
 //   others  DRIVER=<driver>;SERVER=<server>;PORT=<port>;DATABASE=<database>;UID=<user>;
-//           PWD=<password>
+//           PWD=<password>   (PostgreSQL also SSLMODE=<provider option "SSLMode"> after the
+//           database)
 //
 // Empty fields and a port of 0 are left out. The driver is the provider option "Driver", else
 // the kind's name. A value holding any character that has a meaning in connection strings

@@ -44,6 +44,21 @@ TEST(OdbcConnectionStringTest, BuiltPerKind) {
     }
 }
 
+TEST(OdbcConnectionStringTest, PostgresSslModeFollowsTheDatabaseOnlyForPostgres) {
+    for (const char* kind : {"PostgreSQL", "DB2", "MySQL"}) {
+        SCOPED_TRACE(kind);
+        access::Connection connection{QLatin1String(kind)};
+        connection.SetSpecificOption(QStringLiteral("Driver"), QStringLiteral("drv"));
+        connection.SetServer(QStringLiteral("h"));
+        connection.SetDatabase(QStringLiteral("d"));
+        connection.SetSpecificOption(QStringLiteral("SSLMode"), QStringLiteral("require"));
+        const QString text = access::OdbcConnectionString::Build(connection);
+        EXPECT_EQ(text.contains(QStringLiteral("DATABASE=d;SSLMODE=require;")),
+                  QLatin1String(kind) == QLatin1String("PostgreSQL"))
+            << text.toStdString();
+    }
+}
+
 TEST(OdbcConnectionStringTest, ValuesCannotInjectAttributes) {
     struct TQuoteCase {
         const char* Value;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "db/DBHelper.h"
+
+namespace tarnwell {
+
+// PostgreSQL: standard double-quote quoting, INSERT ... ON CONFLICT (key) DO UPDATE for upserts
+// and LIMIT for row limits. Dates travel as ISO texts, which the server reads by itself into the
+// column's type, so no conversion function is wrapped around them.
+class TPostgresDBHelper : public TDBHelper {
+public:
+    QString ClassName() const override { return QStringLiteral("TPostgresDBHelper"); }
+
+    QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
+    // Every column but the key is updated from the row that conflicted; a table whose only
+    // column is the key does nothing on a conflict.
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                         const QStringList& columns, const QString& keyColumn) const override;
+    QString GetCurrentDateFunction() const override { return QStringLiteral("localtimestamp"); }
+    bool NeedStringToDateFunction() const override { return false; }
+    QString GetTestQuery() const override { return QStringLiteral("select 1"); }
+    QString LimitRows(const QString& selectText, int rows) const override {
+        return selectText + QStringLiteral(" LIMIT %1").arg(rows);
+    }
+    QString GetBlobTypeName() const override { return QStringLiteral("BYTEA"); }
+    QString GetClobTypeName() const override { return QStringLiteral("TEXT"); }
+};
+
+} // namespace tarnwell

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/LogonOption.h"
+
+namespace tarnwell {
+
+// The logon of a PostgreSQL database: host, port, database, user, password and SSL mode, reached
+// through the PostgreSQL ODBC driver without a DSN.
+class TPostgresDBLogonOption : public TDBLogonOption {
+public:
+    static constexpr const char* kDefaultPort = "5432";
+
+    // First failure wins: user name, password, host name, a port that is no number, database, an
+    // SSL mode the driver does not know.
+    bool Validate() override;
+    // "pg_hostname" or "hostname", "pg_port" or "port", "pg_database" or "database",
+    // "pg_username" or "username", "pg_password" or "password", "pg_sslmode".
+    void LoadFromParams(const QStringList& params) override;
+    QList<LogonParam> CmdLineParams() const override;
+    QString GetCmdLineText() const override;
+
+    void LoadFromConnection(const access::Connection& connection) override;
+    // Host, port (5432 when empty; a text that is no integer fails with the conversion error),
+    // database, user, password, "SSLMode" and the ODBC driver as "Driver".
+    void ApplyToConnection(access::Connection& connection) const override;
+    QString GetDBType() const override { return QStringLiteral("PostgreSQL"); }
+    // user@host:port/database: the logon's own host and port, also while the connection runs
+    // through an SSH tunnel.
+    QString GetConnectionName(const access::Connection& connection) const override;
+
+    // The port as a number: 5432 for an empty port, the conversion error for a text that is no
+    // integer.
+    int PortNumber() const;
+
+    // The SSL modes of the driver, "disable" to "verify-full"; an empty mode leaves the driver's
+    // default.
+    static const QStringList& SslModes();
+
+    // The ODBC driver: the "ODBCDriver" value of the PostgreSQL list key (a driver name
+    // registered with the driver manager, or the path of the driver library) when set; else the
+    // Unicode driver library where Debian installs it; else the name under which Debian's
+    // package registers that driver.
+    static QString FindOdbcDriver();
+    static void SetOdbcDriverSetting(const QString& driver);
+    // The Unicode driver library in the given library folders (each searched in its
+    // <triplet>/odbc and odbc subfolders); empty when none holds it.
+    static QString FindDriverLibrary(const QStringList& libraryRoots);
+
+    const QString& Hostname() const { return hostname_; }
+    void SetHostname(const QString& hostname) { hostname_ = hostname; }
+    const QString& Port() const { return port_; }
+    void SetPort(const QString& port) { port_ = port; }
+    const QString& Database() const { return database_; }
+    void SetDatabase(const QString& database) { database_ = database; }
+    const QString& SslMode() const { return sslMode_; }
+    void SetSslMode(const QString& sslMode) { sslMode_ = sslMode; }
+
+protected:
+    void LoadValues(const LogonValues& values) override;
+    void SaveValues(LogonValues& values) const override;
+
+private:
+    QString hostname_;
+    QString port_;
+    QString database_;
+    QString sslMode_;
+};
+
+} // namespace tarnwell
