@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/CmdLineProcessor.h"
-#include "app/GlobalStore.h"
 #include "base/AppPaths.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
@@ -13,6 +12,7 @@
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
+#include "session/GlobalStore.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
