@@ -13,6 +13,7 @@
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/GlobalStore.h"
+#include "session/PairlinkSessionObjectFactory.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -173,6 +174,10 @@ void TDBConvertApp::InitTargetDBType() {
 
 TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {
     return IsSameDB() ? sourceDBObjectFactory_.get() : targetDBObjectFactory_.get();
+}
+
+void TDBConvertApp::CreateSessionObjectFactory() {
+    sessionObjectFactory_ = std::make_unique<TPairlinkSessionObjectFactory>();
 }
 
 void TDBConvertApp::CreateDBObjects() {

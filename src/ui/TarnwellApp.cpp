@@ -10,7 +10,6 @@
 #include "base/NameValueList.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
-#include "session/SessionObjectFactory.h"
 #include "ui/MainForm.h"
 
 #include <cstdio>
@@ -77,11 +76,6 @@ bool TPairlink::RunGUI() {
     const int status = QApplication::exec();
     TExceptionStat::SetReporter(nullptr);
     return status == 0;
-}
-
-void TPairlink::CreateSessionObjectFactory() {
-    // The session object factory of the product's conversion kinds is registered here once
-    // the session model provides it.
 }
 
 TTarnwell& TTarnwell::Instance(int& argc, char** argv) {
