@@ -10,6 +10,7 @@
 #include "base/NameValueList.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
+#include "session/SessionObjectFactory.h"
 #include "ui/MainForm.h"
 
 #include <cstdio>
