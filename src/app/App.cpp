@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/CmdLineProcessor.h"
-#include "app/GlobalStore.h"
 #include "base/AppPaths.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
@@ -13,6 +12,8 @@
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
+#include "session/GlobalStore.h"
+#include "session/PairlinkSessionObjectFactory.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -173,6 +174,10 @@ void TDBConvertApp::InitTargetDBType() {
 
 TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {
     return IsSameDB() ? sourceDBObjectFactory_.get() : targetDBObjectFactory_.get();
+}
+
+void TDBConvertApp::CreateSessionObjectFactory() {
+    sessionObjectFactory_ = std::make_unique<TPairlinkSessionObjectFactory>();
 }
 
 void TDBConvertApp::CreateDBObjects() {

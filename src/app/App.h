@@ -98,6 +98,9 @@ public:
 
     bool RunCmdLine() override;
     QString GetSystemInfo() const override;
+    // The product's session object factory, so that every mode, with or without a window,
+    // knows the session files.
+    void CreateSessionObjectFactory() override;
     void CreateDBObjects() override;
     void FreeDBObjects() override;
 

@@ -1,5 +1,7 @@
 #include "session/SourceSchemaOptions.h"
 
+#include "db/DBDictionary.h"
+
 namespace tarnwell {
 
 const OptionFields<TSourceSchemaOptions>& TSourceSchemaOptions::Fields() {
@@ -10,6 +12,13 @@ const OptionFields<TSourceSchemaOptions>& TSourceSchemaOptions::Fields() {
             .Legacy(QStringLiteral("Schema"))
             .Bool(QStringLiteral("ShowViews"), &TSourceSchemaOptions::ShowViews);
     return fields;
+}
+
+void TSourceSchemaOptions::RefreshTables(TDBDictionary& dictionary) {
+    TableNames = dictionary.GetTables(SchemaName);
+    if (ShowViews) {
+        TableNames.append(dictionary.GetViews(SchemaName));
+    }
 }
 
 const OptionFields<TSourceTableOptions>& TSourceTableOptions::Fields() {

@@ -4,6 +4,8 @@
 
 namespace tarnwell {
 
+class TDBDictionary;
+
 // The schema a table source reads from, and whether its table list offers views as well.
 class TSourceSchemaOptions : public OptionBlock<TSourceSchemaOptions> {
 public:
@@ -11,6 +13,11 @@ public:
 
     QString SchemaName;
     bool ShowViews = false;
+    // The tables of the schema, and its views when ShowViews is on, as last read.
+    QStringList TableNames;
+
+    // Reads TableNames afresh from the dictionary.
+    void RefreshTables(TDBDictionary& dictionary);
 
     static const OptionFields<TSourceSchemaOptions>& Fields();
 };

@@ -32,6 +32,15 @@ void TTaskSession::SaveToFile(const QString& fileName) {
     recentList_.Add(fileName);
 }
 
+bool TTaskSession::IsChanged() const {
+    if (fileName_.isEmpty()) {
+        return true;
+    }
+    const std::unique_ptr<TTaskSession> saved = NewOfSameKind();
+    saved->LoadFromFile(fileName_);
+    return !saved->SameAs(*this);
+}
+
 void TTaskSession::LoadFromFile(const QString& fileName) {
     fileName_ = fileName;
     recentList_.Add(fileName);

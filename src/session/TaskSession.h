@@ -41,6 +41,10 @@ public:
     virtual std::unique_ptr<TTaskSession> NewOfSameKind() const = 0;
     virtual QString Describe() const = 0;
 
+    // True without a file name; otherwise a new session of the same kind loads the file (with
+    // every effect of loading) and is compared with this one.
+    bool IsChanged() const;
+
     const QString& FileName() const { return fileName_; }
     const QString& Filter() const { return filter_; }
     const QString& DefaultExt() const { return defaultExt_; }

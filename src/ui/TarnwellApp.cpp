@@ -82,11 +82,6 @@ bool TPairlink::RunGUI() {
     return status == 0;
 }
 
-void TPairlink::CreateSessionObjectFactory() {
-    // The session object factory of the product's conversion kinds is registered here once
-    // the session model provides it.
-}
-
 TTarnwell& TTarnwell::Instance(int& argc, char** argv) {
     auto& holder = Holder();
     if (!holder) {

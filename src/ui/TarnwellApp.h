@@ -8,7 +8,6 @@ namespace tarnwell {
 class TPairlink : public TDBConvertApp {
 public:
     bool RunGUI() override;
-    void CreateSessionObjectFactory() override;
     bool IsDBTransfer() const override { return true; }
 
 protected:

@@ -162,6 +162,25 @@ TEST_F(SqlJobTest, LogonFromTheSessionFilesSectionsNeedsNoParameters) {
     EXPECT_EQ(log[0], u"[info]\t"_s + session);
 }
 
+TEST_F(SqlJobTest, TheFourSessionExtensionsAreSessionFilesWithTheirCase) {
+    const struct {
+        const char* name;
+        bool session;
+    } cases[] = {
+        {"s.uld", true}, {"s.ulq", true}, {"s.uls", true}, {"s.ula", true}, {"s.ULD", false}};
+    for (const auto& c : cases) {
+        const QString session = Path(QString::fromLatin1(c.name));
+        test::WriteBytes(
+            session, "[Load]\r\n[SourceDB]\r\nDBType=SQLite\r\nDatabase=" + source.toUtf8() +
+                         "\r\n[TargetDB]\r\nDBType=SQLite\r\nDatabase=" + target.toUtf8() + "\r\n");
+        QFile::remove(Path(u"run.log"_s));
+        Run({u"session="_s + session, u"logfile="_s + Path(u"run.log"_s)});
+        const QString log = Log().join(u'\n');
+        EXPECT_EQ(log.contains(u"invalid session file: "_s + session), !c.session)
+            << c.name << ": " << log.toStdString();
+    }
+}
+
 TEST_F(SqlJobTest, FailingLogonIsLoggedWithItsCause) {
     QStringList params = Sides();
     params[3] = u"target_database="_s + Path(u"missing.db"_s);

@@ -8,7 +8,9 @@ class TDBConvertObjectFactory;
 class TConvertTypeOptions;
 
 // The process-wide values the application object publishes for the other subsystems. The
-// pointers are not owned here; the application object owns the factories.
+// pointers are not owned here; the application object owns the factories. The store sits with
+// the session model because the option blocks, made by name without arguments, find their
+// database sides here.
 struct GlobalValues {
     TSessionObjectFactory* SessionObjectFactory = nullptr;
     bool DBTransfer = false;

@@ -1,4 +1,4 @@
-#include "app/GlobalStore.h"
+#include "session/GlobalStore.h"
 
 namespace tarnwell {
 
