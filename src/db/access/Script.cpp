@@ -40,7 +40,8 @@ void Script::SetDataSet(Query* query) {
 }
 
 QString Script::ExpandedSql() const {
-    return SqlParams::MacroNames(sql_).isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
+    // Without values nothing is replaced: the text is shared, not copied or read through.
+    return macros_.isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
 }
 
 QList<StatementText> Script::Statements() const {
@@ -52,7 +53,9 @@ bool Script::Execute() {
     if (!connection_) {
         throw Exception(QStringLiteral("Script has no connection"));
     }
-    const QList<StatementText> statements = Statements();
+    // Statements are cut one at a time, so a large script is not held a second time as a list.
+    const QString sql = ExpandedSql();
+    ScriptSplitter splitter(sql, ScriptSplitter::RulesOf(connection_->ProviderName()));
     Query& dataSet = *dataSet_;
     dataSet.SetConnection(connection_);
     dataSet.Close();
@@ -62,7 +65,8 @@ bool Script::Execute() {
     work_->SetQueryRecCount(dataSet.QueryRecCount());
 
     bool allDone = true;
-    for (const StatementText& statement : statements) {
+    StatementText statement;
+    while (splitter.Next(statement)) {
         qint64 rows = 0;
         bool hasResultSet = false;
         try {
