@@ -284,7 +284,8 @@ QString ReadTextFileJoinedLines(const QString& path) {
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     const auto readChunk = [&]() {
         for (;;) {
-            const ssize_t count = ::read(file.Get(), chunk.data(), static_cast<size_t>(chunk.size()));
+            const ssize_t count =
+                ::read(file.Get(), chunk.data(), static_cast<size_t>(chunk.size()));
             if (count >= 0) {
                 return QByteArrayView(chunk.constData(), static_cast<qsizetype>(count));
             }

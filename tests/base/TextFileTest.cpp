@@ -274,9 +274,12 @@ TEST(TextFileTest, JoinedLinesReadInPiecesMatchTheWholeFile) {
         {"only a break", "\r\n"},
         {"mixed breaks", "a\r\nb\nc\rd\n\r\ne\r"},
         {"final break", "select 1;\n"},
-        {"utf-8 with mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xEF\xBB\xBFx"},
+        {"utf-8 with mark", "\xEF\xBB\xBF"
+                            "caf\xC3\xA9\r\n\xEF\xBB\xBFx"},
         {"windows-1252", "caf\xE9\r\nna\xEFve"},
-        {"utf-16 le", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
+        {"utf-16 le", QByteArray("\xFF\xFE"
+                                 "a\0\r\0\n\0b\0",
+                                 10)},
         {"cr lf across pieces", filler + "\r\n" + "y\n"},
         {"cr at a piece end", filler + "\r" + "\r\ny"},
         {"two-byte character across pieces", filler + "\xC3\xA9" + "z"},
@@ -297,8 +300,7 @@ TEST(TextFileTest, JoinedLinesReadInPiecesMatchTheWholeFile) {
         EXPECT_EQ(joined.size(), expected.size());
         EXPECT_TRUE(joined == expected) << joined.right(40).toStdString();
     }
-    EXPECT_THROW(ReadTextFileJoinedLines(dir.filePath(QStringLiteral("missing.sql"))),
-                 InOutError);
+    EXPECT_THROW(ReadTextFileJoinedLines(dir.filePath(QStringLiteral("missing.sql"))), InOutError);
 }
 
 } // namespace

@@ -49,10 +49,10 @@ bool IsCreateUnit(const QStringList& words) {
     if (i < words.size() && modifiers.contains(words[i])) {
         ++i;
     }
-    static const QStringList units = {
-        QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"), QStringLiteral("PACKAGE"),
-        QStringLiteral("TRIGGER"),  QStringLiteral("TYPE"),      QStringLiteral("LIBRARY"),
-        QStringLiteral("JAVA"),     QStringLiteral("METHOD")};
+    static const QStringList units = {QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"),
+                                      QStringLiteral("PACKAGE"),  QStringLiteral("TRIGGER"),
+                                      QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),
+                                      QStringLiteral("JAVA"),     QStringLiteral("METHOD")};
     return i < words.size() && units.contains(words[i]);
 }
 
@@ -207,23 +207,23 @@ private:
             static const QStringList transactionWords = {
                 QStringLiteral("TRANSACTION"), QStringLiteral("DEFERRED"),
                 QStringLiteral("IMMEDIATE"), QStringLiteral("EXCLUSIVE"), QStringLiteral("WORK")};
-            return next != nullptr && !IsSymbol(*next, u';') && !transactionWords.contains(nextWord);
+            return next != nullptr && !IsSymbol(*next, u';') &&
+                   !transactionWords.contains(nextWord);
         }
         if (depth_ > 0) {
             // Inside a body a block starts where a statement starts.
             static const QStringList statementStarts = {
-                QStringLiteral("THEN"),  QStringLiteral("ELSE"),  QStringLiteral("DO"),
-                QStringLiteral("LOOP"),  QStringLiteral("BEGIN"), QStringLiteral("ATOMIC"),
-                QStringLiteral("AS"),    QStringLiteral("IS"),    QStringLiteral("REPEAT"),
+                QStringLiteral("THEN"),   QStringLiteral("ELSE"),  QStringLiteral("DO"),
+                QStringLiteral("LOOP"),   QStringLiteral("BEGIN"), QStringLiteral("ATOMIC"),
+                QStringLiteral("AS"),     QStringLiteral("IS"),    QStringLiteral("REPEAT"),
                 QStringLiteral("DECLARE")};
             return prevSymbol_ == QLatin1Char(';') || prevSymbol_ == QLatin1Char(':') ||
                    statementStarts.contains(prevWord_);
         }
         // A routine's or trigger's body, outside its parameter list and not as its own name.
-        static const QStringList namePlaces = {QStringLiteral("PROCEDURE"),
-                                               QStringLiteral("FUNCTION"),
-                                               QStringLiteral("TRIGGER"),
-                                               QStringLiteral("METHOD"), QStringLiteral("OF")};
+        static const QStringList namePlaces = {
+            QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
+            QStringLiteral("METHOD"), QStringLiteral("OF")};
         const bool routine =
             IsCreateUnit(words_) || (!words_.isEmpty() && words_[0] == QLatin1String("DO"));
         return routine && parens_ == 0 && prevSymbol_ != QLatin1Char(',') &&

@@ -139,8 +139,7 @@ TEST(ScriptSplitterTest, BlocksOpenOnlyWhereABlockCanStart) {
           S("select 'begin', 'case' from \"begin\"", 2), S("select 1", 3)}},
         {"routine named begin with a begin parameter",
          "create procedure begin(in begin int) begin set x = begin; end;\nselect 1;",
-         {S("create procedure begin(in begin int) begin set x = begin; end", 1),
-          S("select 1", 2)}},
+         {S("create procedure begin(in begin int) begin set x = begin; end", 1), S("select 1", 2)}},
         {"trigger on a begin column",
          "create trigger tr after update of begin on t for each row begin\n"
          "  update t set begin = 1;\nend;\nselect 2;",
@@ -193,7 +192,8 @@ TEST(ScriptSplitterTest, UnclosedCommentStopsTheScriptNamingItsLine) {
         {"select 1; /*/ select 2;", {S("select 1", 1)}, 1},
         {"select 1;\n/* closed */ select 2;\n/* open", {S("select 1", 1), S("select 2", 2)}, 3},
     };
-    for (const access::SplitRules rules : {access::SplitRules::Semicolon, access::SplitRules::Oracle}) {
+    for (const access::SplitRules rules :
+         {access::SplitRules::Semicolon, access::SplitRules::Oracle}) {
         for (const TCommentCase& entry : cases) {
             SCOPED_TRACE(entry.Script);
             const QString script = QString::fromUtf8(entry.Script);
@@ -206,8 +206,9 @@ TEST(ScriptSplitterTest, UnclosedCommentStopsTheScriptNamingItsLine) {
                 }
                 ADD_FAILURE() << "no error";
             } catch (const Exception& error) {
-                EXPECT_EQ(error.Message(),
-                          QStringLiteral("Comment \"/*\" on line %1 is not closed.").arg(entry.Line));
+                EXPECT_EQ(
+                    error.Message(),
+                    QStringLiteral("Comment \"/*\" on line %1 is not closed.").arg(entry.Line));
             }
             EXPECT_EQ(given, entry.Before);
             EXPECT_THROW(access::ScriptSplitter::Split(script, rules), Exception);

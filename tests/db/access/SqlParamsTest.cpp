@@ -100,8 +100,9 @@ TEST(SqlParamsTest, TextWithoutAMacroValueStaysAsWritten) {
         const QString sql = QString::fromUtf8(entry.Sql);
         EXPECT_EQ(access::SqlParams::MacroNames(sql), List(entry.Names));
         EXPECT_EQ(access::SqlParams::ExpandMacros(sql, {}), sql);
-        EXPECT_EQ(access::SqlParams::ExpandMacros(sql, {{QStringLiteral("b"), QStringLiteral("V")}}),
-                  QString::fromUtf8(entry.Expanded));
+        EXPECT_EQ(
+            access::SqlParams::ExpandMacros(sql, {{QStringLiteral("b"), QStringLiteral("V")}}),
+            QString::fromUtf8(entry.Expanded));
     }
 }
 
