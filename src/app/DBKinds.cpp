@@ -14,6 +14,9 @@
 #include "io/DBWriter.h"
 #include "io/OracleDateFormatParser.h"
 #include "io/SqliteDateFormatParser.h"
+#include "schema/DB2TableCreator.h"
+#include "schema/OracleTableCreator.h"
+#include "schema/SqliteTableCreator.h"
 
 #include <mutex>
 
@@ -44,6 +47,11 @@ void RegisterDatabaseKinds() {
         RegisterClass<TOracleWriter>(QStringLiteral("UOracleWriter.TOracleWriter"));
         RegisterClass<TDB2Writer>(QStringLiteral("UDB2Writer.TDB2Writer"));
         RegisterClass<TSqliteWriter>(QStringLiteral("USqliteWriter.TSqliteWriter"));
+        RegisterClass<TOracleTableCreator>(
+            QStringLiteral("UOracleTableCreator.TOracleTableCreator"));
+        RegisterClass<TDB2TableCreator>(QStringLiteral("UDB2TableCreator.TDB2TableCreator"));
+        RegisterClass<TSqliteTableCreator>(
+            QStringLiteral("USqliteTableCreator.TSqliteTableCreator"));
     });
 }
 

@@ -45,8 +45,12 @@ void AppSettings::LoadConfig(const QString& configFile) {
                                      kDefaultReadBuffer);
     }
     values.readBuffer = (readBuffer < 1 || readBuffer > 65535) ? kDefaultReadBuffer : readBuffer;
-    values.passPhrase =
-        ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), values.passPhrase);
+    // An empty value keys nothing of its own: stored passwords stay under the default phrase.
+    const QString passPhrase =
+        ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), QString());
+    if (!passPhrase.isEmpty()) {
+        values.passPhrase = passPhrase;
+    }
 }
 
 void AppSettings::Load() {

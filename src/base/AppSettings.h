@@ -18,10 +18,11 @@ public:
     // Rows per fetch: "ReadBuffer" of "DBRead", or of "Unload" when that yields 50; a value
     // outside 1..65535 gives 50.
     static int ReadBuffer();
-    // Whether the start dialog shows at launch: the negation of "NotShowLaunch".
-    // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security"; its
-    // default is the value every build has used, so stored settings stay readable.
+    // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security", the
+    // default when that is missing or empty; the default is the value every build has used, so
+    // stored settings stay readable. Never empty.
     static const QString& PassPhrase();
+    // Whether the start dialog shows at launch: the negation of "NotShowLaunch".
     static bool ShowLaunch();
     static void SetShowLaunch(bool show);
 

@@ -4,6 +4,7 @@
 #include "base/TextFile.h"
 #include "base/TextHelpers.h"
 
+#include <atomic>
 #include <optional>
 #include <QFileInfo>
 #include <QList>
@@ -59,8 +60,12 @@ QString StripQuotes(const QString& value) {
     throw Exception(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
+std::atomic<quint64> parseCount{0};
+
+} // namespace
+
 // The lines of one INI file as read from disk, each with its parsed meaning.
-class IniDocument {
+class TMyIniFile::Document {
 public:
     // The lines of a section: its header and the lines up to the next header.
     struct Section {
@@ -69,24 +74,28 @@ public:
         bool Found() const { return header >= 0; }
     };
 
-    // A file that is missing or cannot be read reads as empty.
-    static IniDocument LoadForReading(const QString& fileName) {
+    Document() = default;
+
+    // A missing file reads as empty; so does one that cannot be read, which sets unreadable.
+    static std::unique_ptr<Document> Load(const QString& fileName, bool& unreadable) {
+        unreadable = false;
+        if (!QFileInfo::exists(fileName)) {
+            return std::make_unique<Document>();
+        }
+        ++parseCount;
         try {
-            return IniDocument(ReadTextFile(fileName));
+            return std::make_unique<Document>(ReadTextFile(fileName));
         } catch (const InOutError&) {
-            return IniDocument();
+            unreadable = true;
+            return std::make_unique<Document>();
         }
     }
 
-    // A missing file starts empty; an existing one that cannot be read is not overwritten.
-    static IniDocument LoadForWriting(const QString& fileName) {
-        if (!QFileInfo::exists(fileName)) {
-            return IniDocument();
-        }
-        try {
-            return IniDocument(ReadTextFile(fileName));
-        } catch (const InOutError&) {
-            ThrowWriteError(fileName);
+    explicit Document(TextFileContent content)
+        : lines_(SplitLines(content.Text)), encoding_(content.Encoding) {
+        parsed_.reserve(lines_.size());
+        for (const QString& line : std::as_const(lines_)) {
+            parsed_.append(ParseLine(line));
         }
     }
 
@@ -199,15 +208,6 @@ public:
     }
 
 private:
-    IniDocument() = default;
-    explicit IniDocument(TextFileContent content)
-        : lines_(SplitLines(content.Text)), encoding_(content.Encoding) {
-        parsed_.reserve(lines_.size());
-        for (const QString& line : std::as_const(lines_)) {
-            parsed_.append(ParseLine(line));
-        }
-    }
-
     bool IsKey(qsizetype index, const QString& key) const {
         return parsed_.at(index).kind == IniLine::Kind::Key &&
                SameName(parsed_.at(index).name, key);
@@ -234,28 +234,62 @@ private:
     TextEncoding encoding_ = TextEncoding::Utf8;
 };
 
-} // namespace
-
 TMyIniFile::TMyIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+TMyIniFile::~TMyIniFile() = default;
+TMyIniFile::TMyIniFile(TMyIniFile&&) noexcept = default;
+TMyIniFile& TMyIniFile::operator=(TMyIniFile&&) noexcept = default;
 
-QString TMyIniFile::ReadLimited(const QString& section, const QString& key,
-                                const QString& defaultValue, qsizetype limit) const {
-    const std::optional<QString> value =
-        IniDocument::LoadForReading(fileName_).RawValue(section, key);
+quint64 TMyIniFile::ParseCount() {
+    return parseCount.load();
+}
+
+const TMyIniFile::Document& TMyIniFile::Parsed() const {
+    if (!document_) {
+        bool unreadable = false;
+        document_ = Document::Load(fileName_, unreadable);
+    }
+    return *document_;
+}
+
+TMyIniFile::Document& TMyIniFile::ForWriting() {
+    // A write starts from the file as it is on disk, so it never drops a line that someone else
+    // wrote since this object read the file; its result then serves the reads that follow.
+    bool unreadable = false;
+    std::unique_ptr<Document> current = Document::Load(fileName_, unreadable);
+    if (unreadable) {
+        ThrowWriteError(fileName_);
+    }
+    document_ = std::move(current);
+    return *document_;
+}
+
+void TMyIniFile::Commit(const Document& document) {
+    try {
+        document.Save(fileName_);
+    } catch (...) {
+        // The change never reached the file: later reads must not see it.
+        document_.reset();
+        throw;
+    }
+}
+
+std::optional<QString> TMyIniFile::ReadValue(const QString& section, const QString& key,
+                                             qsizetype limit) const {
+    const std::optional<QString> value = Parsed().RawValue(section, key);
     if (!value) {
-        return defaultValue;
+        return std::nullopt;
     }
     return StripQuotes(*value).left(limit);
 }
 
 QString TMyIniFile::ReadString(const QString& section, const QString& key,
                                const QString& defaultValue) const {
-    return ReadLimited(section, key, defaultValue, MaxValueLength);
+    return ReadValue(section, key, MaxValueLength).value_or(defaultValue);
 }
 
 QString TMyIniFile::ReadShortString(const QString& section, const QString& key,
                                     const QString& defaultValue) const {
-    return ReadLimited(section, key, defaultValue, MaxShortValueLength);
+    return ReadValue(section, key, MaxShortValueLength).value_or(defaultValue);
 }
 
 int TMyIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -267,9 +301,9 @@ bool TMyIniFile::ReadBool(const QString& section, const QString& key, bool defau
 }
 
 void TMyIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    IniDocument document = IniDocument::LoadForWriting(fileName_);
+    Document& document = ForWriting();
     document.SetValue(section, key, value);
-    document.Save(fileName_);
+    Commit(document);
 }
 
 void TMyIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -281,13 +315,13 @@ void TMyIniFile::WriteBool(const QString& section, const QString& key, bool valu
 }
 
 QStringList TMyIniFile::ReadSections() const {
-    const IniDocument document = IniDocument::LoadForReading(fileName_);
+    const Document& document = Parsed();
     return document.Names(IniLine::Kind::Section, 0, document.LineCount());
 }
 
 QStringList TMyIniFile::ReadSection(const QString& section) const {
-    const IniDocument document = IniDocument::LoadForReading(fileName_);
-    const IniDocument::Section found = document.FindSection(section);
+    const Document& document = Parsed();
+    const Document::Section found = document.FindSection(section);
     if (!found.Found()) {
         return {};
     }
@@ -295,24 +329,24 @@ QStringList TMyIniFile::ReadSection(const QString& section) const {
 }
 
 bool TMyIniFile::SectionExists(const QString& section) const {
-    return IniDocument::LoadForReading(fileName_).FindSection(section).Found();
+    return Parsed().FindSection(section).Found();
 }
 
 bool TMyIniFile::ValueExists(const QString& section, const QString& key) const {
-    return IniDocument::LoadForReading(fileName_).RawValue(section, key).has_value();
+    return Parsed().RawValue(section, key).has_value();
 }
 
 void TMyIniFile::EraseSection(const QString& section) {
-    IniDocument document = IniDocument::LoadForWriting(fileName_);
+    Document& document = ForWriting();
     if (document.RemoveSections(section)) {
-        document.Save(fileName_);
+        Commit(document);
     }
 }
 
 void TMyIniFile::DeleteKey(const QString& section, const QString& key) {
-    IniDocument document = IniDocument::LoadForWriting(fileName_);
+    Document& document = ForWriting();
     if (document.RemoveKey(section, key)) {
-        document.Save(fileName_);
+        Commit(document);
     }
 }
 

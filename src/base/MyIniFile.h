@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,10 @@ namespace tarnwell {
 // - writing updates a key where it stands and keeps every other line as it was; a new key goes
 //   after the last key of its section, a new section at the end of the file. The file keeps its
 //   encoding (a new file is UTF-8 without BOM); lines end in CR LF. Values are written as given.
-// Every operation works on the file as it is on disk at that moment.
+// An object parses the file once, at its first read, and answers every later read from that
+// parse, so loading many keys reads the file once. A write reads the file as it is on disk,
+// changes it and writes it back at once; the reads after it see that result. A change made by
+// anyone else after the last read or write is seen by a new object.
 class TMyIniFile {
 public:
     // The longest value ReadString returns; longer values are cut to this length.
@@ -25,6 +30,9 @@ public:
     static constexpr qsizetype MaxShortValueLength = 2047;
 
     explicit TMyIniFile(QString fileName);
+    ~TMyIniFile();
+    TMyIniFile(TMyIniFile&&) noexcept;
+    TMyIniFile& operator=(TMyIniFile&&) noexcept;
 
     const QString& FileName() const { return fileName_; }
 
@@ -32,6 +40,9 @@ public:
                        const QString& defaultValue) const;
     QString ReadShortString(const QString& section, const QString& key,
                             const QString& defaultValue) const;
+    // The value with its quotes removed, cut to the limit; nothing when the key is missing.
+    std::optional<QString> ReadValue(const QString& section, const QString& key,
+                                     qsizetype limit = MaxValueLength) const;
     // Decimal, or hexadecimal after "0x" or "$"; the default when the value is not an integer.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     // True for any non-zero integer; the default when the value is not an integer.
@@ -55,11 +66,22 @@ public:
     // Removes every line of the key in the section.
     void DeleteKey(const QString& section, const QString& key);
 
+    // How many times any object has read and parsed a file since the program started; lets
+    // callers check that a load parses its file once.
+    static quint64 ParseCount();
+
 private:
-    QString ReadLimited(const QString& section, const QString& key, const QString& defaultValue,
-                        qsizetype limit) const;
+    class Document;
+    // The parsed file, read at the first call.
+    const Document& Parsed() const;
+    // The file parsed afresh for a change; fails when an existing file cannot be read, so that
+    // a write never replaces a file it could not read.
+    Document& ForWriting();
+    // Saves the changed document; a failed save forgets it.
+    void Commit(const Document& document);
 
     QString fileName_;
+    mutable std::unique_ptr<Document> document_;
 };
 
 } // namespace tarnwell

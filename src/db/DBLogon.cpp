@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "db/access/Connection.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
@@ -57,12 +58,13 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     try {
         StartTunnel();
     } catch (const std::exception& e) {
-        throw Exception(head + QStringLiteral("At SSH connect: ") + ExceptionMessage(e));
+        access::ThrowWithMessage(e,
+                                 head + QStringLiteral("At SSH connect: ") + ExceptionMessage(e));
     }
     try {
         connection_->Open();
     } catch (const std::exception& e) {
-        throw Exception(head + ExceptionMessage(e));
+        access::ThrowWithMessage(e, head + ExceptionMessage(e));
     }
     option_->AfterConnect(*connection_);
     return connection_->Connected();
@@ -74,8 +76,9 @@ bool TDBLogon::LogonFromParams(const QStringList& params) {
     try {
         connection_->Open();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Can not via cmd login database ") +
-                        connection_->Database() + QStringLiteral(". ") + ExceptionMessage(e));
+        access::ThrowWithMessage(e, QStringLiteral("Can not via cmd login database ") +
+                                        connection_->Database() + QStringLiteral(". ") +
+                                        ExceptionMessage(e));
     }
     option_->AfterConnect(*connection_);
     return connection_->Connected();
@@ -87,7 +90,7 @@ bool TDBLogon::ConnectFromOption(const QString& errorHint) {
         StartTunnel();
         connection_->Open();
     } catch (const std::exception& e) {
-        throw Exception(ExceptionMessage(e) + errorHint);
+        access::ThrowWithMessage(e, ExceptionMessage(e) + errorHint);
     }
     if (connection_->Connected()) {
         const QString name = option_->GetConnectionName(*connection_);

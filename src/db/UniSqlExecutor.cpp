@@ -11,6 +11,7 @@ bool TUniSqlExecutor::Execute(const QString& sql) {
     success_ = true;
     access::Script script(connection_);
     script.SetSQL(sql);
+    script.SetInTransaction(inTransaction_);
     script.SetOnError([this](const access::StatementText&, const Exception&) {
         success_ = false;
         return access::Script::ErrorAction::Fail;

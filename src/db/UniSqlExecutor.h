@@ -17,11 +17,15 @@ public:
 
     bool Execute(const QString& sql) override;
     bool Success() const { return success_; }
+    // Runs each script as one transaction (see access::Script::SetInTransaction): a failure
+    // then undoes the statements before it too. Off by default.
+    void SetInTransaction(bool on) { inTransaction_ = on; }
     access::Connection* Connection() const { return connection_; }
 
 private:
     access::Connection* connection_;
     bool success_ = false;
+    bool inTransaction_ = false;
 };
 
 } // namespace tarnwell

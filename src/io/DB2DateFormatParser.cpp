@@ -24,11 +24,40 @@ void RemoveTrailingZ(QString& text) {
     }
 }
 
-// Keeps the part before the first word when the text ends with it ("... GMT").
-void CutAtTrailingWord(QString& text, QStringView word) {
-    if (text.endsWith(word)) {
-        text.truncate(text.indexOf(word));
+bool IsBlank(QChar c) {
+    return c.isSpace();
+}
+
+// Removes the time zone that follows the time of day: a signed offset (+08:00, -0500, +8),
+// optionally after GMT or UTC, a "Z", a region (Europe/Berlin) or an abbreviation (UTC, CET),
+// and, after a blank, an unsigned hh or hh:mm. Only what stands right after a time can be a
+// zone, so a value without one keeps every digit of its date, time and fraction. When the zone
+// stood between blanks (hh24:mi:ss TZR yyyy), one blank goes with it.
+void RemoveTimeZone(QString& value) {
+    static const Pcre2Pattern zone(
+        // The time of day, with its fraction and designator.
+        uR"re(\d:[0-5]?\d(?::[0-5]?\d)?(?:[.,]\d+)?(?:\s*[AP]M)?)re"
+        // A signed offset, "Z", a region or an abbreviation, right after it or after blanks.
+        uR"re((?:\s*\K(?:(?:GMT|UTC|UT)?[+-](?:2[0-4]|1\d|0?\d)(?::?[0-5]\d)?)re"
+        uR"re(|Z|[A-Za-z]\w*(?:/[\w+\-]+)+|[A-Z]{3,5}))re"
+        // An unsigned offset only after a blank, never hhmm (which a year would match).
+        uR"re(|\s+\K(?:2[0-4]|1\d|0?\d)(?::[0-5]\d)?)re"
+        // The zone ends the value or a word.
+        uR"re()(?=\s|$))re");
+    Pcre2Pattern::Span span;
+    if (!zone.Match(value, &span)) {
+        return;
     }
+    qsizetype end = span.End;
+    if (span.Start > 0 && IsBlank(value[span.Start - 1])) {
+        while (end < value.size() && IsBlank(value[end])) {
+            ++end;
+        }
+        if (end == value.size()) {
+            end = span.End; // at the end: only the zone goes
+        }
+    }
+    value.remove(span.Start, end - span.Start);
 }
 
 } // namespace
@@ -58,14 +87,7 @@ void TDB2DateFormatParser::NormalizeValue() {
     ExtractIsoDateStep();
     QString& value = CurrentValue();
     if (ResolvedHasTimeZone() || ResolvedIsIsoDate()) {
-        // Only the offset at the very end goes; the same digits earlier in the value stay.
-        static const Pcre2Pattern offset(uR"re([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re");
-        Pcre2Pattern::Span span;
-        if (offset.Match(value, &span)) {
-            value.remove(span.Start, span.End - span.Start);
-        }
-        CutAtTrailingWord(value, u"GMT");
-        CutAtTrailingWord(value, u"UTC");
+        RemoveTimeZone(value);
     }
     // The ISO separator between date and time; a "T" inside a month or day name (OCT, TUE)
     // stays.

@@ -1,6 +1,7 @@
 #include "io/DBWriter.h"
 
 #include "base/Exception.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
@@ -66,7 +67,8 @@ void TUniDBWriter::ClearTable() {
         query_->SetSQL(deleteSql);
         query_->Execute();
     } catch (const std::exception& error) {
-        throw Exception(deleteSql + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error,
+                                 deleteSql + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
 }
 

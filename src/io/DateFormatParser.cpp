@@ -16,9 +16,9 @@ const QString kExcelTime = QStringLiteral("Excel Time");
 const QString kIsoDate = QStringLiteral("ISODate");
 
 constexpr qint64 kMsPerDay = 86400000;
-// The serials that can be written as yyyy-mm-dd: from 0001-01-01 up to, not including,
-// 10000-01-01.
-constexpr double kFirstSerial = -693593;
+// Serials run from 0 (1899-12-30) up to, not including, 10000-01-01. A negative serial has no
+// agreed meaning (days before 1899-12-30, or that day's date with a positive time of day), so it
+// is never turned into a date.
 constexpr double kEndSerial = 2958466;
 
 void AppendDate(QString& out, const QDate& date) {
@@ -156,8 +156,9 @@ QString TDateFormatParser::ConvertValue(const QString& value, const QString& for
 
 void TDateFormatParser::ConvertExcelSerial() {
     // A serial is days since 1899-12-30. It is read with the locale's decimal separator, and
-    // with ".", the form the detector recognises as a serial. A text that is no number stays as
-    // it is, so that the database rejects it instead of loading 1899-12-30.
+    // with ".", the form the detector recognises as a serial. A text that is no number, or a
+    // serial out of range, stays as it is, so that the row fails visibly instead of loading a
+    // date nobody wrote.
     const QChar separator = decimalSeparator_;
     QString text = TrimmedText(currentValue_);
     const bool hasFraction =
@@ -172,19 +173,18 @@ void TDateFormatParser::ConvertExcelSerial() {
     }();
     bool ok = false;
     const double serial = plain.toDouble(text, &ok);
-    if (!ok || !std::isfinite(serial) || serial < kFirstSerial || serial >= kEndSerial) {
+    if (!ok || !std::isfinite(serial) || serial < 0 || serial >= kEndSerial) {
         return;
     }
     const auto totalMs = static_cast<qint64>(std::llround(serial * static_cast<double>(kMsPerDay)));
-    qint64 days = totalMs / kMsPerDay;
-    qint64 msOfDay = totalMs % kMsPerDay;
-    if (msOfDay < 0) {
-        msOfDay += kMsPerDay;
-        --days;
-    }
+    const qint64 days = totalMs / kMsPerDay;
+    const qint64 msOfDay = totalMs % kMsPerDay;
     QString out;
     out.reserve(19);
-    if (serial < 1) {
+    // Every serial is a date and time. Only a column read as a time of day takes the time alone,
+    // and only while the serial stays within its first day; past it the full value goes, which
+    // the time format then refuses rather than losing the days.
+    if (resolved_->Name == kExcelTime && days == 0) {
         AppendTime(out, msOfDay);
     } else {
         AppendDate(out, QDate(1899, 12, 30).addDays(days));

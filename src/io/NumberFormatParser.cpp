@@ -26,6 +26,20 @@ bool IsTrueWord(QStringView word) {
     return word == u"true" || word == u"y" || word == u"yes" || word == u"是";
 }
 
+// A plain decimal number (see IsPlainDecimalNumber) with a digit other than 0 before its
+// exponent: read digit by digit, so that no size or precision limit makes it zero.
+bool IsNonZeroDecimal(QStringView number) {
+    for (const QChar c : number) {
+        if (c == u'e' || c == u'E') {
+            break;
+        }
+        if (c >= u'1' && c <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString TrimmedLower(const QString& text) {
     return TrimmedText(text).toLower();
 }
@@ -208,6 +222,29 @@ QString TNumberFormatParser::FormatNumber(const QString& text, TNumberFormat for
     result = DequotedText(result, QLatin1Char('\''));
     result = DequotedText(result, QLatin1Char('"'));
     return TrimmedText(result);
+}
+
+std::optional<bool> TNumberFormatParser::ReadBoolean(const QString& text) const {
+    const QString trimmed = TrimmedText(text);
+    if (IsEmptyValue(trimmed) || IsNullWord(trimmed)) {
+        return std::nullopt;
+    }
+    const QString lower = trimmed.toLower();
+    if (IsBooleanWord(lower)) {
+        return IsTrueWord(lower);
+    }
+    if (IsPlainDecimalNumber(trimmed)) {
+        return IsNonZeroDecimal(trimmed);
+    }
+    // Other spellings of a number: comma decimals, hexadecimal digits, $, NumberInt(...).
+    const QString number = FormatNumber(trimmed, DetectFormat(trimmed), QStringLiteral("DB"));
+    if (IsPlainDecimalNumber(number)) {
+        return IsNonZeroDecimal(number);
+    }
+    if (const std::optional<int> integer = ReadIntegerText(trimmed)) {
+        return *integer != 0; // 0x1F and $1F
+    }
+    throw Exception(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
 }
 
 } // namespace tarnwell

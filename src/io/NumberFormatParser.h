@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QChar>
 #include <QString>
 
@@ -41,6 +42,13 @@ public:
     // exact text handed to the parameter layer both need that form. A hexadecimal text too
     // large for 64 bits raises "'$<text>' is not a valid integer value".
     QString FormatNumber(const QString& text, TNumberFormat format, const QString& target) const;
+
+    // The value of a boolean column, the same for every writer: nothing (NULL) for an empty
+    // value and the null words; a yes/no word (true, y, yes, 是 / false, n, no, 否, in any letter
+    // case); for any number this parser reads (1.5, 2147483648, 1,5, NumberInt(0) ...) whether
+    // it is non-zero. Any other text raises "'<text>' is not a valid integer value", so that no
+    // unreadable text is ever loaded as false.
+    std::optional<bool> ReadBoolean(const QString& text) const;
 
     // Exactly "null" or "(null)".
     static bool IsNullWord(const QString& text);

@@ -1,7 +1,7 @@
 #include "io/SqlCreator.h"
 
+#include "base/Exception.h"
 #include "base/Logger.h"
-#include "base/TextHelpers.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"
@@ -370,14 +370,15 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
         return {Quoted(ConvertDateValue(column, flat)), false};
     }
     if (groups_[column] == Group::Boolean) {
-        if (value->isEmpty()) {
+        // The same reading as the database writer's, so both load the same value.
+        const std::optional<bool> flag = ReadBoolean(w);
+        if (!flag) {
             return {kNull, false};
         }
-        const QString number = ParseNumber(column, *value, QStringLiteral("SQL"));
         if (struct_->DBType().toLower().contains(QStringLiteral("postgres"))) {
-            return {ReadBoolText(number) ? QStringLiteral("True") : QStringLiteral("False"), false};
+            return {*flag ? QStringLiteral("True") : QStringLiteral("False"), false};
         }
-        return {QString::number(StrToInt(number)), false};
+        return {*flag ? QStringLiteral("1") : QStringLiteral("0"), false};
     }
     if (groups_[column] == Group::Numeric) {
         QString flat = FlattenedValue(w);

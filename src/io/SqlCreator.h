@@ -67,6 +67,11 @@ public:
     QString ConvertDateValue(int column, const QString& value);
     // The number text by the column's number format, detected from its first value.
     QString ParseNumber(int column, const QString& value, const QString& target);
+    // The value of a boolean column, read alike by every writer (see
+    // TNumberFormatParser::ReadBoolean): nothing for NULL.
+    std::optional<bool> ReadBoolean(const QString& value) const {
+        return numberParser_.ReadBoolean(value);
+    }
 
     // The SQL literal of a value of a column; NULL when value is nothing.
     SqlLiteral LiteralOf(int column, const std::optional<QString>& value);

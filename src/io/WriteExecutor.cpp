@@ -4,7 +4,9 @@
 #include "base/Logger.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
+#include "db/access/TransactionGuard.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "io/SqlCreator.h"
@@ -80,6 +82,7 @@ void TOneByOneExecutor::Prepare() {
     provider_ = connection->ProviderName().toLower();
     commitInterval_ = dialect_->GetCommitInterval();
     useUnicode_ = ReadBoolText(connection->SpecificOption(QStringLiteral("UseUnicode")), false);
+    transaction_.reset(); // a transaction an earlier Prepare left open is rolled back
     if (UsesTransaction() && connection->InTransaction()) {
         connection->Rollback();
     }
@@ -92,7 +95,7 @@ void TOneByOneExecutor::Prepare() {
             query_->Prepare();
         }
         if (UsesTransaction()) {
-            connection->StartTransaction();
+            transaction_ = std::make_unique<access::TransactionGuard>(*connection);
         }
         params_.clear();
         fieldTypes_.clear();
@@ -102,7 +105,9 @@ void TOneByOneExecutor::Prepare() {
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
-        throw Exception(query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        transaction_.reset(); // a failed Prepare leaves no transaction open
+        access::ThrowWithMessage(error,
+                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
 }
 
@@ -123,8 +128,9 @@ void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString& text) {
         BindValue(column, text);
         bound_[column] = 1;
     } catch (const std::exception& error) {
-        throw Exception(QStringLiteral("TOneByOneExecutor.SetValue ") + fieldNames_->value(column) +
-                        QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error, QStringLiteral("TOneByOneExecutor.SetValue ") +
+                                            fieldNames_->value(column) + QStringLiteral("\r\n") +
+                                            ExceptionMessage(error));
     }
 }
 
@@ -184,11 +190,9 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
         return;
     }
     case ftBoolean:
-        if (!text.isEmpty() && text.compare(QStringLiteral("N/A"), Qt::CaseInsensitive) != 0) {
-            // Any number counts, non-zero meaning true (1.0, 0.5, 2147483648 too).
-            const QString trimmed = text.trimmed();
-            param.SetAsBoolean(IsPlainDecimalNumber(trimmed) ? trimmed.toDouble() != 0
-                                                             : ReadBoolText(text, false));
+        // The same reading as the script writer's, so both load the same value.
+        if (const std::optional<bool> flag = creator_->ReadBoolean(text)) {
+            param.SetAsBoolean(*flag);
         } else {
             param.SetDataType(type);
         }
@@ -256,19 +260,20 @@ void TOneByOneExecutor::Write(int row) {
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dateLog_);
         }
         dateLog_.clear();
-        throw Exception(query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error,
+                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
-    if (UsesTransaction() && commitInterval_ > 0 && (row + 1) % commitInterval_ == 0) {
-        access::Connection* connection = query_->Connection();
-        connection->Commit();
-        connection->StartTransaction();
+    if (transaction_ && commitInterval_ > 0 && (row + 1) % commitInterval_ == 0) {
+        transaction_->CommitAndContinue();
     }
     dateLog_.clear();
 }
 
 void TOneByOneExecutor::Finish() {
-    if (UsesTransaction() && query_->Connection()->InTransaction()) {
-        query_->Connection()->Commit();
+    if (transaction_) {
+        // A failed commit keeps the guard, which rolls the block back when the executor goes.
+        transaction_->Commit();
+        transaction_.reset();
     }
     if (!creator_->HasLobFields()) {
         query_->Unprepare();

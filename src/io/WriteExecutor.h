@@ -14,6 +14,7 @@ class TDBHelper;
 namespace access {
 class Param;
 class Query;
+class TransactionGuard;
 } // namespace access
 class TSqlCreator;
 
@@ -40,7 +41,9 @@ protected:
 };
 
 // Prepares the row statement once, binds each row's values as typed parameters, executes once
-// per row and commits every commit interval (1000) successful rows and at Finish.
+// per row and commits every commit interval (1000) successful rows and at Finish. The
+// transaction is held by a guard: an executor freed without a successful Finish rolls back the
+// rows since the last commit instead of leaving them in an open transaction.
 class TOneByOneExecutor : public TDBWriteExecutor {
 public:
     TOneByOneExecutor();
@@ -61,6 +64,7 @@ private:
     bool UsesTransaction() const;
 
     std::unique_ptr<TDBHelper> dialect_;
+    std::unique_ptr<access::TransactionGuard> transaction_;
     int commitInterval_ = 1000;
     int currentRow_ = 0;
     QString provider_;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "session/DataConvertModel.h"
+#include "session/OptionFields.h"
 
 namespace tarnwell {
 
 // The error tolerance and the log file of a run started from the window.
-class TConvertMiscOptions : public TDataConvertModel {
+class TConvertMiscOptions : public OptionBlock<TConvertMiscOptions> {
 public:
     QString ClassName() const override { return QStringLiteral("TConvertMiscOptions"); }
 
@@ -15,10 +15,7 @@ public:
 
     static constexpr int kDefaultErrorsToAllow = 50;
 
-    void SaveToFile(const QString& fileName, const QString& section) const override;
-    void LoadFromFile(const QString& fileName, const QString& section) override;
-    bool SameAs(const TDataConvertModel& other) const override;
-    QString Describe() const override;
+    static const OptionFields<TConvertMiscOptions>& Fields();
 };
 
 } // namespace tarnwell

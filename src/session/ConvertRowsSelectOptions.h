@@ -1,11 +1,11 @@
 #pragma once
 
-#include "session/DataConvertModel.h"
+#include "session/OptionFields.h"
 
 namespace tarnwell {
 
 // Which rows of the source to load: skip some, then load a number of them.
-class TConvertRowsSelectOptions : public TDataConvertModel {
+class TConvertRowsSelectOptions : public OptionBlock<TConvertRowsSelectOptions> {
 public:
     QString ClassName() const override { return QStringLiteral("TConvertRowsSelectOptions"); }
 
@@ -18,10 +18,7 @@ public:
         return LoadRowsType.compare(QStringLiteral("part"), Qt::CaseInsensitive) == 0;
     }
 
-    void SaveToFile(const QString& fileName, const QString& section) const override;
-    void LoadFromFile(const QString& fileName, const QString& section) override;
-    bool SameAs(const TDataConvertModel& other) const override;
-    QString Describe() const override;
+    static const OptionFields<TConvertRowsSelectOptions>& Fields();
 };
 
 } // namespace tarnwell

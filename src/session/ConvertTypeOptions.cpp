@@ -1,45 +1,27 @@
 #include "session/ConvertTypeOptions.h"
 
-#include "base/MyIniFile.h"
 #include "session/SessionFileFrame.h"
 
 namespace tarnwell {
 
 namespace {
 
-const QString kConvertType = QStringLiteral("ConvertType");
-const QString kSourceType = QStringLiteral("SourceType");
-const QString kDestType = QStringLiteral("DestType");
-const QString kSourceStoreType = QStringLiteral("SourceStoreType");
 const QString kTo = QStringLiteral("To");
 
 } // namespace
 
-void TConvertTypeOptions::SaveToFile(const QString& fileName, const QString& section) const {
-    TMyIniFile ini(fileName);
-    ini.WriteString(section, kConvertType, ConvertType);
-    ini.WriteString(section, kSourceType, SourceType);
-    ini.WriteString(section, kDestType, DestType);
-    ini.WriteString(section, kSourceStoreType, SourceStoreType);
-}
-
-void TConvertTypeOptions::LoadFromFile(const QString& fileName, const QString& section) {
-    const TMyIniFile ini(LoadPath(fileName));
-    ConvertType = ini.ReadString(section, kConvertType, QString());
-    SourceType = ini.ReadString(section, kSourceType, QString());
-    DestType = ini.ReadString(section, kDestType, QString());
-    SourceStoreType = ini.ReadString(section, kSourceStoreType, QString());
-}
-
-bool TConvertTypeOptions::SameAs(const TDataConvertModel& other) const {
-    const auto& o = SameClass<TConvertTypeOptions>(other);
-    return ConvertType == o.ConvertType && SourceType == o.SourceType && DestType == o.DestType &&
-           SourceStoreType == o.SourceStoreType;
+const OptionFields<TConvertTypeOptions>& TConvertTypeOptions::Fields() {
+    static const auto fields =
+        OptionFields<TConvertTypeOptions>()
+            .Text(QStringLiteral("ConvertType"), &TConvertTypeOptions::ConvertType)
+            .Text(QStringLiteral("SourceType"), &TConvertTypeOptions::SourceType)
+            .Text(QStringLiteral("DestType"), &TConvertTypeOptions::DestType)
+            .Text(QStringLiteral("SourceStoreType"), &TConvertTypeOptions::SourceStoreType);
+    return fields;
 }
 
 QString TConvertTypeOptions::Describe() const {
-    return QStringLiteral("ConvertType: %1, SourceType: %2, DestType: %3, SourceStoreType: %4")
-        .arg(ConvertType, SourceType, DestType, SourceStoreType);
+    return Fields().Describe(*this);
 }
 
 std::unique_ptr<TConvertTypeOptions>

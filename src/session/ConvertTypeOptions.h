@@ -1,13 +1,13 @@
 #pragma once
 
-#include "session/DataConvertModel.h"
+#include "session/OptionFields.h"
 
 #include <memory>
 
 namespace tarnwell {
 
 // The conversion kind and the kinds of its source and destination items.
-class TConvertTypeOptions : public TDataConvertModel {
+class TConvertTypeOptions : public OptionBlock<TConvertTypeOptions> {
 public:
     QString ClassName() const override { return QStringLiteral("TConvertTypeOptions"); }
 
@@ -17,10 +17,9 @@ public:
     // How a file source is stored; empty for database sources.
     QString SourceStoreType;
 
-    void SaveToFile(const QString& fileName, const QString& section) const override;
-    void LoadFromFile(const QString& fileName, const QString& section) override;
-    bool SameAs(const TDataConvertModel& other) const override;
-    // "ConvertType: %s, SourceType: %s, DestType: %s, SourceStoreType: %s".
+    static const OptionFields<TConvertTypeOptions>& Fields();
+    // Only the fields, without the class line: "ConvertType: %s, SourceType: %s, DestType: %s,
+    // SourceStoreType: %s".
     QString Describe() const override;
 
     // SourceType is the text before the first "To", DestType the text after it.

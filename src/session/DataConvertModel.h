@@ -7,6 +7,8 @@
 
 namespace tarnwell {
 
+class TMyIniFile;
+
 // An option block: one part of what describes a conversion. Every block saves itself into a
 // section of a session file, loads itself from it, compares itself with a block of its class,
 // finishes its setup after loading and describes itself for the log.
@@ -14,13 +16,19 @@ class TDataConvertModel : public TObject {
 public:
     virtual QString ClassName() const = 0;
 
-    virtual void SaveToFile(const QString& fileName, const QString& section) const = 0;
-    virtual void LoadFromFile(const QString& fileName, const QString& section) = 0;
+    // Open the file and hand it to SaveToIni or LoadFromIni.
+    virtual void SaveToFile(const QString& fileName, const QString& section) const;
+    virtual void LoadFromFile(const QString& fileName, const QString& section);
     // True when every persisted value is equal; a block of another class is an invalid cast.
     virtual bool SameAs(const TDataConvertModel& other) const = 0;
     virtual void AfterLoad() {}
     // "DataConvertModel class " + the class name; subclasses append details after CR LF.
     virtual QString Describe() const;
+
+    // The same on a file that is already open, so that the blocks of one session share one
+    // parse of the file.
+    virtual void SaveToIni(TMyIniFile& ini, const QString& section) const = 0;
+    virtual void LoadFromIni(const TMyIniFile& ini, const QString& section) = 0;
 
 protected:
     // The other block as this block's class, or InvalidCastError.

@@ -320,14 +320,38 @@ TEST_F(MyIniFileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
               QStringList{u"windows_session.ini"_s});
 }
 
-TEST_F(MyIniFileTest, EveryOperationSeesTheFileAsItIsOnDisk) {
+TEST_F(MyIniFileTest, ReadsComeFromOneParseAndWritesStartFromTheFileOnDisk) {
     const QString path = dir_.filePath(u"live.ini"_s);
+    WriteBytes(path, "[Load]\r\nA=1\r\nB=x\r\n[SourceDB]\r\nN=7\r\n");
+    const quint64 before = TMyIniFile::ParseCount();
     TMyIniFile ini(path);
-    ini.WriteString(u"Load"_s, u"A"_s, u"1"_s);
+    EXPECT_EQ(ini.ReadString(u"Load"_s, u"A"_s, QString()), u"1"_s);
+    EXPECT_EQ(ini.ReadInteger(u"SourceDB"_s, u"N"_s, 0), 7);
+    EXPECT_TRUE(ini.ValueExists(u"load"_s, u"b"_s));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{u"Load"_s, u"SourceDB"_s}));
+    EXPECT_EQ(ini.ReadSection(u"Load"_s), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(TMyIniFile::ParseCount() - before, 1U);
+
+    // A change made elsewhere after the parse: this object keeps its parse, a new one sees it.
     WriteBytes(path, "[Load]\r\nA=2\r\nB=x\r\n");
-    EXPECT_EQ(ini.ReadString(u"Load"_s, u"A"_s, QString()), u"2"_s);
+    EXPECT_EQ(ini.ReadString(u"Load"_s, u"A"_s, QString()), u"1"_s);
+    EXPECT_EQ(TMyIniFile(path).ReadString(u"Load"_s, u"A"_s, QString()), u"2"_s);
+
+    // A write starts from the file on disk, so a line written elsewhere survives it, and the
+    // reads after the write see the file as written.
+    WriteBytes(path, "[Load]\r\nA=2\r\nB=y\r\n");
     ini.WriteString(u"Load"_s, u"C"_s, u"3"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("[Load]\r\nA=2\r\nB=x\r\nC=3\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("[Load]\r\nA=2\r\nB=y\r\nC=3\r\n"));
+    const quint64 afterWrite = TMyIniFile::ParseCount();
+    EXPECT_EQ(ini.ReadString(u"Load"_s, u"B"_s, QString()), u"y"_s);
+    EXPECT_EQ(ini.ReadString(u"Load"_s, u"C"_s, QString()), u"3"_s);
+    EXPECT_EQ(TMyIniFile::ParseCount(), afterWrite);
+
+    // A missing file is not opened at all.
+    const quint64 beforeMissing = TMyIniFile::ParseCount();
+    EXPECT_EQ(TMyIniFile(dir_.filePath(u"none.ini"_s)).ReadString(u"Load"_s, u"A"_s, u"d"_s),
+              u"d"_s);
+    EXPECT_EQ(TMyIniFile::ParseCount(), beforeMissing);
 }
 
 TEST_F(MyIniFileTest, DeleteKeyAndEraseSection) {

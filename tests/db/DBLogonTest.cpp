@@ -3,6 +3,7 @@
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "db/SqliteDBLogonOption.h"
 #include "db/SSHConnection.h"
@@ -73,6 +74,31 @@ TEST_F(DBLogonTest, FailedLogonsNameTheirWayAndTheDatabase) {
     EXPECT_TRUE(fromIni.startsWith(u"Can not via ini login database "_s + missing + u". "_s))
         << fromIni.toStdString();
     EXPECT_FALSE(fromIni.contains(u"At SSH connect"_s));
+}
+
+TEST_F(DBLogonTest, AFailedLogonKeepsWhatTheDatabaseErrorMeans) {
+    const QString missing = dir.filePath(u"missing.db"_s);
+    TDBLogon logon(u"SQLite"_s, LogonSide::Source);
+    const QString session = dir.filePath(u"s.uld"_s);
+    test::WriteBytes(session, "[SourceDB]\r\nDatabase=" + missing.toUtf8() + "\r\n");
+    const std::function<void()> logons[] = {
+        [&] { logon.LogonFromParams({u"database="_s + missing}); },
+        [&] { logon.LogonFromIni(session, u"SourceDB"_s); },
+    };
+    for (const auto& attempt : logons) {
+        try {
+            attempt();
+            ADD_FAILURE() << "opened a missing file";
+        } catch (const access::DbError& error) {
+            // The link to the database could not be made; the message stays the logon's.
+            EXPECT_EQ(error.Kind(), access::DbErrorKind::ConnectionLost);
+            EXPECT_EQ(error.SqlState(), u"08001"_s);
+            EXPECT_TRUE(error.Message().endsWith(u"login database "_s + missing +
+                                                 u". Database file '"_s + missing +
+                                                 u"' does not exist"_s))
+                << error.Message().toStdString();
+        }
+    }
 }
 
 TEST_F(DBLogonTest, TunnelFailureIsReportedAsSshConnectFailure) {

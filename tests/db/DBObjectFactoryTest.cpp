@@ -6,6 +6,7 @@
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "db/access/Connection.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "db/DB2DBHelper.h"
 #include "db/OracleDBHelper.h"
@@ -111,6 +112,26 @@ TEST_F(UniSqlExecutorTest, RunsEveryStatementAndStopsAtTheFirstFailure) {
     }
     EXPECT_FALSE(executor.Success());
     EXPECT_EQ(Count(u"a"_s), 3); // the statement before the failure stays done
+}
+
+TEST_F(UniSqlExecutorTest, AsOneTransactionAFailureUndoesTheWholeScript) {
+    TUniSqlExecutor executor(&connection);
+    executor.Execute(u"create table a(x int primary key);"_s);
+    executor.SetInTransaction(true);
+    try {
+        executor.Execute(u"insert into a values(1);\ninsert into a values(2);\n"
+                         "insert into a values(1);"_s);
+        ADD_FAILURE() << "no error";
+    } catch (const access::DbError& e) {
+        EXPECT_TRUE(e.IsRejectedValue()) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"UNIQUE constraint failed"_s))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(executor.Success());
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(Count(u"a"_s), 0);
+    EXPECT_TRUE(executor.Execute(u"insert into a values(1);\ninsert into a values(2);"_s));
+    EXPECT_EQ(Count(u"a"_s), 2);
 }
 
 } // namespace

@@ -392,6 +392,27 @@ TEST_F(LogonIniTest, WindowsSessionFileLoadsAndKeepsItsLines) {
     EXPECT_EQ(after.first(), before.first());
 }
 
+TEST_F(LogonIniTest, EachLogonSectionLoadsFromOneReadOfTheFile) {
+    const QString file = Path(u"windows_session.uld"_s);
+    test::WriteBytes(file, test::ReadBytes(QStringLiteral(TARNWELL_TEST_DATA) +
+                                           u"/logon/windows_session.uld"_s));
+    struct Case {
+        std::unique_ptr<TDBLogonOption> option;
+        QString section;
+    };
+    Case cases[] = {{std::make_unique<TOracleDBLogonOption>(), u"SourceDB"_s},
+                    {std::make_unique<TDB2DBLogonOption>(), u"TargetDB"_s},
+                    {std::make_unique<TSqliteDBLogonOption>(), u"TargetDB"_s}};
+    for (Case& c : cases) {
+        const quint64 before = TMyIniFile::ParseCount();
+        c.option->LoadFromIni(file, c.section);
+        EXPECT_EQ(TMyIniFile::ParseCount() - before, 1U) << c.section.toStdString();
+    }
+    // The loads read their values all the same.
+    EXPECT_EQ(cases[0].option->Password(), u"secret"_s);
+    EXPECT_EQ(cases[1].option->Password(), u"123456789"_s);
+}
+
 TEST_F(LogonIniTest, FilesWithPasswordsAreCreatedForTheOwnerOnly) {
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;

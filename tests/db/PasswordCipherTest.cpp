@@ -156,5 +156,28 @@ TEST(PasswordCipherTest, PassPhraseComesFromTheSettings) {
     EXPECT_NE(DecryptPassword(underSetting), u"secret"_s);
 }
 
+TEST(PasswordCipherTest, AnEmptyPassPhraseInTheSettingsMeansTheDefault) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(u"config.ini"_s);
+    const QString underDefault =
+        EncryptPassword(u"secret"_s, QLatin1String(AppSettings::kDefaultPassPhrase));
+    const char* const contents[] = {
+        "[Security]\r\nPassPhrase=\r\n",
+        "[Security]\r\nPassPhrase=   \r\n",
+        "[Security]\r\nPassPhrase=\"\"\r\n",
+        "[Security]\r\n",
+    };
+    for (const char* content : contents) {
+        test::WriteBytes(config, content);
+        AppSettings::LoadConfig(config);
+        EXPECT_EQ(AppSettings::PassPhrase(), QLatin1String(AppSettings::kDefaultPassPhrase))
+            << content;
+        EXPECT_EQ(EncryptPassword(u"secret"_s), underDefault) << content;
+        EXPECT_EQ(DecryptPassword(underDefault), u"secret"_s) << content;
+    }
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+}
+
 } // namespace
 } // namespace tarnwell

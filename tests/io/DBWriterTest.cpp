@@ -3,10 +3,13 @@
 #include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
+#include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "db/DictionaryTestSupport.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/PostgresTestDialect.h"
 #include "support/TransportTestBase.h"
 
@@ -105,9 +108,9 @@ TEST_P(DBWriterTest, ValuesOfEveryTypeAndNullsArriveExactly) {
               std::nullopt, std::nullopt});
     // Null words, empty numbers and date null tokens.
     WriteRow({u"3"_s, u"null"_s, u"N/A"_s, u"--"_s, u""_s, u"N/A"_s, u"1900-01-01"_s, u"(null)"_s});
-    // NumberInt(7) is 7; "yes" is no boolean word, so false.
+    // NumberInt(4) is 4; "no" is the boolean word for false.
     WriteRow({u"NumberInt(4)"_s, u""_s, u"-9223372036854775808"_s, u"-0.000000001"_s, u"2,5"_s,
-              u"yes"_s, u"1899-12-30 00:00:00"_s, u""_s});
+              u"no"_s, u"1899-12-30 00:00:00"_s, u""_s});
     writer_.AfterWork();
 
     const QList<QStringList> rows = Rows(u"\"ID\", \"NAME\", \"BIG\", \"AMOUNT\", \"RATIO\", "
@@ -178,18 +181,94 @@ TEST_P(DBWriterTest, ColumnNamesOfAnyShapeGetWorkingParameters) {
 
 TEST_P(DBWriterTest, AnyNumberIsABooleanNonZeroMeaningTrue) {
     writer_.BeforeWork();
-    const QStringList flags = {u"1.0"_s, u"0.5"_s,  u"2147483648"_s, u"0.0"_s,
-                               u"-0"_s,  u"TRUE"_s, u"yes"_s};
+    // Each text with what the column holds afterwards.
+    const QList<std::pair<QString, QString>> flags = {
+        {u"1.0"_s, u"True"_s},        {u"0.5"_s, u"True"_s},           {u"1.5"_s, u"True"_s},
+        {u"2147483648"_s, u"True"_s}, {u"0.0"_s, u"False"_s},          {u"-0"_s, u"False"_s},
+        {u"TRUE"_s, u"True"_s},       {u"yes"_s, u"True"_s},           {u"no"_s, u"False"_s},
+        {u"1,5"_s, u"True"_s},        {u"NumberInt(0)"_s, u"False"_s}, {u"N/A"_s, u"<null>"_s},
+    };
     for (int i = 0; i < flags.size(); ++i) {
-        WriteRow({QString::number(i), {}, {}, {}, {}, flags[i]});
+        WriteRow({QString::number(i), {}, {}, {}, {}, flags[i].first});
     }
     writer_.AfterWork();
     QStringList stored;
     for (const QStringList& row : Rows(u"\"FLAG\""_s)) {
         stored.append(row[0]);
     }
-    EXPECT_EQ(stored, (QStringList{u"True"_s, u"True"_s, u"True"_s, u"False"_s, u"False"_s,
-                                   u"True"_s, u"False"_s}));
+    QStringList expected;
+    for (const auto& flag : flags) {
+        expected.append(flag.second);
+    }
+    EXPECT_EQ(stored, expected);
+
+    // The script writer gives every text the same value.
+    TSqlCreator script;
+    script.SetTableStruct(&struct_);
+    script.Prepare();
+    for (int i = 0; i < flags.size(); ++i) {
+        const QString literal = script.LiteralOf(5, flags[i].first).Text;
+        const QString asStored = literal == u"null"_s                         ? u"<null>"_s
+                                 : literal == u"1"_s || literal == u"True"_s  ? u"True"_s
+                                 : literal == u"0"_s || literal == u"False"_s ? u"False"_s
+                                                                              : literal;
+        EXPECT_EQ(asStored, stored.value(i)) << flags[i].first.toStdString();
+    }
+}
+
+TEST_P(DBWriterTest, ABooleanThatIsNoNumberOrWordFailsTheRow) {
+    writer_.BeforeWork();
+    writer_.StartRecord();
+    writer_.SetValue(0, u"1"_s);
+    try {
+        writer_.SetValue(5, u"maybe"_s);
+        ADD_FAILURE() << "maybe was loaded";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().endsWith(u"'maybe' is not a valid integer value"_s))
+            << error.Message().toStdString();
+    }
+    writer_.AfterWork();
+}
+
+// Integers of ten digits and more pass 32 bits; bound into an integer column they keep their
+// value.
+TEST_P(DBWriterTest, LongIntegerTextsKeepTheirValue) {
+    // Wide enough for more than 32 bits on every transport.
+    connection_.ExecSql(
+        u"create table wide (\"N\" %1)"_s.arg(IsPostgres() ? u"bigint"_s : u"integer"_s));
+    TTableStruct wide;
+    wide.SetDBType(connection_.ProviderName());
+    wide.SetSchema(Schema());
+    wide.SetTable(u"wide"_s);
+    wide.SetLoadType(u"Append"_s);
+    wide.SetFieldNames({u"N"_s});
+    wide.SetFieldType(u"N"_s, ftInteger);
+    TUniDBWriter writer;
+    writer.SetConnection(&connection_);
+    writer.SetTableStruct(&wide);
+    // Each text with what the column holds afterwards.
+    const QList<std::pair<QString, QString>> values = {
+        {u"2147483648"_s, u"2147483648"_s}, {u"-2147483649"_s, u"-2147483649"_s},
+        {u"9999999999"_s, u"9999999999"_s}, {u"NumberInt(2147483648)"_s, u"2147483648"_s},
+        {u"2147483647"_s, u"2147483647"_s}, {u"-2147483648"_s, u"-2147483648"_s},
+        {u"999999999"_s, u"999999999"_s},
+    };
+    writer.BeforeWork();
+    QStringList expected;
+    for (const auto& [text, stored] : values) {
+        writer.StartRecord();
+        writer.SetValue(0, text);
+        writer.Write();
+        expected.append(stored);
+    }
+    writer.AfterWork();
+    QStringList stored;
+    for (const QStringList& row : TransportTestBase::Rows(u"select \"N\" from wide"_s, true)) {
+        stored.append(row[0]);
+    }
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
@@ -325,6 +404,152 @@ TEST_P(DBWriterTest, RefusesToStartWithoutColumnsOrWithAKeyThatIsNoColumn) {
             << error.Message().toStdString();
         EXPECT_GT(error.Message().size(), expected.size() + 2);
     }
+}
+
+// A writer of its own on another table, every column but the key bound as text.
+struct TOwnWriter {
+    TTableStruct Struct;
+    TUniDBWriter Writer;
+
+    TOwnWriter(access::Connection& connection, const QString& schema, const QString& table,
+               const QStringList& names) {
+        Struct.SetDBType(connection.ProviderName());
+        Struct.SetSchema(schema);
+        Struct.SetTable(table);
+        Struct.SetLoadType(u"Append"_s);
+        for (const QString& name : names) {
+            Struct.SetFieldType(name, name == names.front() ? ftInteger : ftString);
+        }
+        Struct.SetFieldNames(names);
+        Writer.SetConnection(&connection);
+        Writer.SetTableStruct(&Struct);
+    }
+
+    void Write(const QStringList& values) {
+        Writer.StartRecord();
+        for (int i = 0; i < values.size(); ++i) {
+            Writer.SetValue(i, values[i]);
+        }
+        Writer.Write();
+    }
+};
+
+TEST_P(DBWriterTest, RejectedRowsKeepTheirKindAndTheRowsAroundThemAreCommitted) {
+    // SQLite checks lengths and types only where a table says so.
+    connection_.ExecSql(IsPostgres()
+                            ? u"create table r (\"ID\" integer primary key, "
+                              u"\"CODE\" varchar(5), \"N\" integer)"_s
+                            : u"create table r (\"ID\" integer primary key, \"CODE\" "
+                              u"text check (length(\"CODE\") <= 5), \"N\" integer) strict"_s);
+    TOwnWriter own(connection_, Schema(), u"r"_s, {u"ID"_s, u"CODE"_s, u"N"_s});
+    own.Writer.BeforeWork();
+    const struct {
+        QStringList Values;
+        bool Refused;
+    } rows[] = {
+        {{u"1"_s, u"a"_s, u"1"_s}, false},      {{u"1"_s, u"b"_s, u"2"_s}, true}, // duplicate key
+        {{u"2"_s, u"toolong"_s, u"2"_s}, true},                                   // too long
+        {{u"3"_s, u"c"_s, u"abc"_s}, true},                                       // no integer
+        {{u"4"_s, u"d"_s, u"4"_s}, false},
+    };
+    for (const auto& row : rows) {
+        try {
+            own.Write(row.Values);
+            EXPECT_FALSE(row.Refused) << row.Values.join(u","_s).toStdString() << " accepted";
+        } catch (const access::DbError& error) {
+            EXPECT_TRUE(row.Refused) << error.Message().toStdString();
+            EXPECT_EQ(error.Kind(), access::DbErrorKind::RejectedValue)
+                << row.Values.join(u","_s).toStdString() << ": " << error.SqlState().toStdString()
+                << " " << error.Message().toStdString();
+            if (GetParam() != TTransportKind::SqliteOdbc) { // that driver says only "HY000"
+                EXPECT_TRUE(error.SqlState().startsWith(u"22"_s) ||
+                            error.SqlState().startsWith(u"23"_s))
+                    << error.SqlState().toStdString();
+            }
+            // The text is the statement and the database's words, as before.
+            EXPECT_TRUE(error.Message().startsWith(u"insert into "_s +
+                                                   own.Writer.SqlCreator().GetQualifiedTableName()))
+                << error.Message().toStdString();
+        }
+    }
+    own.Writer.AfterWork();
+    EXPECT_EQ(TransportTestBase::Rows(u"select \"ID\" from r order by \"ID\""_s, true),
+              (QList<QStringList>{{u"1"_s}, {u"4"_s}}));
+}
+
+TEST_P(DBWriterTest, ALostConnectionReachesTheWriterAsSuch) {
+    const QString pid = IsPostgres() ? Scalar(u"select pg_backend_pid()"_s) : QString();
+    {
+        TOwnWriter own(connection_, Schema(), u"t"_s, {u"ID"_s, u"NAME"_s});
+        own.Writer.BeforeWork();
+        own.Write({u"1"_s, u"n"_s});
+        std::optional<test::TFileSizeLimit> limit;
+        if (IsPostgres()) {
+            // The server ends the session, as when it goes down.
+            access::Connection admin;
+            Configure(admin);
+            admin.Open();
+            access::Query terminate(&admin);
+            terminate.SetSQL(u"select pg_terminate_backend("_s + pid + u", 10000)"_s);
+            terminate.Open();
+            ASSERT_EQ(terminate.AsString(0), u"True"_s);
+        } else {
+            // The database file can no longer be written: SQLite's I/O error.
+            limit.emplace(0);
+        }
+        try {
+            for (int i = 2; i <= 20; ++i) {
+                own.Write({QString::number(i), u"n"_s});
+            }
+            own.Writer.AfterWork();
+            ADD_FAILURE() << "rows written over a lost link";
+        } catch (const access::DbError& error) {
+            EXPECT_EQ(error.Kind(), access::DbErrorKind::ConnectionLost)
+                << error.SqlState().toStdString() << " " << error.Message().toStdString();
+        }
+        // The writer goes away without an error of its own, whatever its rollback meets.
+    }
+    EXPECT_FALSE(connection_.InTransaction());
+}
+
+TEST_P(DBWriterTest, AFailedLastCommitIsATransactionFailureAndLeavesNoRows) {
+    if (!IsPostgres()) {
+        connection_.ExecSql(u"pragma foreign_keys = on"_s);
+    }
+    connection_.ExecSql(u"create table parent (\"ID\" integer primary key)"_s);
+    connection_.ExecSql(u"create table child (\"ID\" integer primary key, \"PARENT\" integer "
+                        u"references parent (\"ID\") deferrable initially deferred)"_s);
+    TOwnWriter own(connection_, Schema(), u"child"_s, {u"ID"_s, u"PARENT"_s});
+    own.Writer.BeforeWork();
+    own.Write({u"1"_s, u"42"_s}); // no parent 42: refused only when committing
+    try {
+        own.Writer.AfterWork();
+        ADD_FAILURE() << "an orphan row was committed";
+    } catch (const access::DbError& error) {
+        EXPECT_EQ(error.Kind(), access::DbErrorKind::TransactionFailed)
+            << error.SqlState().toStdString() << " " << error.Message().toStdString();
+    }
+    EXPECT_FALSE(connection_.InTransaction());
+    EXPECT_TRUE(TransportTestBase::Rows(u"select * from child"_s, true).isEmpty());
+}
+
+TEST_P(DBWriterTest, AWriterGoneBeforeItsLastCommitRollsBackItsOpenBlock) {
+    try {
+        TOwnWriter own(connection_, Schema(), u"t"_s, {u"ID"_s, u"NAME"_s});
+        own.Writer.BeforeWork();
+        for (int i = 1; i <= 1005; ++i) {
+            own.Write({QString::number(i), u"n"_s});
+        }
+        throw Exception(u"stopped between the first row and the last commit"_s);
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(connection_.InTransaction());
+    EXPECT_EQ(CountFromSecondConnection(), 1000); // the first block was committed
+    // The connection takes the next conversion.
+    writer_.BeforeWork();
+    WriteRow({u"2000"_s, u"n"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(CountFromSecondConnection(), 1001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,

@@ -242,6 +242,47 @@ TEST(DateFormatParserTest, ConversionsKeepWhatTheyDoNotUnderstand) {
         });
 }
 
+// The DB2 parser removes a time zone only where one stands after the time; a value without one
+// keeps every digit of its date, time and fraction.
+TEST(DateFormatParserTest, DB2TimeZoneRemovalKeepsTheTime) {
+    const QString tzr = u"yyyy-mm-dd hh24:mi:ss TZR"_s;
+    const QString glued = u"yyyy-mm-dd hh24:mi:ssTZR"_s;
+    const QString fraction = u"yyyy-mm-dd hh24:mi:ss.ffffffTZR"_s;
+    ExpectConversions(
+        EnglishNames(),
+        {
+            // No zone: nothing goes.
+            {Kind::DB2, u"2014-01-05 10:11:12"_s, tzr, u"2014-01-05 10:11:12"_s},
+            {Kind::DB2, u"2014-01-05 10:11"_s, tzr, u"2014-01-05 10:11"_s},
+            {Kind::DB2, u"2014-01-05"_s, tzr, u"2014-01-05"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12.123456"_s, fraction, u"2014-01-05 10:11:12.123456"_s},
+            {Kind::DB2, u"ISODate(\"2014-01-05T10:11:12.123\")"_s, u"detect per record"_s,
+             u"2014-01-05 10:11:12.123"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 PM"_s, u"yyyy-mm-dd hh:mi:ss AM TZR"_s,
+             u"2014-01-05 10:11:12 PM"_s},
+            {Kind::DB2, u"Sun Jan 05 10:11:12 2014"_s, u"dy mon dd hh24:mi:ss TZR yyyy"_s,
+             u"Sun jan 05 10:11:12 2014"_s},
+            // A zone: only the zone goes.
+            {Kind::DB2, u"2014-01-05 10:11:12.123456+05:30"_s, fraction,
+             u"2014-01-05 10:11:12.123456"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12-0500"_s, glued, u"2014-01-05 10:11:12"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12+8"_s, glued, u"2014-01-05 10:11:12"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12Z"_s, glued, u"2014-01-05 10:11:12"_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 Europe/Berlin"_s, tzr, u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 America/Argentina/Buenos_Aires"_s, tzr,
+             u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 UTC"_s, tzr, u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 CET"_s, tzr, u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 GMT-03:00"_s, tzr, u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014-01-05 10:11:12 PM +08:00"_s, u"yyyy-mm-dd hh:mi:ss AM TZR"_s,
+             u"2014-01-05 10:11:12 PM "_s},
+            {Kind::DB2, u"Sun Jan 05 10:11:12 +0800 2014"_s, u"dy mon dd hh24:mi:ss TZR yyyy"_s,
+             u"Sun jan 05 10:11:12 2014"_s},
+            {Kind::DB2, u"ISODate(\"2014-01-05T10:11:12.123-08:00\")"_s, u"ISODATE"_s,
+             u"2014-01-05 10:11:12.123"_s},
+        });
+}
+
 TEST(DateFormatParserTest, ReadsSerialsWithEitherDecimalPoint) {
     ExpectConversions(
         GermanLikeNames(),
@@ -259,6 +300,44 @@ TEST(DateFormatParserTest, ReadsSerialsWithEitherDecimalPoint) {
             {Kind::DB2, u"41000.99999999"_s, u"EXCEL DATETIME"_s, u"2012-04-01 23:59:59"_s},
             {Kind::DB2, u"41000.999999999"_s, u"EXCEL DATETIME"_s, u"2012-04-02 00:00:00"_s},
         });
+}
+
+// A serial below 1 is still a date and time (0 is 1899-12-30), written in the same form as any
+// other serial; a negative serial stays as it is, so that the row fails visibly.
+TEST(DateFormatParserTest, SerialsBelowOneKeepTheirDate) {
+    const QString dateTime = u"EXCEL DATETIME"_s;
+    ExpectConversions(
+        EnglishNames(),
+        {
+            {Kind::DB2, u"0"_s, dateTime, u"1899-12-30"_s},
+            {Kind::DB2, u"0.0"_s, dateTime, u"1899-12-30 00:00:00"_s},
+            {Kind::DB2, u"0.5"_s, dateTime, u"1899-12-30 12:00:00"_s},
+            {Kind::DB2, u"0.99999999999"_s, dateTime, u"1899-12-31 00:00:00"_s},
+            {Kind::DB2, u"1"_s, dateTime, u"1899-12-31"_s},
+            {Kind::DB2, u"0"_s, u"EXCEL DATE"_s, u"1899-12-30"_s},
+            {Kind::DB2, u"0.25"_s, u"EXCEL DATE"_s, u"1899-12-30 06:00:00"_s},
+            {Kind::DB2, u"0"_s, u"detect per record"_s, u"1899-12-30"_s},
+            {Kind::Oracle, u"0.75"_s, dateTime, u"1899-12-30 18:00:00"_s},
+            {Kind::Base, u"0"_s, u"Excel DateTime"_s, u"1899-12-30"_s},
+            {Kind::Sqlite, u"0.5"_s, dateTime, u"1899-12-30 12:00:00"_s},
+            // A time column takes the time of day while the serial stays within its first day,
+            // and the full value past it, which its format refuses instead of losing the days.
+            {Kind::DB2, u"0.5"_s, u"detect per record"_s, u"12:00:00"_s},
+            {Kind::DB2, u"0.99999999999"_s, u"EXCEL TIME"_s, u"1899-12-31 00:00:00"_s},
+            {Kind::DB2, u"1.25"_s, u"EXCEL TIME"_s, u"1899-12-31 06:00:00"_s},
+            // Negative serials are refused: they stay as written.
+            {Kind::DB2, u"-1.5"_s, dateTime, u"-1.5"_s},
+            {Kind::DB2, u"-0.5"_s, dateTime, u"-0.5"_s},
+            {Kind::DB2, u"-1"_s, u"EXCEL DATE"_s, u"-1"_s},
+            {Kind::Oracle, u"-0.25"_s, u"EXCEL TIME"_s, u"-0.25"_s},
+        });
+    TSqliteDateFormatParser sqlite(EnglishNames());
+    try {
+        sqlite.ConvertValue(u"-1.5"_s, dateTime);
+        ADD_FAILURE() << "a negative serial was loaded";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), u"'-1.5' is not a valid date for the format 'EXCEL DATETIME'"_s);
+    }
 }
 
 TEST(DateFormatParserTest, TranslatesLocalMonthsAndDesignators) {

@@ -135,6 +135,66 @@ TEST(NumberFormatParserTest, NullWordsAndEmptyTokens) {
     }
 }
 
+// What a boolean column receives for a text: true, false, NULL, or a refusal.
+enum class TFlag { True, False, Null, Refused };
+
+TEST(NumberFormatParserTest, BooleansFromWordsAndAnyNumber) {
+    const struct {
+        QString Text;
+        TFlag Expected;
+    } cases[] = {
+        {u"1"_s, TFlag::True},
+        {u"0"_s, TFlag::False},
+        {u"1.5"_s, TFlag::True},
+        {u"0.5"_s, TFlag::True},
+        {u"-1"_s, TFlag::True},
+        {u"2147483648"_s, TFlag::True},
+        {u"-2147483649"_s, TFlag::True},
+        {u"99999999999999999999999999"_s, TFlag::True},
+        {u"1e-400"_s, TFlag::True},
+        {u"0.0"_s, TFlag::False},
+        {u"-0"_s, TFlag::False},
+        {u"0e5"_s, TFlag::False},
+        {u" 1 "_s, TFlag::True},
+        {u"1,5"_s, TFlag::True},
+        {u"0,000"_s, TFlag::False},
+        {u"NumberInt(0)"_s, TFlag::False},
+        {u"NumberLong(7)"_s, TFlag::True},
+        {u"$0"_s, TFlag::False},
+        {u"0x1F"_s, TFlag::True},
+        {u"'1'"_s, TFlag::True},
+        {u"TRUE"_s, TFlag::True},
+        {u"false"_s, TFlag::False},
+        {u"yes"_s, TFlag::True},
+        {u" Y "_s, TFlag::True},
+        {u"No"_s, TFlag::False},
+        {u"是"_s, TFlag::True},
+        {u"否"_s, TFlag::False},
+        {QString(), TFlag::Null},
+        {u"N/A"_s, TFlag::Null},
+        {u"--"_s, TFlag::Null},
+        {u"null"_s, TFlag::Null},
+        {u"(null)"_s, TFlag::Null},
+        {u"maybe"_s, TFlag::Refused},
+        {u"1.5.5"_s, TFlag::Refused},
+        {u"on"_s, TFlag::Refused},
+    };
+    for (const QChar separator : {u'.', u','}) {
+        const TNumberFormatParser parser(separator);
+        for (const auto& c : cases) {
+            TFlag got = TFlag::Refused;
+            try {
+                const std::optional<bool> flag = parser.ReadBoolean(c.Text);
+                got = !flag ? TFlag::Null : *flag ? TFlag::True : TFlag::False;
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), u"'"_s + c.Text + u"' is not a valid integer value"_s);
+            }
+            EXPECT_EQ(got, c.Expected)
+                << c.Text.toStdString() << " with " << static_cast<char>(separator.unicode());
+        }
+    }
+}
+
 TEST(NumberFormatParserTest, FormatNamesAndTheLocaleSeparator) {
     EXPECT_EQ(NumberFormatName(TNumberFormat::nfUndefined), u"nfUndefined"_s);
     EXPECT_EQ(NumberFormatName(nfNethedland), u"nfNethedland"_s);

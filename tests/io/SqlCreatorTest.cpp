@@ -132,6 +132,14 @@ TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
         {ftInteger, u"1); drop table t; --"_s, u"'-1); drop table t;'"_s},
         {ftBoolean, u"1"_s, u"1"_s},
         {ftBoolean, QString(), u"null"_s},
+        // Any number, non-zero meaning true, as the database writer reads it.
+        {ftBoolean, u"1.5"_s, u"1"_s},
+        {ftBoolean, u"2147483648"_s, u"1"_s},
+        {ftBoolean, u"0.0"_s, u"0"_s},
+        {ftBoolean, u"yes"_s, u"1"_s},
+        {ftBoolean, u"False"_s, u"0"_s},
+        {ftBoolean, u"N/A"_s, u"null"_s},
+        {ftBoolean, u"null"_s, u"null"_s},
         {ftDateTime, u"N/A"_s, u"null"_s},
         {ftDateTime, u"2024-01-02 03:04:05"_s, u"'2024-01-02 03:04:05'"_s},
     };
@@ -142,6 +150,22 @@ TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
                   u"insert into \"S\".\"T\" (\"C\") \r\n  values ("_s + c.Literal + u") "_s)
             << FieldTypeName(c.Type).toStdString() << " " << c.Value.toStdString();
     }
+}
+
+TEST_F(SqlCreatorTest, ABooleanThatIsNoNumberOrWordIsRefused) {
+    Describe(u"DB2"_s, {{u"F"_s, ftBoolean}});
+    creator_.Prepare();
+    for (const QString& text : {u"maybe"_s, u"1.5.5"_s}) {
+        try {
+            creator_.LiteralOf(0, text);
+            ADD_FAILURE() << text.toStdString() << " accepted";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), u"'"_s + text + u"' is not a valid integer value"_s);
+        }
+    }
+    struct_.NullTexts().SetValue(u"F"_s, u"none"_s);
+    creator_.Prepare();
+    EXPECT_EQ(creator_.LiteralOf(0, u"NONE"_s).Text, u"null"_s);
 }
 
 TEST_F(SqlCreatorTest, NullTextInAnyCaseGivesNullForEveryKindOfColumn) {

@@ -69,7 +69,18 @@ QList<QStringList> TransportTestBase::Rows(const QString& sql, bool secondConnec
         Configure(second);
         second.Open();
     }
-    access::Query query(secondConnection ? &second : &connection_);
+    return QueryRows(secondConnection ? second : connection_, sql);
+}
+
+QString TransportTestBase::Scalar(const QString& sql) {
+    access::Query query(&connection_);
+    query.SetSQL(sql);
+    query.Open();
+    return query.Eof() ? QString() : query.AsString(0);
+}
+
+QList<QStringList> QueryRows(access::Connection& connection, const QString& sql) {
+    access::Query query(&connection);
     query.SetSQL(sql);
     query.Open();
     QList<QStringList> rows;
@@ -81,13 +92,6 @@ QList<QStringList> TransportTestBase::Rows(const QString& sql, bool secondConnec
         rows.append(row);
     }
     return rows;
-}
-
-QString TransportTestBase::Scalar(const QString& sql) {
-    access::Query query(&connection_);
-    query.SetSQL(sql);
-    query.Open();
-    return query.Eof() ? QString() : query.AsString(0);
 }
 
 } // namespace tarnwell

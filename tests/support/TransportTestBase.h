@@ -45,4 +45,7 @@ protected:
     access::Connection connection_;
 };
 
+// Every row of the statement's result as texts, NULL as "<null>".
+QList<QStringList> QueryRows(access::Connection& connection, const QString& sql);
+
 } // namespace tarnwell

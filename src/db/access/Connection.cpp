@@ -1,9 +1,11 @@
 #include "db/access/Connection.h"
 
 #include "base/Exception.h"
+#include "db/access/DbError.h"
 #include "db/access/OdbcTransport.h"
 #include "db/access/Query.h"
 #include "db/access/SqliteTransport.h"
+#include "db/access/TransactionGuard.h"
 
 #include <algorithm>
 
@@ -17,6 +19,9 @@ Connection::~Connection() {
     Close();
     for (Query* query : queries_) {
         query->connection_ = nullptr;
+    }
+    for (TransactionGuard* guard : guards_) {
+        guard->connection_ = nullptr;
     }
 }
 
@@ -79,7 +84,16 @@ void Connection::Commit() {
     if (!inTransaction_) {
         throw Exception(QStringLiteral("No transaction is active"));
     }
-    Transport().Commit();
+    try {
+        Transport().Commit();
+    } catch (const DbError& error) {
+        // The rows of the transaction did not reach the database; only a lost link says more.
+        if (error.IsConnectionLost()) {
+            throw;
+        }
+        throw DbError(error.Message(), error.SqlState(), error.NativeError(),
+                      DbErrorKind::TransactionFailed);
+    }
     inTransaction_ = false;
     ++transactionEnds_;
 }
@@ -114,6 +128,14 @@ void Connection::Attach(Query* query) {
 
 void Connection::Detach(Query* query) {
     queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
+}
+
+void Connection::Attach(TransactionGuard* guard) {
+    guards_.push_back(guard);
+}
+
+void Connection::Detach(TransactionGuard* guard) {
+    guards_.erase(std::remove(guards_.begin(), guards_.end(), guard), guards_.end());
 }
 
 } // namespace tarnwell::access

@@ -9,6 +9,7 @@
 namespace tarnwell::access {
 
 class Query;
+class TransactionGuard;
 class Transport;
 
 // A connection to one database. The provider name is the database kind ("Oracle", "DB2",
@@ -73,6 +74,8 @@ public:
 
     // Outside a transaction every statement commits by itself.
     void StartTransaction();
+    // A database error while committing is raised as DbErrorKind::TransactionFailed (a lost
+    // link stays ConnectionLost); the transaction is then still open and must be rolled back.
     void Commit();
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
@@ -87,8 +90,11 @@ public:
 
 private:
     friend class Query;
+    friend class TransactionGuard;
     void Attach(Query* query);
     void Detach(Query* query);
+    void Attach(TransactionGuard* guard);
+    void Detach(TransactionGuard* guard);
 
     QString providerName_;
     QString server_;
@@ -101,6 +107,7 @@ private:
     bool inTransaction_ = false;
     quint64 transactionEnds_ = 0;
     std::vector<Query*> queries_;
+    std::vector<TransactionGuard*> guards_;
 };
 
 } // namespace tarnwell::access

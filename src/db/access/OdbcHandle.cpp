@@ -26,13 +26,20 @@ OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     }
 }
 
+OdbcHandle::OdbcHandle(SQLSMALLINT type, const OdbcHandle& parent)
+    : OdbcHandle(type, parent.Get()) {
+    kindRule_ = parent.kindRule_;
+    liveConnection_ = parent.liveConnection_;
+}
+
 OdbcHandle::~OdbcHandle() {
     Reset();
 }
 
 OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
     : type_(other.type_), handle_(std::exchange(other.handle_, SQLHANDLE{})),
-      connected_(std::exchange(other.connected_, false)) {}
+      connected_(std::exchange(other.connected_, false)), kindRule_(other.kindRule_),
+      liveConnection_(std::exchange(other.liveConnection_, SQLHANDLE{})) {}
 
 OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
     if (this != &other) {
@@ -40,6 +47,8 @@ OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
         type_ = other.type_;
         handle_ = std::exchange(other.handle_, SQLHANDLE{});
         connected_ = std::exchange(other.connected_, false);
+        kindRule_ = other.kindRule_;
+        liveConnection_ = std::exchange(other.liveConnection_, SQLHANDLE{});
     }
     return *this;
 }
@@ -52,6 +61,7 @@ void OdbcHandle::Reset() {
         SQLDisconnect(handle_);
         connected_ = false;
     }
+    liveConnection_ = SQL_NULL_HANDLE;
     SQLFreeHandle(type_, handle_);
     handle_ = SQL_NULL_HANDLE;
 }
@@ -103,7 +113,16 @@ SQLRETURN OdbcHandle::Check(SQLRETURN rc, const char* operation) const {
         text =
             QStringLiteral("%1 failed with return code %2").arg(QLatin1String(operation)).arg(rc);
     }
-    throw DbError(text, state, native);
+    DbErrorKind kind = kindRule_ ? kindRule_(state, native) : DbError::KindOfSqlState(state);
+    if (kind != DbErrorKind::ConnectionLost && liveConnection_ != SQL_NULL_HANDLE) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(
+                SQLGetConnectAttrW(liveConnection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+            dead == SQL_CD_TRUE) {
+            kind = DbErrorKind::ConnectionLost;
+        }
+    }
+    throw DbError(text, state, native, kind);
 }
 
 } // namespace tarnwell::access

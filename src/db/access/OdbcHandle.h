@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/access/DbError.h"
+
 #include <QString>
 #include <sql.h>
 #include <sqlext.h>
@@ -13,6 +15,8 @@ public:
     OdbcHandle() = default;
     // Allocates a handle of the type under its parent (SQL_NULL_HANDLE for an environment).
     OdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
+    // A statement under a connection, classifying errors as the connection does.
+    OdbcHandle(SQLSMALLINT type, const OdbcHandle& parent);
     ~OdbcHandle();
     OdbcHandle(OdbcHandle&& other) noexcept;
     OdbcHandle& operator=(OdbcHandle&& other) noexcept;
@@ -23,13 +27,21 @@ public:
     SQLSMALLINT Type() const { return type_; }
     explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
     // Marks a connection handle as connected, so it is disconnected before it is freed.
-    void SetConnected() { connected_ = true; }
+    void SetConnected() {
+        connected_ = true;
+        liveConnection_ = handle_;
+    }
     void Reset();
 
     // The one check of every ODBC return code. SQL_SUCCESS, SQL_SUCCESS_WITH_INFO and SQL_NO_DATA
     // come back to the caller; any other code raises DbError with all diagnostic records of the
     // handle, each as its text followed by " (SQLSTATE xxxxx, native error n)", joined by CR LF.
     SQLRETURN Check(SQLRETURN rc, const char* operation) const;
+
+    // How Check tells the kind of an error from its SQLSTATE and native code; by default by the
+    // SQLSTATE alone (DbError::KindOfSqlState). For drivers that put the meaning elsewhere.
+    using ErrorKindRule = DbErrorKind (*)(const QString& sqlState, int nativeError);
+    void SetErrorKindRule(ErrorKindRule rule) { kindRule_ = rule; }
 
     // Every diagnostic record of the handle, as in Check; empty when there is none.
     QString Diagnostics(QString* firstState = nullptr, int* firstNative = nullptr) const;
@@ -38,6 +50,10 @@ private:
     SQLSMALLINT type_ = 0;
     SQLHANDLE handle_ = SQL_NULL_HANDLE;
     bool connected_ = false;
+    ErrorKindRule kindRule_ = nullptr;
+    // The connected connection this handle works on: asked whether it is dead after an error
+    // that does not say so itself (drivers report a broken link as whatever failed first).
+    SQLHANDLE liveConnection_ = SQL_NULL_HANDLE;
 };
 
 } // namespace tarnwell::access

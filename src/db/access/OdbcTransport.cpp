@@ -6,6 +6,7 @@
 #include "db/access/NativeTypeMap.h"
 #include "db/access/OdbcConnectionString.h"
 #include "db/access/Param.h"
+#include "db/access/SqliteTransport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,7 +124,7 @@ public:
 
     void Prepare(const QString& sql) override {
         Unprepare();
-        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
+        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_);
         stmt_.Check(SQLPrepareW(stmt_.Get(), Wide(sql), static_cast<SQLINTEGER>(sql.size())),
                     "SQLPrepare");
         prepared_ = true;
@@ -154,7 +155,7 @@ public:
     // Runs a catalog function on this statement; its result set is read like a query's.
     void RunCatalog(const std::function<SQLRETURN(SQLHSTMT)>& call, const char* operation) {
         Unprepare();
-        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_.Get());
+        stmt_ = OdbcHandle(SQL_HANDLE_STMT, dbc_);
         AfterExecute(stmt_.Check(call(stmt_.Get()), operation));
     }
 
@@ -630,6 +631,19 @@ private:
 
 } // namespace
 
+namespace {
+
+// The SQLite ODBC driver reports every database error as the general "HY000" and puts SQLite's
+// result code in the native code.
+DbErrorKind SqliteDriverErrorKind(const QString& sqlState, int nativeError) {
+    if (sqlState == QLatin1String("HY000") || sqlState == QLatin1String("S1000")) {
+        return DbError::KindOfSqlState(SqliteTransport::SqlStateOf(nativeError));
+    }
+    return DbError::KindOfSqlState(sqlState);
+}
+
+} // namespace
+
 OdbcTransport::OdbcTransport(const Connection& settings) : env_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
     env_.Check(SQLSetEnvAttr(env_.Get(), SQL_ATTR_ODBC_VERSION,
                              reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
@@ -641,6 +655,9 @@ OdbcTransport::OdbcTransport(const Connection& settings) : env_(SQL_HANDLE_ENV, 
                "SQLDriverConnect");
     dbc_.SetConnected();
     dbmsName_ = InfoText(SQL_DBMS_NAME);
+    if (dbmsName_.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        dbc_.SetErrorKindRule(&SqliteDriverErrorKind);
+    }
     dbmsVersion_ = InfoText(SQL_DBMS_VER);
     patternEscape_ = InfoText(SQL_SEARCH_PATTERN_ESCAPE);
     transactions_ = InfoShort(SQL_TXN_CAPABLE) != SQL_TC_NONE;

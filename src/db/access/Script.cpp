@@ -4,6 +4,9 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/SqlParams.h"
+#include "db/access/TransactionGuard.h"
+
+#include <optional>
 
 namespace tarnwell::access {
 
@@ -64,6 +67,10 @@ bool Script::Execute() {
     work_->SetTrimFixedChar(dataSet.TrimFixedChar());
     work_->SetQueryRecCount(dataSet.QueryRecCount());
 
+    std::optional<TransactionGuard> transaction;
+    if (inTransaction_) {
+        transaction.emplace(*connection_);
+    }
     bool allDone = true;
     StatementText statement;
     while (splitter.Next(statement)) {
@@ -92,6 +99,9 @@ bool Script::Execute() {
         if (onStatementDone_) {
             onStatementDone_(statement, rows, hasResultSet);
         }
+    }
+    if (transaction) {
+        allDone ? transaction->Commit() : transaction->Rollback();
     }
     return allDone;
 }

@@ -17,7 +17,8 @@ namespace tarnwell::access {
 
 // Runs a text of several statements on one connection, cut by the rules of the connection's
 // kind (ScriptSplitter), one after another and each committing by itself unless the caller
-// holds a transaction. Statements go to the database as written (no ":name" parameters).
+// holds a transaction, or the script is set to run as one transaction. Statements go to the
+// database as written (no ":name" parameters).
 //
 // The result set of the last statement that returned rows stays open in the data set, a query
 // the caller reads like any other.
@@ -50,6 +51,13 @@ public:
     QStringList MacroNames() const;
     void SetMacroValue(const QString& name, const QString& value);
 
+    // As one transaction: started (or the caller's joined) before the first statement, committed
+    // after the last when every statement succeeded, rolled back when one failed or an error
+    // ends the run, so a failed script leaves neither its changes nor an open transaction.
+    // Off by default: each statement's work stays done.
+    bool InTransaction() const { return inTransaction_; }
+    void SetInTransaction(bool on) { inTransaction_ = on; }
+
     void SetOnStatementDone(TStatementDone handler) { onStatementDone_ = std::move(handler); }
     void SetOnError(TErrorHandler handler) { onError_ = std::move(handler); }
 
@@ -73,6 +81,7 @@ private:
     QList<QPair<QString, QString>> macros_;
     TStatementDone onStatementDone_;
     TErrorHandler onError_;
+    bool inTransaction_ = false;
     std::unique_ptr<Query> ownDataSet_;
     Query* dataSet_ = nullptr;
     std::unique_ptr<Query> work_;

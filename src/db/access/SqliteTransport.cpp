@@ -62,6 +62,10 @@ void ApplySizes(TFieldType type, const TDeclaredType& declared, int& length, int
     }
 }
 
+DbError SqliteError(QString message, int code) {
+    return DbError(std::move(message), SqliteTransport::SqlStateOf(code), code);
+}
+
 QString QuotedSchema(const QString& schema) {
     const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
@@ -83,7 +87,7 @@ public:
         }
         statement_.reset(raw);
         if (!statement_) {
-            throw DbError(QStringLiteral("The statement is empty"), QString(), SQLITE_MISUSE);
+            throw SqliteError(QStringLiteral("The statement is empty"), SQLITE_MISUSE);
         }
         // A second statement would silently not run: refuse it.
         const auto used =
@@ -95,9 +99,9 @@ public:
             next) {
             sqlite3_finalize(next);
             statement_.reset();
-            throw DbError(QStringLiteral("Only one statement can run at a time; use a script "
-                                         "for several"),
-                          QString(), SQLITE_MISUSE);
+            throw SqliteError(QStringLiteral("Only one statement can run at a time; use a script "
+                                             "for several"),
+                              SQLITE_MISUSE);
         }
     }
 
@@ -114,10 +118,11 @@ public:
         sqlite3_stmt* statement = statement_.get();
         const int expected = sqlite3_bind_parameter_count(statement);
         if (expected != static_cast<int>(markers.size())) {
-            throw DbError(QStringLiteral("The statement has %1 parameter markers, %2 values given")
-                              .arg(expected)
-                              .arg(markers.size()),
-                          QString(), SQLITE_RANGE);
+            throw SqliteError(
+                QStringLiteral("The statement has %1 parameter markers, %2 values given")
+                    .arg(expected)
+                    .arg(markers.size()),
+                SQLITE_RANGE);
         }
         sqlite3_clear_bindings(statement);
         for (int i = 0; i < expected; ++i) {
@@ -287,6 +292,31 @@ private:
 
 } // namespace
 
+QString SqliteTransport::SqlStateOf(int code) {
+    switch (code) {
+    case SQLITE_CONSTRAINT_DATATYPE: // a STRICT table refuses a value of another type
+        return QStringLiteral("22018");
+    case SQLITE_ABORT_ROLLBACK:
+        return QStringLiteral("40000");
+    default:
+        break;
+    }
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("23000");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("22001");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("22018");
+    case SQLITE_IOERR:
+        return QStringLiteral("08S01");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("08001");
+    default:
+        return QString();
+    }
+}
+
 void SqliteTransport::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
@@ -297,11 +327,11 @@ SqliteTransport::SqliteTransport(const Connection& settings) {
                             .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     const bool inMemory = path == QLatin1String(":memory:");
     if (path.isEmpty()) {
-        throw DbError(QStringLiteral("No database file given"), QString(), SQLITE_CANTOPEN);
+        throw SqliteError(QStringLiteral("No database file given"), SQLITE_CANTOPEN);
     }
     if (!create && !inMemory && !QFileInfo::exists(path)) {
-        throw DbError(QStringLiteral("Database file '%1' does not exist").arg(path), QString(),
-                      SQLITE_CANTOPEN);
+        throw SqliteError(QStringLiteral("Database file '%1' does not exist").arg(path),
+                          SQLITE_CANTOPEN);
     }
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -309,7 +339,7 @@ SqliteTransport::SqliteTransport(const Connection& settings) {
     db_.reset(raw);
     if (rc != SQLITE_OK) {
         if (!db_) {
-            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), QString(), rc);
+            throw SqliteError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
         }
         Fail();
     }
@@ -320,7 +350,7 @@ SqliteTransport::~SqliteTransport() = default;
 
 void SqliteTransport::Fail() const {
     sqlite3* db = db_.get();
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString(), sqlite3_extended_errcode(db));
+    throw SqliteError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
 QString SqliteTransport::DbmsName() const {

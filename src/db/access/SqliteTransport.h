@@ -36,6 +36,10 @@ public:
     QStringList PrimaryKey(const QString& schema, const QString& table) override;
 
     sqlite3* Handle() const { return db_.get(); }
+    // SQLite has result codes only; the SQLSTATE of the nearest standard class lets callers
+    // branch on SQLite and ODBC errors alike. Codes without a fitting class get none.
+    static QString SqlStateOf(int resultCode);
+
     // Raises the connection's last error as DbError.
     [[noreturn]] void Fail() const;
 

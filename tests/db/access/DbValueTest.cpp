@@ -44,14 +44,14 @@ TEST(DbValueTest, ParsesTimeStampTexts) {
     for (const TStampCase& entry : cases) {
         SCOPED_TRACE(entry.Text);
         bool hasOffset = !entry.HasOffset;
-        const auto parsed = ParseSqlTimeStamp(QString::fromLatin1(entry.Text), &hasOffset);
+        const auto parsed = access::ParseSqlTimeStamp(QString::fromLatin1(entry.Text), &hasOffset);
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(*parsed, entry.Expected);
         EXPECT_EQ(hasOffset, entry.HasOffset);
     }
     for (const char* bad : {"2024-02-30", "2024-1-2", "24:00:00", "2024-01-02 03:04:05.", "abc",
                             "2024-01-02 03:04:05 x"}) {
-        EXPECT_FALSE(ParseSqlTimeStamp(QString::fromLatin1(bad)).has_value()) << bad;
+        EXPECT_FALSE(access::ParseSqlTimeStamp(QString::fromLatin1(bad)).has_value()) << bad;
     }
 }
 

@@ -1,0 +1,340 @@
+#include "schema/TableInfoMapper.h"
+
+#include "base/Logger.h"
+#include "base/TextHelpers.h"
+#include "db/DBDictionary.h"
+
+#include <QRegularExpression>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kDB2 = QStringLiteral("db2");
+const QString kOracle = QStringLiteral("oracle");
+const QString kMsSql = QStringLiteral("mssql");
+const QString kMysql = QStringLiteral("mysql");
+const QString kPostgres = QStringLiteral("postgres");
+const QString kSqlite = QStringLiteral("sqlite");
+
+void Debug(const QString& text) {
+    TLog::GetLogger().Debug(text);
+}
+
+bool Matches(const QString& pattern, const QString& text) {
+    const QRegularExpression expression(QLatin1Char('^') + pattern + QLatin1Char('$'),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return expression.match(text).hasMatch();
+}
+
+// The text up to the apostrophe that closes the one it starts with, doubled apostrophes made
+// single; what follows the closing apostrophe is dropped.
+QString Unquote(const QString& value) {
+    QString result;
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        if (value[i] == QLatin1Char('\'')) {
+            if (i + 1 < value.size() && value[i + 1] == QLatin1Char('\'')) {
+                result += QLatin1Char('\'');
+                ++i;
+                continue;
+            }
+            return result;
+        }
+        result += value[i];
+    }
+    return result;
+}
+
+// The precision of "decimal(p,s)": the number before ",", 0 when it is none.
+int DecimalPrecision(const QString& type) {
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    const qsizetype comma = type.indexOf(QLatin1Char(','), open + 1);
+    const qsizetype close = type.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0) {
+        return 0;
+    }
+    const qsizetype end = comma >= 0 ? comma : close;
+    bool ok = false;
+    const int precision = type.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
+    return ok ? precision : 0;
+}
+
+} // namespace
+
+DefaultKind ClassifyDefault(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.isEmpty() || v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+        return DefaultKind::None;
+    }
+    if (v.startsWith(QLatin1Char('\'')) || Matches(QStringLiteral("n'.*"), v) ||
+        Matches(QStringLiteral("\\(*\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([e][+-]?\\d+)?\\s*\\)*"),
+                v) ||
+        Matches(QStringLiteral("true|false"), v) ||
+        // A literal wrapped in a conversion: to_date('2001-01-01','yyyy-mm-dd'), date '...'.
+        Matches(QStringLiteral("(to_date|to_timestamp|to_timestamp_tz|date|timestamp|time)\\s*"
+                               "\\(?\\s*'.*"),
+                v)) {
+        return DefaultKind::Literal;
+    }
+    const QString precision = QStringLiteral("(\\s*\\(\\s*\\d*\\s*\\))?");
+    if (Matches(QStringLiteral("(sysdate|systimestamp|current[_ ]timestamp|localtimestamp|now|"
+                               "getdate|sysdatetime)") +
+                    precision,
+                v) ||
+        Matches(QStringLiteral("datetime\\s*\\(\\s*'now'.*\\)"), v)) {
+        return DefaultKind::CurrentTimestamp;
+    }
+    if (Matches(QStringLiteral("current[_ ]date|trunc\\s*\\(\\s*sysdate\\s*\\)|"
+                               "date\\s*\\(\\s*'now'.*\\)"),
+                v)) {
+        return DefaultKind::CurrentDate;
+    }
+    if (Matches(QStringLiteral("current[_ ]time") + precision, v)) {
+        return DefaultKind::CurrentTime;
+    }
+    return DefaultKind::Expression;
+}
+
+QString TTableInfoMapper::SimplifyDefaultValue(const QString& value) {
+    QString v = value.trimmed();
+    // Quoted text is taken as written: parentheses and "::" inside it are part of the value.
+    if (!v.startsWith(QLatin1Char('\''))) {
+        const qsizetype dateWord = v.indexOf(QLatin1Char('\''));
+        if (Matches(QStringLiteral("(date|timestamp|time)\\s+'.*"), v)) {
+            v = v.mid(dateWord);
+        }
+        if (v.contains(QLatin1Char('(')) && v.contains(QLatin1Char(')')) &&
+            !v.contains(QLatin1String("()"))) {
+            const qsizetype open = v.indexOf(QLatin1Char('('));
+            const qsizetype close = v.indexOf(QLatin1Char(')'), open + 1);
+            if (close > open) {
+                v = v.mid(open + 1, close - open - 1);
+            }
+        }
+        if (v.contains(QLatin1Char('('))) {
+            v = v.mid(v.indexOf(QLatin1Char('(')) + 1);
+        }
+        if (v.contains(QLatin1String("::"))) {
+            v = v.contains(QLatin1String("seq")) ? QString()
+                                                 : v.left(v.indexOf(QLatin1String("::")));
+        }
+        if (v.contains(QLatin1String("N'"))) {
+            v = v.mid(v.indexOf(QLatin1Char('N')) + 1);
+        } else if (v.startsWith(QLatin1String("n'"))) {
+            v = v.mid(1);
+        }
+        v = v.trimmed();
+    }
+    if (v.startsWith(QLatin1Char('\''))) {
+        v = Unquote(v);
+    }
+    Debug(QStringLiteral("TTableInfoMapper.SimplifyDefaultValue: ") + value +
+          QStringLiteral(" => ") + v);
+    return v;
+}
+
+std::unique_ptr<TTableInfo>
+TTableInfoMapper::Map(const QString& sourceDBType, const QString& sourceSchema,
+                      const QString& destTable, const QString& destSchema,
+                      const QString& destDBType, const QString& sourceTable) {
+    Debug(QStringLiteral("TTableInfoMapper.Map: ") + sourceDBType + QLatin1Char(' ') +
+          sourceSchema + QLatin1Char('.') + sourceTable + QStringLiteral(" to ") + destDBType +
+          QLatin1Char(' ') + destSchema + QLatin1Char('.') + destTable);
+    if (sourceDictionary_ == nullptr) {
+        throw Exception(QStringLiteral("TTableInfoMapper.Map: no source dictionary"));
+    }
+    auto info =
+        std::make_unique<TTableInfo>(sourceDictionary_->GetTableInfo(sourceSchema, sourceTable));
+    info->SetSchema(destSchema);
+    info->SetTableName(destTable);
+    MapDescription(*info, sourceDBType, destDBType);
+    return info;
+}
+
+void TTableInfoMapper::MapDescription(TTableInfo& info, const QString& sourceDBType,
+                                      const QString& destDBType) {
+    sourceDBType_ = sourceDBType;
+    destDBType_ = destDBType;
+    sourceKind_ = TDBFieldTypeMap::KindKey(sourceDBType);
+    destKind_ = TDBFieldTypeMap::KindKey(destDBType);
+    ConvertDefaultValuesBySourceDBType(info);
+    ConvertTypes(info);
+    AdjustTypes(info);
+    ConvertDefaultValuesByDestDBType(info);
+    AdjustIndexes(info);
+}
+
+void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) const {
+    NameValueList& defaults = info.Defaults();
+    for (qsizetype i = defaults.Count() - 1; i >= 0; --i) {
+        const QString column = defaults.Name(i);
+        const QString old = defaults.ValueAt(i);
+        QString value;
+        // Only a value written out goes on as text; the source's current date or time becomes
+        // the destination's, and any other expression of the source (a sequence, sys_guid(),
+        // user) has no meaning elsewhere and is dropped rather than quoted into a literal.
+        switch (ClassifyDefault(old)) {
+        case DefaultKind::None:
+        case DefaultKind::Expression:
+            break;
+        case DefaultKind::Literal:
+            value = SimplifyDefaultValue(old);
+            break;
+        case DefaultKind::CurrentTimestamp:
+            value = QStringLiteral("CURRENT_TIMESTAMP");
+            break;
+        case DefaultKind::CurrentDate:
+            value = QStringLiteral("CURRENT_DATE");
+            break;
+        case DefaultKind::CurrentTime:
+            value = QStringLiteral("CURRENT_TIME");
+            break;
+        }
+        if (!SameKind() && !value.isEmpty()) {
+            const QString type = info.TypeOf(column).toLower();
+            if (sourceKind_ == kMysql && type.startsWith(QLatin1String("bit"))) {
+                value =
+                    value.contains(QLatin1Char('1')) ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (sourceKind_ == kMysql && type.contains(QLatin1String("int")) &&
+                       value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+                       value.endsWith(QLatin1Char('"'))) {
+                value = value.mid(1, value.size() - 2);
+            } else if (sourceKind_ == kPostgres && type.contains(QLatin1String("int")) &&
+                       value.contains(QLatin1String("seq"))) {
+                value.clear();
+            } else if (sourceKind_ == kSqlite && type.contains(QLatin1String("bool"))) {
+                value = value.toLower().contains(QLatin1Char('t')) ? QStringLiteral("1")
+                                                                   : QStringLiteral("0");
+            }
+        }
+        if (value != old) {
+            defaults.SetValue(column, value);
+            Debug(QStringLiteral("TTableInfoMapper.ConvertDefaultValuesBySourceDBType: ") + old +
+                  QStringLiteral(" => ") + value);
+        }
+    }
+}
+
+void TTableInfoMapper::ConvertTypes(TTableInfo& info) {
+    fieldTypeMap_.SetSourceDBType(sourceDBType_);
+    fieldTypeMap_.SetDestDBType(destDBType_);
+    info.Types() = fieldTypeMap_.ConvertTypes(info.Types());
+}
+
+void TTableInfoMapper::AdjustTypes(TTableInfo& info) const {
+    if (SameKind()) {
+        return;
+    }
+    for (const QString& column : info.Columns()) {
+        const QString type = info.TypeOf(column);
+        QString adjusted = type;
+        // DB2 decimals hold at most 31 digits; a decimal float keeps 34 exactly, where a double
+        // would round every value past 15 digits.
+        if (destKind_ == kDB2 && type.contains(QLatin1String("decimal(")) &&
+            DecimalPrecision(type) >= 32) {
+            adjusted = QStringLiteral("decfloat(34)");
+        }
+        if (info.IsIdentity(column) && adjusted == QLatin1String("numeric(18,0)")) {
+            adjusted = QStringLiteral("bigint");
+        }
+        if (adjusted != type) {
+            info.Types().SetValue(column, adjusted);
+        }
+    }
+}
+
+void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const {
+    if (SameKind()) {
+        return;
+    }
+    NameValueList& defaults = info.Defaults();
+    for (qsizetype i = defaults.Count() - 1; i >= 0; --i) {
+        const QString column = defaults.Name(i);
+        const QString old = defaults.ValueAt(i);
+        const QString type = info.TypeOf(column);
+        QString value = old;
+        if (destKind_ == kMysql &&
+            (type.contains(QLatin1String("text")) || type == QLatin1String("datetime"))) {
+            value.clear();
+        } else if (destKind_ == kMsSql &&
+                   info.PrimaryKey().Value(column).toLower() == QLatin1String("true")) {
+            value.clear();
+        }
+        if (value != old) {
+            defaults.SetValue(column, value);
+            Debug(QStringLiteral("TTableInfoMapper.ConvertDefaultValuesByDestDBType: ") + old +
+                  QStringLiteral(" => ") + value);
+        }
+    }
+    if (destKind_ == kMysql) {
+        QStringList stamps;
+        for (const QString& column : info.Columns()) {
+            if (info.TypeOf(column) == QLatin1String("timestamp")) {
+                stamps.append(column);
+            }
+        }
+        if (stamps.size() > 1) {
+            for (const QString& column : stamps) {
+                info.SetDefault(column, QString());
+            }
+        }
+    }
+}
+
+void TTableInfoMapper::AdjustIndexes(TTableInfo& info) const {
+    NameValueList& kinds = info.IndexKinds();
+    for (qsizetype i = kinds.Count() - 1; i >= 0; --i) {
+        const QString index = kinds.Name(i);
+        const QString columns = info.IndexColumns().Value(index);
+        if (columns.isEmpty()) {
+            continue; // a column's "No" entry, no index
+        }
+        const QString type = columns.contains(QLatin1Char(',')) ? QString() : info.TypeOf(columns);
+        const QString lower = type.toLower();
+        bool drop = false;
+        if (destKind_ == kDB2) {
+            if (type.contains(QLatin1String("varchar")) && type.contains(QLatin1Char('(')) &&
+                type.contains(QLatin1Char(')'))) {
+                const qsizetype open = type.indexOf(QLatin1Char('('));
+                const qsizetype close = type.indexOf(QLatin1Char(')'), open);
+                drop = type.mid(open + 1, close - open - 1).trimmed().toInt() > 1022;
+            } else {
+                static const QStringList lobs = {
+                    QStringLiteral("blob"), QStringLiteral("clob"), QStringLiteral("dbclob"),
+                    QStringLiteral("long varchar"), QStringLiteral("long vargraphic")};
+                drop = lobs.contains(type);
+            }
+        } else if (destKind_ == kOracle) {
+            drop = type == QLatin1String("blob") || type == QLatin1String("clob") ||
+                   type == QLatin1String("nclob");
+        } else if (destKind_ == kMsSql) {
+            drop = lower.contains(QLatin1String("(max)"));
+        } else if (destKind_ == kMysql) {
+            drop = lower.contains(QLatin1String("blob")) || lower.contains(QLatin1String("text"));
+        }
+        if (drop) {
+            kinds.SetValue(index, QString());
+            info.IndexColumns().SetValue(index, QString());
+            for (const QString& column : columns.split(QLatin1Char(','))) {
+                info.PrimaryKey().SetValue(column, QStringLiteral("false"));
+            }
+        } else if (sourceKind_ == kSqlite &&
+                   index.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)) {
+            // SQLite's own index of a UNIQUE constraint: its name is reserved there, so the
+            // index is created under the name without the reserved prefix.
+            const QString renamed = index.mid(7);
+            const QString kind = kinds.ValueAt(i);
+            kinds.SetValue(index, QString());
+            info.IndexColumns().SetValue(index, QString());
+            kinds.SetValue(renamed, kind);
+            info.IndexColumns().SetValue(renamed, columns);
+        }
+    }
+    for (const QString& column : info.Columns()) {
+        if (info.IsIdentity(column)) {
+            info.PrimaryKey().SetValue(column, QStringLiteral("-1"));
+        }
+    }
+}
+
+} // namespace tarnwell

@@ -1,0 +1,272 @@
+#include "schema/TableCreator.h"
+
+#include "app/DBKinds.h"
+#include "db/access/Connection.h"
+#include "db/DBDictionary.h"
+#include "db/UniSqlExecutor.h"
+#include "schema/CreateDestTableCommand.h"
+#include "schema/TableInfoMapper.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+std::unique_ptr<TTableCreator> Creator(const QString& kind) {
+    RegisterDatabaseKinds();
+    return CreateTableCreator(kind);
+}
+
+// A column of a description: name, type, key flag and default.
+struct TColumnDef {
+    TColumnDef(QString name, QString type, bool key = false, QString defaultValue = QString())
+        : Name(std::move(name)), Type(std::move(type)), Key(key), Default(std::move(defaultValue)) {
+    }
+    QString Name;
+    QString Type;
+    bool Key;
+    QString Default;
+};
+
+TTableInfo Describe(const QString& schema, const QString& table, const QList<TColumnDef>& columns) {
+    TTableInfo info(schema, table);
+    for (const TColumnDef& column : columns) {
+        info.Columns().append(column.Name);
+        info.Types().SetValue(column.Name, column.Type);
+        info.SetPrimaryKey(column.Name, column.Key);
+        info.SetNotNull(column.Name, false);
+        info.IndexKinds().SetValue(column.Name, u"No"_s);
+        info.SetDefault(column.Name, column.Default);
+    }
+    return info;
+}
+
+TEST(TableCreatorTest, DB2StatementAsText) {
+    auto creator = Creator(u"DB2"_s);
+    TTableInfo info =
+        Describe(u"S"_s, u"T"_s,
+                 {{u"ID"_s, u"bigint"_s, true}, {u"NAME"_s, u"varchar(50)"_s, false, u"x"_s}});
+    info.IndexKinds().SetValue(u"IX_NAME"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX_NAME"_s, u"NAME"_s);
+    creator->SetTableInfo(&info);
+    EXPECT_EQ(creator->GetSql(), u"create table \"S\".\"T\" (\r\n"
+                                 u"\"ID\" bigint not null ,\r\n"
+                                 u"\"NAME\" varchar(50) DEFAULT 'x' ,\r\n"
+                                 u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
+                                 u")\r\n"
+                                 u"create index \"IX_NAME_T\" on \"S\".\"T\" (\"NAME\")\r\n"_s);
+}
+
+// Without a key there is no constraint line and no comma before ")"; an index named after its
+// table keeps its name; a unique single-column index makes its column not null, a not-null flag
+// of any other column does not reach the statement; defaults stay literals.
+TEST(TableCreatorTest, OracleStatementAsText) {
+    auto creator = Creator(u"Oracle"_s);
+    TTableInfo info = Describe(u""_s, u"ORDERS"_s,
+                               {{u"CODE"_s, u"varchar2(20)"_s},
+                                {u"CREATED"_s, u"date"_s, false, u"CURRENT_TIMESTAMP"_s},
+                                {u"NOTE"_s, u"nvarchar2(100)"_s, false, u"'); drop table x; --"_s},
+                                {u"QTY"_s, u"number(10)"_s, false, u"5"_s},
+                                {u"OWNER"_s, u""_s, false, u"O'Hara"_s}});
+    info.SetNotNull(u"NOTE"_s, true);
+    info.IndexKinds().SetValue(u"IX_ORDERS"_s, u"UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX_ORDERS"_s, u"CODE"_s);
+    info.IndexKinds().SetValue(u"IX_PAIR"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX_PAIR"_s, u"NOTE,QTY"_s);
+    creator->SetTableInfo(&info);
+    EXPECT_EQ(creator->GetSql(),
+              u"create table \"ORDERS\" (\r\n"
+              u"\"CODE\" varchar2(20) not null ,\r\n"
+              u"\"CREATED\" date DEFAULT sysdate ,\r\n"
+              u"\"NOTE\" nvarchar2(100) DEFAULT '''); drop table x; --' ,\r\n"
+              u"\"QTY\" number(10) DEFAULT 5 ,\r\n"
+              u"\"OWNER\" nvarchar2(255) DEFAULT 'O''Hara' \r\n"
+              u")\r\n"
+              u"create unique index \"IX_ORDERS\" on \"ORDERS\" (\"CODE\")\r\n"
+              u"create index \"IX_PAIR_ORDERS\" on \"ORDERS\" (\"NOTE\",\"QTY\")\r\n"_s);
+}
+
+TEST(TableCreatorTest, LongAndTwinNamesStayUniqueAndKeepTheirColumns) {
+    auto creator = Creator(u"Oracle"_s);
+    const QString stem = QString(30, u'A');
+    TTableInfo info = Describe(
+        u""_s, u"T"_s, {{stem + u"_ONE"_s, u"number(10)"_s, true}, {stem + u"_TWO"_s, u"date"_s}});
+    info.IndexKinds().SetValue(u"IX"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX"_s, stem + u"_TWO"_s);
+    creator->SetTableInfo(&info);
+    const QString twin = QString(28, u'A') + u"_2"_s;
+    EXPECT_EQ(creator->GetSql(),
+              u"create table \"T\" (\r\n\""_s + stem + u"\" number(10) not null ,\r\n\""_s + twin +
+                  u"\" date,\r\nCONSTRAINT \"pk_T\" PRIMARY KEY(\""_s + stem + u"\")\r\n)\r\n"_s +
+                  u"create index \"IX_T\" on \"T\" (\""_s + twin + u"\")\r\n"_s);
+}
+
+TEST(TableCreatorTest, IndexOverKeyIsLeftOutAndDuplicateNamesDiffer) {
+    auto creator = Creator(u"DB2"_s);
+    TTableInfo info =
+        Describe(u""_s, u"T"_s, {{u"ID"_s, u"integer"_s, true}, {u"A"_s, u"integer"_s}});
+    info.IndexKinds().SetValue(u"PK_IX"_s, u"UNIQUE"_s);
+    info.IndexColumns().SetValue(u"PK_IX"_s, u"ID"_s);
+    info.IndexKinds().SetValue(u"IX.A"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX.A"_s, u"A"_s);
+    info.IndexKinds().SetValue(u"IX_A"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"IX_A"_s, u"A"_s);
+    creator->SetTableInfo(&info);
+    creator->BuildStatements();
+    ASSERT_EQ(creator->IndexSqls().size(), 2);
+    EXPECT_EQ(creator->IndexSqls()[0], u"create index \"IX_A_T\" on \"T\" (\"A\")"_s);
+    EXPECT_TRUE(creator->IndexSqls()[1].startsWith(u"create index \"IX_"_s));
+    EXPECT_NE(creator->IndexSqls()[1], creator->IndexSqls()[0]);
+}
+
+TEST(TableCreatorTest, DB2DefaultsAndIdentity) {
+    auto creator = Creator(u"DB2"_s);
+    TTableInfo info = Describe(u""_s, u"T"_s,
+                               {{u"ID"_s, u"bigint"_s, true},
+                                {u"AT"_s, u"timestamp(9)"_s, false, u"current timestamp"_s},
+                                {u"ON"_s, u"smallint"_s, false, u"true"_s},
+                                {u"AMOUNT"_s, u"decfloat(34)"_s, false, u"-0.5"_s},
+                                {u"WORD"_s, u"integer"_s, false, u"1; drop table t"_s},
+                                {u"TEXT"_s, u"varchar(10)"_s, false, u"CURRENT_DATE"_s}});
+    info.SetIdentity(u"ID"_s, true);
+    creator->SetTableInfo(&info);
+    creator->BuildStatements();
+    EXPECT_EQ(creator->Sql(),
+              u"create table \"T\" (\r\n"
+              u"\"ID\" bigint not null  generated by default as identity (start with 1 "
+              u"increment by 1),\r\n"
+              u"\"AT\" timestamp(9) DEFAULT CURRENT_TIMESTAMP ,\r\n"
+              u"\"ON\" smallint DEFAULT 1 ,\r\n"
+              u"\"AMOUNT\" decfloat(34) DEFAULT -0.5 ,\r\n"
+              u"\"WORD\" integer DEFAULT '1; drop table t' ,\r\n"
+              u"\"TEXT\" varchar(10),\r\n"
+              u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
+              u")"_s);
+}
+
+struct TNameCase {
+    const char* Kind;
+    QString Name;
+    QString Cleaned;
+    QString TableMessage;
+    QString FieldMessage;
+    QString IndexMessage;
+};
+
+TEST(TableCreatorTest, NameCleaningAndValidation) {
+    const QString long129 = QString(129, u'n');
+    const QList<TNameCase> cases = {
+        {"DB2", u"order lines"_s, u"ORDER_LINES"_s, u"Table Name can not contain char \"    \"."_s,
+         u"Field Name can not contain char \"    \"."_s,
+         u"Index Name can not contain char \"    \"."_s},
+        {"DB2", u" \"my.tab\" "_s, u"MY_TAB"_s, u"Table Name can not contain char \"   .  \"."_s,
+         u"Field Name can not contain char \"   .  \"."_s,
+         u"Index Name can not contain char \"   .  \"."_s},
+        {"Oracle", u"it's (a)-b$"_s, u"ITS_A_B"_s,
+         u"Table Name can not contain char \" ( ) ' $   -  \"."_s,
+         u"Field Name can not contain char \" ( ) ' $   -  \"."_s,
+         u"Index Name can not contain char \" ( ) ' $   -  \"."_s},
+        {"SQLite", u"[plain]"_s, u"plain"_s, QString(), QString(), QString()},
+        {"SQLite", long129, long129, QString(), QString(), QString()},
+        {"Oracle", long129, QString(30, u'N'), u"Table Name length can not > 30."_s,
+         u"Field Name length can not > 30."_s, u"Index Name length can not > 30."_s},
+        {"SQLite", u"a\uFF08b\uFF09"_s, u"a_b_"_s, QString(), QString(), QString()},
+    };
+    for (const TNameCase& c : cases) {
+        auto creator = Creator(QLatin1String(c.Kind));
+        SCOPED_TRACE(c.Kind + (u" "_s + c.Name).toStdString());
+        EXPECT_EQ(creator->CleanTableName(c.Name), c.Cleaned);
+        EXPECT_EQ(creator->CleanFieldName(c.Name), c.Cleaned);
+        EXPECT_EQ(creator->ValidateTableName(c.Name), c.TableMessage);
+        EXPECT_EQ(creator->ValidateFieldName(c.Name), c.FieldMessage);
+        EXPECT_EQ(creator->ValidateIndexName(c.Name), c.IndexMessage);
+    }
+    auto sqlite = Creator(u"SQLite"_s);
+    const QString long256 = QString(256, u'n');
+    EXPECT_EQ(sqlite->ValidateTableName(long256), u"Table Name length can not > 255."_s);
+    EXPECT_EQ(sqlite->CleanTableName(long256), QString(255, u'n'));
+}
+
+// A database file made by the test and the dictionary and executor on it.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(const QString& file) : connection_(u"SQLite"_s) {
+        RegisterDatabaseKinds();
+        connection_.SetDatabase(file);
+        connection_.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
+        connection_.Open();
+        dictionary_ = TDBDictionary::CreateDictionary(&connection_);
+        executor_ = std::make_unique<TUniSqlExecutor>(&connection_);
+    }
+    access::Connection& Connection() { return connection_; }
+    TDBDictionary& Dictionary() { return *dictionary_; }
+    TSqlExecutor* Executor() { return executor_.get(); }
+
+private:
+    access::Connection connection_;
+    std::unique_ptr<TDBDictionary> dictionary_;
+    std::unique_ptr<TUniSqlExecutor> executor_;
+};
+
+TEST(TableCreatorTest, SqliteTableReadsBackThroughTheDictionary) {
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(u"t.db"_s));
+    auto creator = Creator(u"SQLite"_s);
+    creator->SetExecutor(db.Executor());
+    TTableInfo info = Describe(u""_s, u"items"_s,
+                               {{u"id"_s, u"bigint"_s, true},
+                                {u"region"_s, u"varchar(10)"_s, true},
+                                {u"name"_s, u"varchar(50)"_s, false, u"O'Hara"_s},
+                                {u"amount"_s, u"text"_s, false, u"0"_s},
+                                {u"created"_s, u"timestamp(9)"_s, false, u"CURRENT_TIMESTAMP"_s}});
+    info.IndexKinds().SetValue(u"name_uk"_s, u"UNIQUE"_s);
+    info.IndexColumns().SetValue(u"name_uk"_s, u"name"_s);
+    info.IndexKinds().SetValue(u"created_ix"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"created_ix"_s, u"created,amount"_s);
+    creator->SetTableInfo(&info);
+    ASSERT_TRUE(creator->Execute());
+
+    const TTableInfo read = db.Dictionary().GetTableInfo(QString(), u"items"_s);
+    EXPECT_EQ(read.Columns(), info.Columns());
+    EXPECT_EQ(read.Types().ToText(), info.Types().ToText());
+    EXPECT_EQ(read.PrimaryKey().Names(), (QStringList{u"id"_s, u"region"_s}));
+    EXPECT_EQ(read.NotNull().ToText(),
+              u"id=-1\r\nregion=-1\r\nname=-1\r\namount=0\r\ncreated=0\r\n"_s);
+    EXPECT_EQ(read.DefaultOf(u"name"_s), u"'O''Hara'"_s);
+    EXPECT_EQ(read.DefaultOf(u"amount"_s), u"'0'"_s);
+    EXPECT_EQ(read.DefaultOf(u"created"_s), u"CURRENT_TIMESTAMP"_s);
+    EXPECT_EQ(read.IndexKinds().Value(u"name_uk_items"_s), u"UNIQUE"_s);
+    EXPECT_EQ(read.IndexColumns().Value(u"name_uk_items"_s), u"name"_s);
+    EXPECT_EQ(read.IndexKinds().Value(u"created_ix_items"_s), u"NON_UNIQUE"_s);
+    EXPECT_EQ(read.IndexColumns().Value(u"created_ix_items"_s), u"created,amount"_s);
+}
+
+TEST(TableCreatorTest, FailingIndexIsAWarningAndTheOthersAreCreated) {
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(u"t.db"_s));
+    db.Connection().ExecSql(u"create table clash (x int)"_s);
+    db.Connection().ExecSql(u"create index \"one_t\" on clash (x)"_s);
+    auto creator = Creator(u"SQLite"_s);
+    creator->SetExecutor(db.Executor());
+    TTableInfo info = Describe(u""_s, u"t"_s, {{u"a"_s, u"integer"_s}, {u"b"_s, u"integer"_s}});
+    info.IndexKinds().SetValue(u"one"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"one"_s, u"a"_s);
+    info.IndexKinds().SetValue(u"second"_s, u"NON_UNIQUE"_s);
+    info.IndexColumns().SetValue(u"second"_s, u"b"_s);
+    creator->SetTableInfo(&info);
+    test::TLogCapture log;
+    ASSERT_TRUE(creator->ExecuteTableOnly());
+    EXPECT_FALSE(creator->ExecuteIndexes());
+    const QString text = log.Lines().join(u"\n"_s);
+    EXPECT_TRUE(text.contains(u"[warn]\tIndex one_t was not created: "_s)) << text.toStdString();
+    const TTableInfo read = db.Dictionary().GetTableInfo(QString(), u"t"_s);
+    EXPECT_FALSE(read.IndexColumns().Contains(u"one_t"_s));
+    EXPECT_EQ(read.IndexColumns().Value(u"second_t"_s), u"b"_s);
+}
+
+} // namespace
+} // namespace tarnwell
