@@ -29,7 +29,7 @@ QString ReadSqlFile(const QString& path) {
         if (!FileExists(path)) {
             throw InOutError(ENOENT);
         }
-        return SplitLines(ReadTextFile(path).Text).join(QStringLiteral("\r\n"));
+        return ReadTextFileJoinedLines(path);
     } catch (const InOutError& e) {
         throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, e.Message()));
     }

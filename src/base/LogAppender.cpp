@@ -24,21 +24,13 @@ QString LogTimestamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
 }
 
-void AppendLogLine(const QString& fileName, const QString& text) {
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QByteArray line =
-        (QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + text + kLineBreak).toUtf8();
-    const QByteArray path = QFile::encodeName(fileName);
-    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.Get() < 0) {
-        throw InOutError(errno);
-    }
-    const char* data = line.constData();
-    auto left = static_cast<std::size_t>(line.size());
+namespace {
+
+void WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    auto left = static_cast<std::size_t>(bytes.size());
     while (left > 0) {
-        const ssize_t written = ::write(fd.Get(), data, left);
+        const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -47,6 +39,41 @@ void AppendLogLine(const QString& fileName, const QString& text) {
         }
         data += written;
         left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Characters of a text encoded at a time when a log line is written in pieces.
+constexpr qsizetype kLogPiece = qsizetype(1) << 20;
+
+} // namespace
+
+void AppendLogLine(const QString& fileName, const QString& text) {
+    AppendLogLine(fileName, QString(), text);
+}
+
+void AppendLogLine(const QString& fileName, const QString& tag, const QString& text) {
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QByteArray path = QFile::encodeName(fileName);
+    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) {
+        throw InOutError(errno);
+    }
+    const QString head = QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + tag;
+    if (text.size() <= kLogPiece) {
+        WriteAll(fd.Get(), (head + text + kLineBreak).toUtf8()); // one write, as a whole line
+    } else {
+        WriteAll(fd.Get(), head.toUtf8());
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype count = std::min(kLogPiece, text.size() - at);
+            if (at + count < text.size() && text.at(at + count - 1).isHighSurrogate()) {
+                ++count; // a pair is encoded together
+            }
+            WriteAll(fd.Get(), QStringView(text).mid(at, count).toUtf8());
+            at += count;
+        }
+        WriteAll(fd.Get(), kLineBreak.toUtf8());
     }
     if (::close(fd.Release()) != 0) {
         throw InOutError(errno);
@@ -83,6 +110,18 @@ void StdErrLogAppender::Append(const QString& text) {
     // Nothing else could record a failed write to standard error; the log file still has it.
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+void TFileLogAppender::AppendTagged(const QString& tag, const QString& text) {
+    AppendLogLine(fileName_, tag, text);
+}
+
+void TMemoryLogAppender::AppendTagged(const QString& tag, const QString& text) {
+    if (maxSize_ > 0 && text.size() > maxSize_) {
+        Append(tag + QStringLiteral("......") + text.right(maxSize_));
+        return;
+    }
+    Append(tag + text);
 }
 
 void TMemoryLogAppender::Append(const QString& text) {

@@ -14,6 +14,8 @@ class TLogger;
 // programs can read it during a run. An empty file name writes nothing. Raises InOutError
 // when the file cannot be opened or written.
 void AppendLogLine(const QString& fileName, const QString& text);
+// The same for the text tag + text; a long text is written in pieces, never copied whole.
+void AppendLogLine(const QString& fileName, const QString& tag, const QString& text);
 
 // The timestamp of log lines: "yyyy-mm-dd hh:mm:ss:zzz" of the current local time.
 QString LogTimestamp();
@@ -26,6 +28,9 @@ public:
     TLogAppender& operator=(const TLogAppender&) = delete;
 
     virtual void Append(const QString& text) = 0;
+    // A line made of a level tag and a text. Appenders that can take the two apart override it,
+    // so that a large text (a whole script) is not copied to put the tag in front.
+    virtual void AppendTagged(const QString& tag, const QString& text) { Append(tag + text); }
 
     std::uint8_t Level() const { return level_; }
     void SetLevel(std::uint8_t level) { level_ = level; }
@@ -48,6 +53,7 @@ public:
 
     const QString& FileName() const { return fileName_; }
     void Append(const QString& text) override;
+    void AppendTagged(const QString& tag, const QString& text) override;
 
 private:
     QString fileName_;
@@ -68,6 +74,7 @@ public:
     explicit TMemoryLogAppender(int maxSize = 0) : maxSize_(maxSize) {}
 
     void Append(const QString& text) override;
+    void AppendTagged(const QString& tag, const QString& text) override;
     QString GetText() const;
     void Clear();
     bool IsEmpty() const { return lines_.isEmpty(); }
@@ -84,6 +91,7 @@ private:
 class CountLogAppender : public TLogAppender {
 public:
     void Append(const QString&) override { ++count_; }
+    void AppendTagged(const QString&, const QString&) override { ++count_; }
     int Count() const { return count_; }
 
 private:

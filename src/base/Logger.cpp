@@ -55,7 +55,7 @@ void TLogger::Log(int level, const QString& text) {
     for (std::size_t i = 0; i < appenders_.size(); ++i) {
         TLogAppender* appender = appenders_[i];
         if (level >= appender->Level()) {
-            appender->Append(tag + text);
+            appender->AppendTagged(tag, text);
         }
     }
 }

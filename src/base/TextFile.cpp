@@ -206,4 +206,145 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// Appends decoded pieces with every line break made CR LF; a final break ends the last line.
+class LineJoiner {
+public:
+    explicit LineJoiner(QString& text) : text_(text) {}
+
+    void Add(QStringView piece) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const QChar c = piece[i];
+            if (pendingCr_ && c == u'\n') {
+                pendingCr_ = false; // the LF of a CR LF
+                start = i + 1;
+                continue;
+            }
+            pendingCr_ = false;
+            if (c == u'\r' || c == u'\n') {
+                text_ += piece.mid(start, i - start);
+                text_ += QLatin1String("\r\n");
+                start = i + 1;
+                pendingCr_ = c == u'\r';
+            }
+        }
+        text_ += piece.mid(start);
+        if (!piece.isEmpty()) {
+            endsWithBreak_ = piece.back() == u'\r' || piece.back() == u'\n';
+        }
+    }
+
+    void Reset() {
+        text_.truncate(0); // keeps the room already taken
+        pendingCr_ = false;
+        endsWithBreak_ = false;
+    }
+
+    void Finish() {
+        if (endsWithBreak_) {
+            text_.chop(2);
+        }
+    }
+
+private:
+    QString& text_;
+    bool pendingCr_ = false;
+    bool endsWithBreak_ = false;
+};
+
+// The length of the longest start of bytes that does not end inside a UTF-8 sequence.
+qsizetype CompleteUtf8Length(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b & 0xC0) == 0x80) {
+            continue;
+        }
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return i + length > size ? i : size;
+    }
+    return size;
+}
+
+} // namespace
+
+QString ReadTextFileJoinedLines(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        throw InOutError(LastError());
+    }
+    struct stat info {};
+    qsizetype size = 0;
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        size = static_cast<qsizetype>(info.st_size);
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    const auto readChunk = [&]() {
+        for (;;) {
+            const ssize_t count =
+                ::read(file.Get(), chunk.data(), static_cast<size_t>(chunk.size()));
+            if (count >= 0) {
+                return QByteArrayView(chunk.constData(), static_cast<qsizetype>(count));
+            }
+            if (errno != EINTR) {
+                throw InOutError(LastError());
+            }
+        }
+    };
+
+    QString text;
+    // UTF-8 gives at most one character per byte; a break may grow by one when it becomes CR LF.
+    text.reserve(size + size / 16 + 16);
+    enum class Mode { Utf8, Utf8Bom, Windows1252 } mode = Mode::Utf8;
+    bool first = true;
+    QByteArray carry;
+    LineJoiner joiner(text);
+    for (;;) {
+        QByteArrayView bytes = readChunk();
+        if (first) {
+            first = false;
+            if (bytes.startsWith(Utf16LEBom) || bytes.startsWith(Utf16BEBom)) {
+                // Rare for scripts: decoded whole.
+                return SplitLines(ReadTextFile(path).Text).join(QStringLiteral("\r\n"));
+            }
+            if (bytes.startsWith(Utf8Bom)) {
+                mode = Mode::Utf8Bom;
+                bytes = bytes.sliced(Utf8Bom.size());
+            }
+        }
+        const bool atEnd = bytes.isEmpty();
+        if (mode == Mode::Windows1252) {
+            if (atEnd) {
+                break;
+            }
+            joiner.Add(DecodeWindows1252(bytes));
+            continue;
+        }
+        carry.append(bytes);
+        const qsizetype complete = atEnd ? carry.size() : CompleteUtf8Length(carry);
+        QStringDecoder decoder(QStringConverter::Utf8, WholeTextFlags);
+        const QString piece = decoder.decode(QByteArrayView(carry).first(complete));
+        if (decoder.hasError() && mode == Mode::Utf8) {
+            // Not UTF-8 after all: the whole file is read again in the Windows code page.
+            mode = Mode::Windows1252;
+            joiner.Reset();
+            carry.clear();
+            if (::lseek(file.Get(), 0, SEEK_SET) != 0) {
+                throw InOutError(LastError());
+            }
+            continue;
+        }
+        joiner.Add(piece);
+        carry.remove(0, complete);
+        if (atEnd) {
+            break;
+        }
+    }
+    joiner.Finish();
+    return text;
+}
+
 } // namespace tarnwell

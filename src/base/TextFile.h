@@ -35,4 +35,9 @@ void WriteTextFile(const QString& path, const QString& text, TextEncoding encodi
 // start an empty one.
 QStringList SplitLines(const QString& text);
 
+// A file's lines joined with CR LF (as SplitLines of the decoded file joined with CR LF), read
+// and decoded piece by piece so that a large file is held once, as the text returned. Throws
+// InOutError when it cannot be read.
+QString ReadTextFileJoinedLines(const QString& path);
+
 } // namespace tarnwell

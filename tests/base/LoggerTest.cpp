@@ -176,6 +176,32 @@ TEST(MemoryLogAppenderTest, TrimsToMaxSizeAtEvery1001stAppend) {
     EXPECT_GT(appender.GetText().size(), 1024);
 }
 
+// A whole script logged as one line: the file gets every character, the bounded memory log
+// keeps only its end, and neither holds a second copy of it.
+TEST(LogAppenderTest, LongTextIsWrittenWholeAndKeptBoundedInMemory) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("run.log"));
+    TLogger& logger = TLog::GetLogger(QStringLiteral("LoggerTest.long"));
+    TFileLogAppender fileLog(file);
+    TMemoryLogAppender memoryLog(1024);
+    logger.AddAppender(&fileLog);
+    logger.AddAppender(&memoryLog);
+    QString text;
+    for (int i = 0; i < 300000; ++i) {
+        text += QStringLiteral("caf\u00e9 \U0001F600 %1;\r\n").arg(i);
+    }
+    text += QStringLiteral("end");
+    logger.Info(text);
+    logger.RemoveAppender(&fileLog);
+    logger.RemoveAppender(&memoryLog);
+
+    EXPECT_EQ(test::ReadLogLines(file), QStringList{u"[info]\t"_s + text});
+    ASSERT_EQ(memoryLog.Lines().size(), 1);
+    EXPECT_LE(memoryLog.GetText().size(), 1024 + 64);
+    EXPECT_TRUE(memoryLog.GetText().endsWith(u"299999;\r\nend\r\n"_s));
+    EXPECT_TRUE(memoryLog.GetText().contains(u"[info]\t......"_s));
+}
+
 TEST(MemoryLogAppenderTest, LinesCarryTimestampAndTabAndZeroMeansNoLimit) {
     TMemoryLogAppender appender;
     for (int i = 0; i < 2002; ++i) {

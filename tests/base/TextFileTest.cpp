@@ -260,5 +260,48 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"LfCrIsTwoBreaks", u"a\n\rb"_s, {u"a"_s, QString(), u"b"_s}}),
     [](const ::testing::TestParamInfo<SplitCase>& test) { return std::string(test.param.label); });
 
+// Read piece by piece, a file gives the text its whole decoding joins to: pieces are 1 MiB, so
+// the long cases put breaks, multi-byte characters and a bad byte across piece borders.
+TEST(TextFileTest, JoinedLinesReadInPiecesMatchTheWholeFile) {
+    const qsizetype piece = qsizetype(1) << 20;
+    const QByteArray filler(piece - 1, 'x');
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"only a break", "\r\n"},
+        {"mixed breaks", "a\r\nb\nc\rd\n\r\ne\r"},
+        {"final break", "select 1;\n"},
+        {"utf-8 with mark", "\xEF\xBB\xBF"
+                            "caf\xC3\xA9\r\n\xEF\xBB\xBFx"},
+        {"windows-1252", "caf\xE9\r\nna\xEFve"},
+        {"utf-16 le", QByteArray("\xFF\xFE"
+                                 "a\0\r\0\n\0b\0",
+                                 10)},
+        {"cr lf across pieces", filler + "\r\n" + "y\n"},
+        {"cr at a piece end", filler + "\r" + "\r\ny"},
+        {"two-byte character across pieces", filler + "\xC3\xA9" + "z"},
+        {"four-byte character across pieces", QByteArray(piece - 2, 'x') + "\xF0\x9F\x98\x80\n"},
+        {"bad byte after the first piece", filler + "ab\n\xE9t\r\n"},
+        {"sequence cut at the end", "abc\xC3"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QStringLiteral("script.sql"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const QString expected = SplitLines(ReadTextFile(path).Text).join(u"\r\n"_s);
+        const QString joined = ReadTextFileJoinedLines(path);
+        EXPECT_EQ(joined.size(), expected.size());
+        EXPECT_TRUE(joined == expected) << joined.right(40).toStdString();
+    }
+    EXPECT_THROW(ReadTextFileJoinedLines(dir.filePath(QStringLiteral("missing.sql"))), InOutError);
+}
+
 } // namespace
 } // namespace tarnwell

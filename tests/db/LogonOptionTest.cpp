@@ -116,7 +116,7 @@ TEST(LogonOptionTest, DeclaredCmdLineParamsAreThoseReadAndWritten) {
         }
     }
     kinds.sort();
-    EXPECT_EQ(kinds, (QStringList{u"DB2"_s, u"Oracle"_s, u"SQLite"_s}));
+    EXPECT_EQ(kinds, (QStringList{u"DB2"_s, u"Oracle"_s, u"PostgreSQL"_s, u"SQLite"_s}));
 }
 
 TEST(LogonOptionTest, DescriptionNamesKindAndSwitchesButNoPassword) {

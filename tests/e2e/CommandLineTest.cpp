@@ -150,6 +150,54 @@ TEST_F(SqlJobTest, FailingStatementStopsTheScriptAndFailsTheRun) {
     EXPECT_EQ(log[3], u"[info]\tend execute sql."_s);
 }
 
+TEST_F(SqlJobTest, UnclosedCommentFailsTheRunAndNothingAfterItRuns) {
+    const QString script = Script("create table t1(a int);\ncreate table t2(begin int);\n"
+                                  "/* no end\ncreate table t3(a int);\n");
+    EXPECT_EQ(Run(Sides() << u"dest_sql="_s + script), 1);
+    EXPECT_EQ(Tables(target), (QStringList{u"t1"_s, u"t2"_s}));
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[2], u"[error]\texception: Comment \"/*\" on line 3 is not closed."_s);
+    EXPECT_EQ(log[3], u"[info]\tend execute sql."_s);
+}
+
+TEST_F(SqlJobTest, AmpersandReachesTheDatabaseAsWritten) {
+    struct Case {
+        QByteArray script;
+        QStringList rowsLeft; // flags:note, by flags
+    };
+    const Case cases[] = {
+        {"delete from f where flags&4;", {u"1:a"_s, u"2:d"_s}},
+        {"delete from f where flags & 4 = 0;", {u"4:b"_s, u"5:c"_s}},
+        {"delete from f where flags&mask;", {u"1:a"_s}},
+        {"update f set note = 'x&y' where flags=1;\ndelete from f where note <> 'x&y';",
+         {u"1:x&y"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        SetUp();
+        {
+            access::Connection connection(u"SQLite"_s);
+            connection.SetDatabase(target);
+            connection.Open();
+            connection.ExecSql(u"create table f(flags int, mask int, note text)"_s);
+            connection.ExecSql(u"insert into f values (1,4,'a'),(4,4,'b'),(5,1,'c'),(2,2,'d')"_s);
+        }
+        EXPECT_EQ(Run(Sides() << u"dest_sql="_s + Script(c.script)), 0);
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(target);
+        connection.Open();
+        access::Query query(&connection);
+        query.SetSQL(u"select flags, note from f order by flags"_s);
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next()) {
+            rows.append(query.AsString(0) + u":"_s + query.AsString(1));
+        }
+        EXPECT_EQ(rows, c.rowsLeft);
+    }
+}
+
 TEST_F(SqlJobTest, LogonFromTheSessionFilesSectionsNeedsNoParameters) {
     const QString session = Path(u"s.uld"_s);
     test::WriteBytes(session,

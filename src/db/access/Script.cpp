@@ -43,7 +43,8 @@ void Script::SetDataSet(Query* query) {
 }
 
 QString Script::ExpandedSql() const {
-    return SqlParams::MacroNames(sql_).isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
+    // Without values nothing is replaced: the text is shared, not copied or read through.
+    return macros_.isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
 }
 
 QList<StatementText> Script::Statements() const {
@@ -55,7 +56,9 @@ bool Script::Execute() {
     if (!connection_) {
         throw Exception(QStringLiteral("Script has no connection"));
     }
-    const QList<StatementText> statements = Statements();
+    // Statements are cut one at a time, so a large script is not held a second time as a list.
+    const QString sql = ExpandedSql();
+    ScriptSplitter splitter(sql, ScriptSplitter::RulesOf(connection_->ProviderName()));
     Query& dataSet = *dataSet_;
     dataSet.SetConnection(connection_);
     dataSet.Close();
@@ -69,7 +72,8 @@ bool Script::Execute() {
         transaction.emplace(*connection_);
     }
     bool allDone = true;
-    for (const StatementText& statement : statements) {
+    StatementText statement;
+    while (splitter.Next(statement)) {
         qint64 rows = 0;
         bool hasResultSet = false;
         try {

@@ -1,5 +1,6 @@
 #include "db/access/ScriptSplitter.h"
 
+#include "base/Exception.h"
 #include "db/access/SqlLexer.h"
 
 #include <QStringList>
@@ -31,6 +32,30 @@ bool IsSlashLine(const QString& script, const SqlToken& token) {
     return after >= script.size() || script[after] == QLatin1Char('\n');
 }
 
+// CREATE [OR REPLACE] [EDITIONABLE|NONEDITIONABLE|EDITIONING|TEMP|TEMPORARY] followed by a unit
+// kind: the statement holds a routine or trigger whose body may be a block.
+bool IsCreateUnit(const QStringList& words) {
+    if (words.isEmpty() || words[0] != QLatin1String("CREATE")) {
+        return false;
+    }
+    qsizetype i = 1;
+    if (i + 1 < words.size() && words[i] == QLatin1String("OR") &&
+        words[i + 1] == QLatin1String("REPLACE")) {
+        i += 2;
+    }
+    static const QStringList modifiers = {
+        QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
+        QStringLiteral("EDITIONING"), QStringLiteral("TEMP"), QStringLiteral("TEMPORARY")};
+    if (i < words.size() && modifiers.contains(words[i])) {
+        ++i;
+    }
+    static const QStringList units = {QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"),
+                                      QStringLiteral("PACKAGE"),  QStringLiteral("TRIGGER"),
+                                      QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),
+                                      QStringLiteral("JAVA"),     QStringLiteral("METHOD")};
+    return i < words.size() && units.contains(words[i]);
+}
+
 bool IsOraclePlSqlUnit(const QStringList& words) {
     if (words.isEmpty()) {
         return false;
@@ -59,42 +84,38 @@ bool IsOraclePlSqlUnit(const QStringList& words) {
     return i < words.size() && units.contains(words[i]);
 }
 
-class TSplitter {
-public:
-    TSplitter(const QString& script, SplitRules rules)
-        : script_(script), rules_(rules),
-          tokens_(SqlLexer::Tokenize(script, false, rules == SplitRules::Oracle)) {}
+} // namespace
 
-    QList<StatementText> Run() {
-        for (qsizetype i = 0; i < tokens_.size(); ++i) {
-            const SqlToken& token = tokens_[i];
+class ScriptSplitter::Impl {
+public:
+    Impl(const QString& script, SplitRules rules)
+        : script_(script), rules_(rules), lexer_(script, rules == SplitRules::Oracle) {}
+
+    bool Next(StatementText& statement) {
+        SqlToken token;
+        while (Take(token)) {
             if (rules_ == SplitRules::Oracle && IsSlashLine(script_, token)) {
-                Emit();
+                if (Emit(statement)) {
+                    return true;
+                }
                 continue;
+            }
+            if (token.Kind == SqlTokenKind::BlockComment && !IsClosed(token)) {
+                throw Exception(QStringLiteral("Comment \"/*\" on line %1 is not closed.")
+                                    .arg(LineOf(token.Start)));
             }
             if (token.IsBlankOrComment()) {
                 continue;
             }
             if (IsSymbol(token, u';') && EndsStatement()) {
-                Emit();
+                if (Emit(statement)) {
+                    return true;
+                }
                 continue;
             }
-            if (first_ < 0) {
-                first_ = i;
-            }
-            last_ = i;
-            if (token.Kind == SqlTokenKind::Identifier) {
-                const QString word = Word(token);
-                if (words_.size() < 8) {
-                    words_.append(word);
-                }
-                if (rules_ == SplitRules::Semicolon) {
-                    i = TrackBody(i, word);
-                }
-            }
+            Observe(token);
         }
-        Emit();
-        return std::move(statements_);
+        return Emit(statement);
     }
 
 private:
@@ -102,8 +123,51 @@ private:
         return token.Kind == SqlTokenKind::Symbol && script_[token.Start] == QChar(c);
     }
 
+    bool IsClosed(const SqlToken& comment) const {
+        return comment.Length >= 4 && script_[comment.End() - 2] == QLatin1Char('*') &&
+               script_[comment.End() - 1] == QLatin1Char('/');
+    }
+
     QString Word(const SqlToken& token) const {
-        return script_.mid(token.Start, token.Length).toUpper();
+        return token.Kind == SqlTokenKind::Identifier
+                   ? script_.mid(token.Start, token.Length).toUpper()
+                   : QString();
+    }
+
+    // The next token, from the look-ahead first.
+    bool Take(SqlToken& token) {
+        if (!ahead_.isEmpty()) {
+            token = ahead_.takeFirst();
+            return true;
+        }
+        return lexer_.Next(token);
+    }
+
+    // The next token that is neither blank nor comment, without taking it; nullptr at the end.
+    const SqlToken* PeekMeaningful() {
+        for (const SqlToken& token : ahead_) {
+            if (!token.IsBlankOrComment()) {
+                return &token;
+            }
+        }
+        SqlToken token;
+        while (lexer_.Next(token)) {
+            ahead_.append(token);
+            if (!token.IsBlankOrComment()) {
+                return &ahead_.last();
+            }
+        }
+        return nullptr;
+    }
+
+    // Takes the tokens up to and including the peeked meaningful one.
+    void TakeThroughPeeked() {
+        SqlToken token;
+        while (Take(token) && token.IsBlankOrComment()) {
+        }
+        end_ = token.End();
+        prevWord_ = Word(token);
+        prevSymbol_ = QChar();
     }
 
     bool EndsStatement() const {
@@ -113,50 +177,99 @@ private:
         return depth_ == 0;
     }
 
-    // Index of the next token that is neither blank nor comment, or -1.
-    qsizetype NextMeaningful(qsizetype i) const {
-        for (++i; i < tokens_.size(); ++i) {
-            if (!tokens_[i].IsBlankOrComment()) {
-                return i;
+    void Observe(const SqlToken& token) {
+        const bool first = start_ < 0;
+        if (first) {
+            start_ = token.Start;
+        }
+        end_ = token.End();
+        const QString word = Word(token);
+        if (words_.size() < 8 && (first || !word.isEmpty())) {
+            words_.append(word); // a statement that starts with a symbol has no first word
+        }
+        if (rules_ == SplitRules::Semicolon) {
+            if (IsSymbol(token, u'(')) {
+                ++parens_;
+            } else if (IsSymbol(token, u')') && parens_ > 0) {
+                --parens_;
+            } else if (!word.isEmpty()) {
+                TrackBody(word, first);
             }
         }
-        return -1;
+        prevWord_ = word;
+        prevSymbol_ = token.Kind == SqlTokenKind::Symbol ? script_[token.Start] : QChar();
     }
 
-    // Follows BEGIN/CASE ... END nesting; returns the index of the last token consumed.
-    qsizetype TrackBody(qsizetype i, const QString& word) {
-        const qsizetype next = NextMeaningful(i);
-        const QString nextWord = next >= 0 && tokens_[next].Kind == SqlTokenKind::Identifier
-                                     ? Word(tokens_[next])
-                                     : QString();
-        if (word == QLatin1String("BEGIN")) {
+    // Whether BEGIN here starts a block rather than being a name.
+    bool BeginOpensBlock(bool first, const SqlToken* next, const QString& nextWord) const {
+        if (first) {
+            // BEGIN [TRANSACTION|DEFERRED|...] alone is a transaction statement.
             static const QStringList transactionWords = {
                 QStringLiteral("TRANSACTION"), QStringLiteral("DEFERRED"),
                 QStringLiteral("IMMEDIATE"), QStringLiteral("EXCLUSIVE"), QStringLiteral("WORK")};
-            const bool startsTransaction =
-                first_ == i &&
-                (next < 0 || IsSymbol(tokens_[next], u';') || transactionWords.contains(nextWord));
-            if (!startsTransaction) {
+            return next != nullptr && !IsSymbol(*next, u';') &&
+                   !transactionWords.contains(nextWord);
+        }
+        if (depth_ > 0) {
+            // Inside a body a block starts where a statement starts.
+            static const QStringList statementStarts = {
+                QStringLiteral("THEN"),   QStringLiteral("ELSE"),  QStringLiteral("DO"),
+                QStringLiteral("LOOP"),   QStringLiteral("BEGIN"), QStringLiteral("ATOMIC"),
+                QStringLiteral("AS"),     QStringLiteral("IS"),    QStringLiteral("REPEAT"),
+                QStringLiteral("DECLARE")};
+            return prevSymbol_ == QLatin1Char(';') || prevSymbol_ == QLatin1Char(':') ||
+                   statementStarts.contains(prevWord_);
+        }
+        // A routine's or trigger's body, outside its parameter list and not as its own name.
+        static const QStringList namePlaces = {
+            QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
+            QStringLiteral("METHOD"), QStringLiteral("OF")};
+        const bool routine =
+            IsCreateUnit(words_) || (!words_.isEmpty() && words_[0] == QLatin1String("DO"));
+        return routine && parens_ == 0 && prevSymbol_ != QLatin1Char(',') &&
+               !namePlaces.contains(prevWord_);
+    }
+
+    // Follows BEGIN/DECLARE/CASE ... END nesting of a statement under semicolon rules.
+    void TrackBody(const QString& word, bool first) {
+        static const QStringList keywords = {QStringLiteral("BEGIN"), QStringLiteral("DECLARE"),
+                                             QStringLiteral("CASE"), QStringLiteral("END")};
+        if (!keywords.contains(word) || prevSymbol_ == QLatin1Char('.')) {
+            return; // t.begin is a column
+        }
+        const SqlToken* next = PeekMeaningful();
+        if (next != nullptr && IsSymbol(*next, u'.')) {
+            return; // begin.x is a qualified name
+        }
+        const QString nextWord = next != nullptr ? Word(*next) : QString();
+        if (word == QLatin1String("BEGIN")) {
+            if (declareOpen_) {
+                declareOpen_ = false; // the body of DECLARE ... BEGIN ... END
+            } else if (BeginOpensBlock(first, next, nextWord)) {
                 ++depth_;
+            }
+        } else if (word == QLatin1String("DECLARE")) {
+            // An anonymous block's declarations; DECLARE GLOBAL TEMPORARY TABLE is a statement.
+            if (first && nextWord != QLatin1String("GLOBAL")) {
+                ++depth_;
+                declareOpen_ = true;
             }
         } else if (word == QLatin1String("CASE")) {
             ++depth_;
-        } else if (word == QLatin1String("END")) {
+        } else {
             static const QStringList loopWords = {QStringLiteral("IF"), QStringLiteral("LOOP"),
                                                   QStringLiteral("WHILE"), QStringLiteral("FOR"),
                                                   QStringLiteral("REPEAT")};
             if (loopWords.contains(nextWord)) {
-                return i;
+                return;
             }
             if (depth_ > 0) {
                 --depth_;
             }
             if (nextWord == QLatin1String("CASE")) {
-                last_ = next;
-                return next; // END CASE closes one CASE; its CASE opens nothing
+                TakeThroughPeeked(); // END CASE closes one CASE; its CASE opens nothing
             }
         }
-        return i;
     }
 
     int LineOf(qsizetype pos) {
@@ -168,30 +281,48 @@ private:
         return line_;
     }
 
-    void Emit() {
-        if (first_ >= 0) {
-            const qsizetype start = tokens_[first_].Start;
-            statements_.append({script_.mid(start, tokens_[last_].End() - start), LineOf(start)});
+    // Hands out the statement gathered so far, if any, and starts the next one.
+    bool Emit(StatementText& statement) {
+        const bool any = start_ >= 0;
+        if (any) {
+            statement.Text = script_.mid(start_, end_ - start_);
+            statement.Line = LineOf(start_);
         }
-        first_ = -1;
-        last_ = -1;
+        start_ = -1;
+        end_ = -1;
         depth_ = 0;
+        parens_ = 0;
+        declareOpen_ = false;
+        prevWord_ = QString();
+        prevSymbol_ = QChar();
         words_.clear();
+        return any;
     }
 
     const QString& script_;
     SplitRules rules_;
-    QList<SqlToken> tokens_;
-    QList<StatementText> statements_;
+    SqlLexer lexer_;
+    QList<SqlToken> ahead_;
     QStringList words_;
-    qsizetype first_ = -1;
-    qsizetype last_ = -1;
+    QString prevWord_; // the statement's previous meaningful token when a name, else empty
+    QChar prevSymbol_; // ... when a symbol
+    qsizetype start_ = -1;
+    qsizetype end_ = -1;
     int depth_ = 0;
+    int parens_ = 0;
+    bool declareOpen_ = false;
     qsizetype linePos_ = 0;
     int line_ = 1;
 };
 
-} // namespace
+ScriptSplitter::ScriptSplitter(const QString& script, SplitRules rules)
+    : impl_(std::make_unique<Impl>(script, rules)) {}
+
+ScriptSplitter::~ScriptSplitter() = default;
+
+bool ScriptSplitter::Next(StatementText& statement) {
+    return impl_->Next(statement);
+}
 
 SplitRules ScriptSplitter::RulesOf(const QString& providerName) {
     return providerName.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0
@@ -200,7 +331,13 @@ SplitRules ScriptSplitter::RulesOf(const QString& providerName) {
 }
 
 QList<StatementText> ScriptSplitter::Split(const QString& script, SplitRules rules) {
-    return TSplitter(script, rules).Run();
+    QList<StatementText> statements;
+    ScriptSplitter splitter(script, rules);
+    StatementText statement;
+    while (splitter.Next(statement)) {
+        statements.append(std::move(statement));
+    }
+    return statements;
 }
 
 } // namespace tarnwell::access

@@ -14,7 +14,9 @@ struct TReference {
     QString Name;
 };
 
+// A macro's name is a name; "&4" or "& b" is the operator "&" and never a macro.
 template <typename Visit> void ForEachReference(const QString& sql, QChar symbol, Visit visit) {
+    const bool numbersAreNames = symbol == QLatin1Char(':');
     const QList<SqlToken> tokens = SqlLexer::Tokenize(sql, false, true);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& token = tokens[i];
@@ -31,7 +33,8 @@ template <typename Visit> void ForEachReference(const QString& sql, QChar symbol
             ++i; // skip the second of a doubled symbol
             continue;
         }
-        if (name.Kind != SqlTokenKind::Identifier && name.Kind != SqlTokenKind::Number) {
+        if (name.Kind != SqlTokenKind::Identifier &&
+            !(numbersAreNames && name.Kind == SqlTokenKind::Number)) {
             continue;
         }
         visit(TReference{token.Start, name.End() - token.Start, sql.mid(name.Start, name.Length)});
@@ -72,14 +75,15 @@ QString SqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, Q
     QString result;
     qsizetype copied = 0;
     ForEachReference(sql, QLatin1Char('&'), [&](const TReference& reference) {
-        result += QStringView(sql).mid(copied, reference.Start - copied);
         for (const auto& [name, value] : values) {
             if (name.compare(reference.Name, Qt::CaseInsensitive) == 0) {
+                result += QStringView(sql).mid(copied, reference.Start - copied);
                 result += value;
-                break;
+                copied = reference.Start + reference.Length;
+                return;
             }
         }
-        copied = reference.Start + reference.Length;
+        // No value was given: the text stays as written ("a&b" is an operator to the database).
     });
     result += QStringView(sql).mid(copied);
     return result;

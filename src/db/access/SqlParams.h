@@ -18,9 +18,10 @@ class SqlParams {
 public:
     static SqlParamText Parse(const QString& sql);
 
-    // Macros are "&name" outside quotes and comments ("&&" is not a macro): the distinct names
-    // in order of first occurrence (case ignored), and the text with each macro replaced by the
-    // value given for its name (a name without a value gives the empty text).
+    // Macros are "&name" outside quotes and comments, name starting with a letter or "_" ("&&"
+    // and "&4" are not macros): the distinct names in order of first occurrence (case ignored),
+    // and the text with each macro that has a value replaced by it. A macro without a value
+    // stays as written, so "&" used as an operator reaches the database unchanged.
     static QStringList MacroNames(const QString& sql);
     static QString ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values);
 };

@@ -1,5 +1,6 @@
 #include "db/access/ScriptSplitter.h"
 
+#include "base/Exception.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,105 @@ TEST(ScriptSplitterTest, SemicolonRules) {
         {"empty", "  \n-- only a comment\n;", {}},
     };
     RunCases(cases, access::SplitRules::Semicolon);
+}
+
+TEST(ScriptSplitterTest, BlocksOpenOnlyWhereABlockCanStart) {
+    const QList<TSplitCase> cases = {
+        {"begin as a column name",
+         "create table t2(begin int);\ninsert into t2 values (1);\ninsert into t2 values (2);",
+         {S("create table t2(begin int)", 1), S("insert into t2 values (1)", 2),
+          S("insert into t2 values (2)", 3)}},
+        {"begin and declare as names in queries",
+         "select begin, declare from t;\nupdate t set begin = 1 where declare = 2;\n"
+         "select t.begin from t;\ninsert into t (declare, begin) values (1, 2);",
+         {S("select begin, declare from t", 1), S("update t set begin = 1 where declare = 2", 2),
+          S("select t.begin from t", 3), S("insert into t (declare, begin) values (1, 2)", 4)}},
+        {"quoted names and literals",
+         "create table \"begin\" (\"case\" int);\nselect 'begin', 'case' from \"begin\";\n"
+         "select 1;",
+         {S("create table \"begin\" (\"case\" int)", 1),
+          S("select 'begin', 'case' from \"begin\"", 2), S("select 1", 3)}},
+        {"routine named begin with a begin parameter",
+         "create procedure begin(in begin int) begin set x = begin; end;\nselect 1;",
+         {S("create procedure begin(in begin int) begin set x = begin; end", 1), S("select 1", 2)}},
+        {"trigger on a begin column",
+         "create trigger tr after update of begin on t for each row begin\n"
+         "  update t set begin = 1;\nend;\nselect 2;",
+         {S("create trigger tr after update of begin on t for each row begin\n"
+            "  update t set begin = 1;\nend",
+            1),
+          S("select 2", 4)}},
+        {"body after as of a routine",
+         "create procedure p as begin select 1; end;\nselect 3;",
+         {S("create procedure p as begin select 1; end", 1), S("select 3", 2)}},
+        {"nested block inside a body",
+         "begin atomic\n  if 1 = 1 then begin set x = 1; end; end if;\n  lbl: begin set y = 2; "
+         "end;\nend;\nselect 4;",
+         {S("begin atomic\n  if 1 = 1 then begin set x = 1; end; end if;\n  lbl: begin set y = "
+            "2; end;\nend",
+            1),
+          S("select 4", 5)}},
+        {"case nests inside a statement",
+         "select case when begin = 1 then case when x then 1 end else 0 end from t;\nselect 5;",
+         {S("select case when begin = 1 then case when x then 1 end else 0 end from t", 1),
+          S("select 5", 2)}},
+        {"anonymous block with declarations",
+         "DECLARE v INT;\nBEGIN\n  SET v = 1;\nEND;\nDECLARE GLOBAL TEMPORARY TABLE s (a INT);\n"
+         "select 6;",
+         {S("DECLARE v INT;\nBEGIN\n  SET v = 1;\nEND", 1),
+          S("DECLARE GLOBAL TEMPORARY TABLE s (a INT)", 5), S("select 6", 6)}},
+    };
+    RunCases(cases, access::SplitRules::Semicolon);
+    RunCases({{"begin as a column name",
+               "create table t2(begin int);\ninsert into t2 values (1);",
+               {S("create table t2(begin int)", 1), S("insert into t2 values (1)", 2)}},
+              {"declare as a name after a symbol",
+               "(select declare from t);\nselect 1 from dual;",
+               {S("(select declare from t)", 1), S("select 1 from dual", 2)}}},
+             access::SplitRules::Oracle);
+}
+
+TEST(ScriptSplitterTest, UnclosedCommentStopsTheScriptNamingItsLine) {
+    struct TCommentCase {
+        const char* Script;
+        QList<access::StatementText> Before; // given before the error
+        int Line;
+    };
+    const TCommentCase cases[] = {
+        {"/* never closed\ncreate table t(a int);", {}, 1},
+        {"insert into t values (1);\ninsert into t values (2);\n\n/* starts here\nselect 1;",
+         {S("insert into t values (1)", 1), S("insert into t values (2)", 2)},
+         4},
+        {"select 1;\nselect 2 /* inside a statement;\nselect 3;", {S("select 1", 1)}, 2},
+        {"select 1; /*/ select 2;", {S("select 1", 1)}, 1},
+        {"select 1;\n/* closed */ select 2;\n/* open", {S("select 1", 1), S("select 2", 2)}, 3},
+    };
+    for (const access::SplitRules rules :
+         {access::SplitRules::Semicolon, access::SplitRules::Oracle}) {
+        for (const TCommentCase& entry : cases) {
+            SCOPED_TRACE(entry.Script);
+            const QString script = QString::fromUtf8(entry.Script);
+            access::ScriptSplitter splitter(script, rules);
+            QList<access::StatementText> given;
+            access::StatementText statement;
+            try {
+                while (splitter.Next(statement)) {
+                    given.append(statement);
+                }
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& error) {
+                EXPECT_EQ(
+                    error.Message(),
+                    QStringLiteral("Comment \"/*\" on line %1 is not closed.").arg(entry.Line));
+            }
+            EXPECT_EQ(given, entry.Before);
+            EXPECT_THROW(access::ScriptSplitter::Split(script, rules), Exception);
+        }
+    }
+    // A closed comment at the very end is no error.
+    EXPECT_EQ(access::ScriptSplitter::Split(QStringLiteral("select 1; /**/"),
+                                            access::SplitRules::Semicolon),
+              QList<access::StatementText>{S("select 1", 1)});
 }
 
 TEST(ScriptSplitterTest, RulesFollowTheKind) {

@@ -78,5 +78,33 @@ TEST(SqlParamsTest, MacrosAreFoundAndExpandedOutsideQuotes) {
                        "y = HR -- &comment"));
 }
 
+TEST(SqlParamsTest, TextWithoutAMacroValueStaysAsWritten) {
+    struct TMacroCase {
+        const char* Sql;
+        std::vector<const char*> Names;
+        const char* Expanded; // with the value "V" for the name "b"
+    };
+    const TMacroCase cases[] = {
+        {"delete from f where flags&4;", {}, "delete from f where flags&4;"},
+        {"select a&b from t", {"b"}, "select aV from t"},
+        {"select a&c from t", {"c"}, "select a&c from t"},
+        {"select a & 4, a &4, a& b from t", {}, "select a & 4, a &4, a& b from t"},
+        {"select 'x&y', \"p&q\" from t", {}, "select 'x&y', \"p&q\" from t"},
+        {"select &&b, &&name from t", {}, "select &&b, &&name from t"},
+        {"select &unset.x, &B.y from t", {"unset", "B"}, "select &unset.x, V.y from t"},
+        {"select 1 -- &b\nfrom t /* &b */", {}, "select 1 -- &b\nfrom t /* &b */"},
+        {"select a&", {}, "select a&"},
+    };
+    for (const TMacroCase& entry : cases) {
+        SCOPED_TRACE(entry.Sql);
+        const QString sql = QString::fromUtf8(entry.Sql);
+        EXPECT_EQ(access::SqlParams::MacroNames(sql), List(entry.Names));
+        EXPECT_EQ(access::SqlParams::ExpandMacros(sql, {}), sql);
+        EXPECT_EQ(
+            access::SqlParams::ExpandMacros(sql, {{QStringLiteral("b"), QStringLiteral("V")}}),
+            QString::fromUtf8(entry.Expanded));
+    }
+}
+
 } // namespace
 } // namespace tarnwell
