@@ -55,6 +55,11 @@ protected:
     // that no statement is built around a missing key.
     static qsizetype UpsertKeyIndex(const QStringList& values, const QStringList& columns,
                                     const QString& keyColumn);
+    // INSERT ... ON CONFLICT (key) DO UPDATE SET c=<excluded>.c for every other column, or DO
+    // NOTHING when the key is the only column; excluded names the row that was refused.
+    QString OnConflictUpsertSql(const QString& schema, const QString& table,
+                                const QStringList& values, const QStringList& columns,
+                                const QString& keyColumn, const QString& excluded) const;
 };
 
 // Encloses a name in double quotes with inner double quotes doubled; a name that already is

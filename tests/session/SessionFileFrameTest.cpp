@@ -1,7 +1,7 @@
 #include "session/SessionFileFrame.h"
 
-#include "base/TextFile.h"
 #include "base/MyIniFile.h"
+#include "base/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "ui/TarnwellApp.h"
 
+#include "app/DBKinds.h"
 #include "base/AppPaths.h"
 #include "base/Logger.h"
-#include "app/DBKinds.h"
 #include "support/TestSupport.h"
 #include "ui/MainForm.h"
 
