@@ -34,14 +34,19 @@ template <class T> T* Expect(std::unique_ptr<TDataConvertModel>& block, const ch
 
 TConvertSession::TConvertSession(TConvertSessionObjectFactory& factory,
                                  const TConvertTypeOptions& options)
+    : TConvertSession(factory, options, factory.NewSourceSetOptions(options),
+                      factory.NewDestSetOptions(options), factory.NewItemMapOptions(options)) {}
+
+TConvertSession::TConvertSession(TConvertSessionObjectFactory& factory,
+                                 const TConvertTypeOptions& options,
+                                 std::unique_ptr<TDataConvertModel> sourceSet,
+                                 std::unique_ptr<TDataConvertModel> destSet,
+                                 std::unique_ptr<TDataConvertModel> itemMap)
     : factory_(&factory) {
     std::unique_ptr<TDataConvertModel> convertType = TConvertTypeOptions::Clone(options);
     convertType_ = Expect<TConvertTypeOptions>(convertType, "convert type options");
-    std::unique_ptr<TDataConvertModel> sourceSet = factory.NewSourceSetOptions(*convertType_);
     sourceSet_ = Expect<TSourceSetOptions>(sourceSet, "source set");
-    std::unique_ptr<TDataConvertModel> destSet = factory.NewDestSetOptions(*convertType_);
     destSet_ = Expect<TDestSetOptions>(destSet, "destination set");
-    std::unique_ptr<TDataConvertModel> itemMap = factory.NewItemMapOptions(*convertType_);
     itemMap_ = Expect<TItemMapOptions>(itemMap, "item map");
     itemMap_->SetSourceSet(sourceSet_);
     itemMap_->SetDestSet(destSet_);

@@ -24,6 +24,11 @@ class TConvertSession : public OptionBlockSession {
 public:
     // The blocks come from the factory by the shape of the conversion; the options are copied.
     TConvertSession(TConvertSessionObjectFactory& factory, const TConvertTypeOptions& options);
+    // A session of the given set and item-map blocks, for a caller that makes them itself.
+    TConvertSession(TConvertSessionObjectFactory& factory, const TConvertTypeOptions& options,
+                    std::unique_ptr<TDataConvertModel> sourceSet,
+                    std::unique_ptr<TDataConvertModel> destSet,
+                    std::unique_ptr<TDataConvertModel> itemMap);
     ~TConvertSession() override;
 
     // The section defaults to "Convert"; a convert type still empty after loading comes from
