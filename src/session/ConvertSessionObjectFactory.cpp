@@ -241,6 +241,7 @@ TConvertSessionObjectFactory::CreateByShape(const TConvertTypeOptions& options,
     }
     TSessionClassArgs args = choice->Args;
     args.Options = &options;
+    args.Factory = this;
     return CreateClassWithArgs(choice->ClassName, args);
 }
 

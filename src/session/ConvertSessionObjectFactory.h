@@ -10,17 +10,21 @@
 
 namespace tarnwell {
 
+class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
 class TDataConvertModel;
 class TSourceOptions;
 
 // What a class made by the factory is given at creation: the item kind it serves, the set type
-// of an N-item source set, the convert type options, or the log file of a log outputer.
+// of an N-item source set, the convert type options, or the log file of a log outputer. A set
+// block made by the shape of the conversion is also given the factory, which makes the blocks it
+// holds by their roles.
 struct TSessionClassArgs {
     QString Kind;
     QString SetType;
     const TConvertTypeOptions* Options = nullptr;
     QString FileName;
+    TConvertSessionObjectFactory* Factory = nullptr;
 };
 
 // The session object factory of a family of conversion kinds. The kinds and the classes of
@@ -148,11 +152,9 @@ private:
         TSessionClassArgs Args;
     };
     // The choice for the options' shape; raises the operation's shape error for none.
-    static std::unique_ptr<TObject> CreateByShape(const TConvertTypeOptions& options,
-                                                  const QString& operation,
-                                                  const TShapeChoice& oneToOne,
-                                                  const TShapeChoice& nToOne,
-                                                  const TShapeChoice& nToN);
+    std::unique_ptr<TObject> CreateByShape(const TConvertTypeOptions& options,
+                                           const QString& operation, const TShapeChoice& oneToOne,
+                                           const TShapeChoice& nToOne, const TShapeChoice& nToN);
 
     QHash<QString, QString> extensionMap_;
     QHash<QString, TSessionFileSetting> fileSettings_;

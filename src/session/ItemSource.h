@@ -5,8 +5,8 @@
 
 namespace tarnwell {
 
-class TDataConvertModel;
 class TDBObjectFactory;
+class TSourceOptions;
 
 // What the table sets and the item maps ask of the one source block that they point at each
 // item in turn: the block itself (to load, save, compare and read its sample), its column
@@ -16,8 +16,8 @@ class ItemSource {
 public:
     virtual ~ItemSource() = default;
 
-    virtual TDataConvertModel& Block() = 0;
-    virtual const TDataConvertModel& Block() const = 0;
+    virtual TSourceOptions& Block() = 0;
+    virtual const TSourceOptions& Block() const = 0;
 
     // "SetType1To1", "SetTypeNTo1" or "SetTypeNToN".
     virtual void SetSetType(const QString& setType) = 0;

@@ -1,7 +1,12 @@
 #include "session/PairlinkSessionObjectFactory.h"
 
 #include "base/Exception.h"
+#include "session/DestSetOptions.h"
+#include "session/GlobalStore.h"
+#include "session/ItemMapOptions.h"
 #include "session/QuerySourceOptions.h"
+#include "session/SourceOptionsItem.h"
+#include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 
 using namespace Qt::StringLiterals;
@@ -20,18 +25,103 @@ std::unique_ptr<TObject> OnlyTableSet(const QString& kind, const QString& classN
     return TConvertSessionObjectFactory::CreateClassWithArgs(className, args);
 }
 
+// The object as a T, or an invalid cast.
+template <class T, class U> std::unique_ptr<T> Cast(std::unique_ptr<U> object) {
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (typed == nullptr) {
+        throw InvalidCastError();
+    }
+    object.release();
+    return std::unique_ptr<T>(typed);
+}
+
+TConvertSessionObjectFactory& FactoryOf(const TSessionClassArgs& args) {
+    if (args.Factory == nullptr) {
+        throw InvalidCastError();
+    }
+    return *args.Factory;
+}
+
+std::unique_ptr<ItemSource> SourceOf(const TSessionClassArgs& args, const QString& kind) {
+    return std::make_unique<SourceOptionsItem>(FactoryOf(args).NewSourceOptions(kind));
+}
+
+std::unique_ptr<TDestOptions> DestOf(const TSessionClassArgs& args, const QString& kind) {
+    return Cast<TDestOptions>(FactoryOf(args).NewDestOptions(kind));
+}
+
+template <class T>
+void RegisterByName(const QString& name, std::function<std::unique_ptr<T>()> make) {
+    ClassRegistry::Register(TConvertSessionObjectFactory::QualifiedClassName(name),
+                            [make] { return std::unique_ptr<TObject>(make()); });
+}
+
+void RegisterSetBlocks() {
+    // The set blocks hold the blocks of their kind, made by the same factory by their roles.
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"T1ItemSourceSetOptions"_s, [](const TSessionClassArgs& args) {
+            return std::make_unique<T1ItemSourceSetOptions>(args.Kind, SourceOf(args, args.Kind));
+        });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"TNItemSourceSetOptions"_s, [](const TSessionClassArgs& args) {
+            auto choice =
+                Cast<TSourceSetChoiceOptions>(FactoryOf(args).NewSourceSetChoiceOptions(args.Kind));
+            return std::make_unique<TNItemSourceSetOptions>(
+                args.Kind, args.SetType, SourceOf(args, args.Kind), std::move(choice));
+        });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"T1ItemDestSetOptions"_s, [](const TSessionClassArgs& args) {
+            return std::make_unique<T1ItemDestSetOptions>(args.Kind, DestOf(args, args.Kind));
+        });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"TNItemDestSetOptions"_s, [](const TSessionClassArgs& args) {
+            auto contain =
+                Cast<TDestSetContainOptions>(FactoryOf(args).NewDestSetContainOptions(args.Kind));
+            return std::make_unique<TNItemDestSetOptions>(args.Kind, DestOf(args, args.Kind),
+                                                          std::move(contain));
+        });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"T1To1ItemMapOptions"_s,
+        [](const TSessionClassArgs&) { return std::make_unique<T1To1ItemMapOptions>(); });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"TNTo1ItemMapOptions"_s,
+        [](const TSessionClassArgs&) { return std::make_unique<TNTo1ItemMapOptions>(); });
+    TConvertSessionObjectFactory::RegisterClassWithArgs(
+        u"TNToNItemMapOptions"_s, [](const TSessionClassArgs& args) {
+            auto map = std::make_unique<TNToNItemMapOptions>(args.Options);
+            // Missing destination tables are created on the target side.
+            if (TDBObjectFactory* target = GlobalStore().TargetDBObjectFactory) {
+                map->DestSide().Bind(target);
+            }
+            return map;
+        });
+}
+
 } // namespace
 
 void RegisterSessionClasses() {
     static const bool registered = [] {
         // The one place where the session model's classes become known by name. Classes of
-        // the tables that are not listed here (destination, set and item-map blocks, windows,
-        // the executor and outputers) raise the factory's lookup error until their registration
-        // is added here, or, for classes above this floor, where the application starts.
+        // the tables that are not listed here (windows, the executor and outputers) raise the
+        // factory's lookup error until their registration is added here, or, for classes above
+        // this floor, where the application starts. Blocks made by name find their database
+        // sides in the global store, as the source options do.
         RegisterClass<TTableSourceOptions>(
             TConvertSessionObjectFactory::QualifiedClassName(u"TableSourceOptions"_s));
         RegisterClass<TQuerySourceOptions>(
             TConvertSessionObjectFactory::QualifiedClassName(u"QuerySourceOptions"_s));
+        RegisterByName<TSchemaChoiceOptions>(u"SchemaChoiceOptions"_s, [] {
+            auto choice = std::make_unique<TSchemaChoiceOptions>();
+            choice->Factory = GlobalStore().SourceDBObjectFactory;
+            return choice;
+        });
+        RegisterByName<TTableDestOptions>(u"TableDestOptions"_s, [] {
+            return std::make_unique<TTableDestOptions>(GlobalStore().TargetDBObjectFactory);
+        });
+        RegisterByName<TSchemaContainOptions>(u"SchemaContainOptions"_s, [] {
+            return std::make_unique<TSchemaContainOptions>(GlobalStore().TargetDBObjectFactory);
+        });
+        RegisterSetBlocks();
         return true;
     }();
     (void)registered;

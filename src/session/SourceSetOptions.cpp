@@ -4,6 +4,7 @@
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "session/ItemMapText.h"
+#include "session/SourceOptions.h"
 
 namespace tarnwell {
 

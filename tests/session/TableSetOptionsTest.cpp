@@ -2,11 +2,14 @@
 #include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
+#include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
 #include "io/TableStruct.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapOptions.h"
+#include "session/SourceOptionsItem.h"
 #include "session/SourceSetOptions.h"
+#include "session/TableSourceOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,65 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace tarnwell {
 namespace {
-
-// A table source over a real source database, reduced to what the sets and item maps ask of a
-// source block: its table, its column choice and the names it reads from the database.
-class TableSourceBlock : public OptionBlock<TableSourceBlock> {
-public:
-    QString ClassName() const override { return u"TableSourceBlock"_s; }
-    static const OptionFields<TableSourceBlock>& Fields() {
-        static const auto fields = OptionFields<TableSourceBlock>()
-                                       .List(u"Columns"_s, &TableSourceBlock::Columns)
-                                       .Bool(u"MapColumns"_s, &TableSourceBlock::MapColumns)
-                                       .Text(u"SourceSchema"_s, &TableSourceBlock::Schema)
-                                       .Text(u"SourceTable"_s, &TableSourceBlock::Table);
-        return fields;
-    }
-    void AfterLoad() override { Origin = Factory->GetDictionary()->GetFieldNames(Schema, Table); }
-
-    TDBObjectFactory* Factory = nullptr;
-    QString SetType, Schema, Table;
-    bool MapColumns = false;
-    QStringList Columns, Names, Origin;
-};
-
-class TableSource : public ItemSource {
-public:
-    explicit TableSource(TDBObjectFactory* factory) { block.Factory = factory; }
-    TDataConvertModel& Block() override { return block; }
-    const TDataConvertModel& Block() const override { return block; }
-    void SetSetType(const QString& setType) override { block.SetType = setType; }
-    bool MapColumns() const override { return block.MapColumns; }
-    QStringList Columns() const override { return block.Columns; }
-    QStringList OriginColumnNames() const override { return block.Origin; }
-    void ClearColumns() override {
-        block.Columns.clear();
-        block.Names.clear();
-    }
-    void AddColumn(int index, const QString& name) override {
-        block.Columns.append(QString::number(index));
-        block.Names.append(name);
-    }
-    void SelectAllColumns() override {
-        ClearColumns();
-        for (qsizetype i = 0; i < block.Origin.size(); ++i) {
-            AddColumn(static_cast<int>(i), block.Origin[i]);
-        }
-    }
-    QString DefaultDestTableName() const override { return block.Table; }
-    QString SourceTitle() const override { return block.Table; }
-    void SetSourceObjectName(const QString& name) override { block.Table = name; }
-    QStringList SelectedFieldTypes() const override { return {}; }
-    bool IsTableSource() const override { return true; }
-    QString SchemaName() const override { return block.Schema; }
-    void SetSchemaName(const QString& schema) override { block.Schema = schema; }
-    QString TableName() const override { return block.Table; }
-    void SetTableName(const QString& table) override { block.Table = table; }
-    QString SourceDBType() const override { return block.Factory->GetDBType(); }
-    TDBObjectFactory* SourceFactory() const override { return block.Factory; }
-
-    TableSourceBlock block;
-};
 
 // A source and a destination database file made by the test.
 class TableSetTest : public ::testing::Test {
@@ -86,6 +30,7 @@ protected:
             connection->SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
             connection->Open();
         }
+        sourceConvert_.SetConnection(source_.GetConnection());
     }
     QString Write(const QByteArray& content) {
         const QString path = dir_.filePath(u"s.ula"_s);
@@ -93,12 +38,14 @@ protected:
         return path;
     }
     std::unique_ptr<TNItemSourceSetOptions> NItemSource(const QString& setType) {
-        auto source = std::make_unique<TableSource>(&source_);
-        sourceView_ = source.get();
+        auto table = std::make_unique<TTableSourceOptions>();
+        table->SetSourceSide(&source_, &sourceConvert_);
+        sourceView_ = table.get();
         auto choice = std::make_unique<TSchemaChoiceOptions>();
         choice->Factory = &source_;
-        return std::make_unique<TNItemSourceSetOptions>(u"Table"_s, setType, std::move(source),
-                                                        std::move(choice));
+        return std::make_unique<TNItemSourceSetOptions>(
+            u"Table"_s, setType, std::make_unique<SourceOptionsItem>(std::move(table)),
+            std::move(choice));
     }
     static qsizetype Count(const QList<QStringList>& rows) { return rows.size(); }
 
@@ -106,7 +53,8 @@ protected:
     bool registered_ = (RegisterDatabaseKinds(), true);
     TDBObjectFactory source_{u"SQLite"_s};
     TDBObjectFactory dest_{u"SQLite"_s};
-    TableSource* sourceView_ = nullptr;
+    TDBConvertObjectFactory sourceConvert_;
+    TTableSourceOptions* sourceView_ = nullptr;
 };
 
 TEST(ItemMapTextTest, TableMapsAndFieldsMapsComeBackAndReadOlderSeparators) {
@@ -220,9 +168,9 @@ TEST_F(TableSetTest, SimilarTablesGoThroughOneDestinationWithFirstAndLastFlags) 
     // An older N-to-1 file without "MapColumns": the source block keeps its fresh state.
     sourceSet->LoadFromFile(
         Write("[Load]\r\nSourceSchema=\r\nSelectedItems=t1,t2,t3\r\nColumns=1\r\n"), u"Load"_s);
-    EXPECT_EQ(sourceView_->block.SetType, u"SetTypeNTo1"_s);
+    EXPECT_EQ(sourceView_->SetType, u"SetTypeNTo1"_s);
     EXPECT_EQ(sourceView_->TableName(), u"t1"_s);
-    EXPECT_TRUE(sourceView_->Columns().isEmpty());
+    EXPECT_TRUE(sourceView_->Columns.isEmpty());
     sourceView_->AddColumn(0, u"ID"_s);
 
     T1ItemDestSetOptions destSet(u"Table"_s, std::make_unique<TTableDestOptions>(&dest_));
@@ -238,7 +186,7 @@ TEST_F(TableSetTest, SimilarTablesGoThroughOneDestinationWithFirstAndLastFlags) 
         EXPECT_EQ(dest.IsFirstItem, i == 0) << i;
         EXPECT_EQ(dest.IsLastItem, i == 2) << i;
         EXPECT_EQ(sourceView_->TableName(), u"t%1"_s.arg(i + 1));
-        EXPECT_EQ(sourceView_->Columns(), QStringList{u"0"_s}) << "the choice is kept";
+        EXPECT_EQ(sourceView_->Columns, QStringList{u"0"_s}) << "the choice is kept";
     }
 }
 
@@ -277,11 +225,11 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
     EXPECT_EQ(dest.TableName(), u"a"_s);
     EXPECT_EQ(dest.LoadType(), u"Append"_s);
     EXPECT_EQ(dest.DestFieldNames, (QStringList{u"ID"_s, u"NAME"_s, u"BORN"_s}));
-    EXPECT_EQ(sourceView_->Columns(), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(sourceView_->Columns, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(map.DestSide().FieldsMaps().Value(u"a"_s),
               u"-1;ID;ID;;0|-1;NAME;NAME;;0|-1;BORN;BORN;auto detect;0"_s);
     dest.PrepareConvert();
-    EXPECT_EQ(dest.DataWriter()->GetFieldNames().size(), sourceView_->Columns().size());
+    EXPECT_EQ(dest.DataWriter()->GetFieldNames().size(), sourceView_->Columns.size());
     EXPECT_TRUE(dest_.GetDictionary()->GetTableInfo(QString(), u"a"_s).IndexColumns().Count() == 0);
     map.AfterConvertItem(0);
     EXPECT_GT(dest_.GetDictionary()->GetTableInfo(QString(), u"a"_s).IndexColumns().Count(), 0)
@@ -290,7 +238,7 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
     map.ConfigItem(1);
     EXPECT_FALSE(map.DestSide().TableCreated());
     EXPECT_EQ(sourceView_->TableName(), u"b"_s);
-    EXPECT_EQ(sourceView_->Columns(), (QStringList{u"0"_s, u"2"_s}));
+    EXPECT_EQ(sourceView_->Columns, (QStringList{u"0"_s, u"2"_s}));
     EXPECT_EQ(dest.DestFieldNames, (QStringList{u"KEYCOL"_s, u"VAL"_s}));
     EXPECT_TRUE(dest.IsKey(0));
     dest.PrepareConvert();
@@ -348,7 +296,7 @@ TEST_F(TableSetTest, TablesToBeCreatedThatExistLoadAllColumnsByName) {
     EXPECT_FALSE(map.DestSide().TableCreated());
     auto& dest = destSet.Dest();
     EXPECT_EQ(dest.DestFieldNames, (QStringList{u"A"_s, u"B"_s}));
-    EXPECT_EQ(sourceView_->Columns(), (QStringList{u"0"_s, u"1"_s}));
+    EXPECT_EQ(sourceView_->Columns, (QStringList{u"0"_s, u"1"_s}));
     dest.PrepareConvert();
     EXPECT_EQ(dest.DataWriter()->GetFieldNames(), (QStringList{u"A"_s, u"B"_s}));
     EXPECT_EQ(static_cast<TTableDestOptions&>(dest).LoadType(), u"Replace"_s);
