@@ -97,12 +97,7 @@ int TConvertSession::ItemCount() const {
 }
 
 TSourceOptions& TConvertSession::CurrentSource() const {
-    auto* source = dynamic_cast<TSourceOptions*>(&sourceSet_->Source().Block());
-    if (source == nullptr) {
-        throw Exception(QStringLiteral("TConvertSession: the source block is a ") +
-                        sourceSet_->Source().Block().ClassName());
-    }
-    return *source;
+    return sourceSet_->Source().Block();
 }
 
 TDestOptions& TConvertSession::CurrentDest() const {

@@ -38,8 +38,8 @@ protected:
 class NamedItemSource : public ItemSource {
 public:
     NamedSource Source;
-    TDataConvertModel& Block() override { return Source; }
-    const TDataConvertModel& Block() const override { return Source; }
+    TSourceOptions& Block() override { return Source; }
+    const TSourceOptions& Block() const override { return Source; }
     void SetSetType(const QString& /*setType*/) override {}
     bool MapColumns() const override { return false; }
     QStringList Columns() const override { return {}; }
