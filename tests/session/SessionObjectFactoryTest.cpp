@@ -5,9 +5,11 @@
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/DestSetOptions.h"
 #include "session/OptionBlockSession.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "session/QuerySourceOptions.h"
+#include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 #include "support/TestSupport.h"
 
@@ -97,6 +99,42 @@ TEST(SessionObjectFactoryTest, MakesSourceOptionsByKindAndReportsWhatItCannotMak
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf(c.call), c.message);
+    }
+}
+
+TEST(SessionObjectFactoryTest, MakesTheBlocksOfEachKindByItsShape) {
+    TPairlinkSessionObjectFactory factory;
+    const struct {
+        QString convertType, sourceSet, source, destSet, dest, itemMap;
+    } cases[] = {
+        {u"TableToTable"_s, u"T1ItemSourceSetOptions"_s, u"TTableSourceOptions"_s,
+         u"T1ItemDestSetOptions"_s, u"TTableDestOptions"_s, u"T1To1ItemMapOptions"_s},
+        {u"QueryToTable"_s, u"T1ItemSourceSetOptions"_s, u"TQuerySourceOptions"_s,
+         u"T1ItemDestSetOptions"_s, u"TTableDestOptions"_s, u"T1To1ItemMapOptions"_s},
+        {u"TableSetToTable"_s, u"TNItemSourceSetOptions"_s, u"TTableSourceOptions"_s,
+         u"T1ItemDestSetOptions"_s, u"TTableDestOptions"_s, u"TNTo1ItemMapOptions"_s},
+        {u"TableSetToTableSet"_s, u"TNItemSourceSetOptions"_s, u"TTableSourceOptions"_s,
+         u"TNItemDestSetOptions"_s, u"TTableDestOptions"_s, u"TNToNItemMapOptions"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.convertType.toStdString());
+        const auto options = TConvertTypeOptions::CreateFromConvertType(c.convertType);
+        const auto sourceSet = factory.NewSourceSetOptions(*options);
+        const auto destSet = factory.NewDestSetOptions(*options);
+        EXPECT_EQ(sourceSet->ClassName(), c.sourceSet);
+        EXPECT_EQ(destSet->ClassName(), c.destSet);
+        EXPECT_EQ(factory.NewItemMapOptions(*options)->ClassName(), c.itemMap);
+        const auto& sources = dynamic_cast<const TSourceSetOptions&>(*sourceSet);
+        EXPECT_EQ(sources.Source().Block().ClassName(), c.source);
+        EXPECT_EQ(dynamic_cast<const TDestSetOptions&>(*destSet).Dest().ClassName(), c.dest);
+        if (const auto* set = dynamic_cast<const TNItemSourceSetOptions*>(&sources)) {
+            EXPECT_EQ(set->Choice().ClassName(), u"TSchemaChoiceOptions"_s);
+            EXPECT_EQ(set->SetType(), options->IsNToN() ? u"SetTypeNToN"_s : u"SetTypeNTo1"_s);
+            EXPECT_EQ(set->Source().Block().SetType, set->SetType());
+        }
+        if (const auto* set = dynamic_cast<const TNItemDestSetOptions*>(destSet.get())) {
+            EXPECT_EQ(set->Contain().ClassName(), u"TSchemaContainOptions"_s);
+        }
     }
 }
 
