@@ -151,5 +151,28 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
         << log.join(u'\n').toStdString();
 }
 
+// "Similar Tables To 1 Table" whose last table is missing from the source: the shared destination
+// is still committed after the last table that ran, so the rows of the others are in.
+TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
+    Exec(source,
+         {u"create table t2 (id integer, name text)"_s,
+          u"insert into t2 values (1, 'a'), (2, null)"_s,
+          u"create table t3 (id integer, name text)"_s, u"insert into t3 values (3, 'c')"_s});
+    Exec(target, {u"create table target (id integer, name text)"_s});
+    const QString session =
+        Session(u"similar.uls"_s, "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                  "DestType=Table\r\nSourceSchema=\r\nSelectedItems=t2,t3,t4\r\n"
+                                  "MapColumns=0\r\nDestTable=target\r\nLoadType=0\r\n"
+                                  "DestFields=ID;INTEGER;;|NAME;TEXT;;\r\n");
+
+    EXPECT_EQ(Run(session), 1);
+
+    EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<NULL>"_s}, {u"3"_s, u"c"_s}}));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace tarnwell
