@@ -35,9 +35,10 @@ template <class T, class U> std::unique_ptr<T> Cast(std::unique_ptr<U> object) {
     return std::unique_ptr<T>(typed);
 }
 
+// A set block is made by the shape of its conversion, which hands it the factory.
 TConvertSessionObjectFactory& FactoryOf(const TSessionClassArgs& args) {
     if (args.Factory == nullptr) {
-        throw InvalidCastError();
+        throw Exception(u"A set block needs the session object factory that makes its blocks"_s);
     }
     return *args.Factory;
 }
