@@ -173,6 +173,31 @@ TEST_F(ConvertSessionExecutorTest, AnItemThatCannotBeConfiguredFailsAloneAndIsCo
                      u"Item on index: 1"_s}));
 }
 
+TEST_F(ConvertSessionExecutorTest, AFileHeldElsewhereGetsTheHintLine) {
+    // The message with and without blanks around it, and one that only contains the text.
+    const struct {
+        QString Message;
+        bool Hint;
+    } cases[] = {
+        {u"I/O error 32"_s, true}, {u" I/O error 32\r\n"_s, true}, {u"I/O error 321"_s, false}};
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath(u"run.log"_s));
+        auto session = Session(1);
+        itemMap->Hook = [&c](int /*index*/) {
+            throw Exception(c.Message);
+        };
+        TConvertSessionExecutor executor(clock);
+        executor.SetSession(session.get());
+        executor.SetOutputer(&outputer);
+        EXPECT_TRUE(executor.Execute());
+        EXPECT_EQ(executor.ItemStates(), QStringList{u"Failed"_s});
+        EXPECT_EQ(
+            Output().contains(u"Please close data file if it is opened in other application."_s),
+            c.Hint)
+            << c.Message.toStdString();
+    }
+}
+
 TEST_F(ConvertSessionExecutorTest, StructOnlyItemsSucceedWithNoRowsAndAStopEndsTheRun) {
     struct Case {
         int StopAt; // -1: no stop
