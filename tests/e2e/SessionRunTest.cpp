@@ -174,5 +174,30 @@ TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
     EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
 }
 
+// A workspace runs its sessions in order with the one logon.
+TEST_F(SessionRunTest, AWorkspaceRunsEachOfItsSessions) {
+    Exec(source, {u"create table a (id integer, name text)"_s, u"insert into a values (1, 'x')"_s,
+                  u"create table b (id integer, name text)"_s, u"insert into b values (2, 'y')"_s});
+    Exec(target, {u"create table a (id integer, name text)"_s,
+                  u"create table b (id integer, name text)"_s});
+    const QByteArray common = "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                              "LoadType=0\r\n";
+    const QString first = Session(u"first.uld"_s, common + "SourceTable=a\r\nDestTable=a\r\n");
+    const QString second = Session(u"second.uld"_s, common + "SourceTable=b\r\nDestTable=b\r\n");
+    const QString workspace = Path(u"all.txt"_s);
+    test::WriteBytes(workspace, (first + u"\r\n"_s + second + u"\r\n"_s).toUtf8());
+
+    const int code =
+        test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                           u"source_database="_s + source, u"target_database="_s + target,
+                           u"workspace="_s + workspace, u"logfile="_s + Path(u"run.log"_s)},
+                          dir.path(), &stdErr);
+
+    EXPECT_EQ(code, 0) << stdErr.toStdString();
+    EXPECT_EQ(Rows(target, u"select id, name from a"_s), (QList<QStringList>{{u"1"_s, u"x"_s}}));
+    EXPECT_EQ(Rows(target, u"select id, name from b"_s), (QList<QStringList>{{u"2"_s, u"y"_s}}));
+    EXPECT_EQ(Log().count(u"End Convert"_s), 2) << Log().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace tarnwell
