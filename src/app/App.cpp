@@ -11,6 +11,7 @@
 #include "db/access/Connection.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
+#include "engine/EngineClasses.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/GlobalStore.h"
 #include "session/PairlinkSessionObjectFactory.h"
@@ -177,6 +178,7 @@ TDBObjectFactory* TDBConvertApp::TargetDBObjectFactory() const {
 }
 
 void TDBConvertApp::CreateSessionObjectFactory() {
+    RegisterEngineClasses();
     sessionObjectFactory_ = std::make_unique<TPairlinkSessionObjectFactory>();
 }
 
@@ -274,7 +276,8 @@ bool TDBConvertApp::RunCmdLine() {
     processor.SetConvertObjectFactories(SourceConvertObjectFactory(), TargetConvertObjectFactory());
     processor.SetSessionObjectFactory(SessionObjectFactory());
     const bool result = processor.Run();
-    return result && processor.ErrorCount() == 0;
+    // Cron and scripts see any item that was not a full success.
+    return result && processor.ErrorCount() == 0 && processor.UnsuccessfulSessions() == 0;
 }
 
 } // namespace tarnwell

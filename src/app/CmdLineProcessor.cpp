@@ -8,6 +8,12 @@
 #include "base/TextFile.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
+#include "engine/ConvertSession.h"
+#include "engine/ConvertSessionExecutor.h"
+#include "engine/Outputer.h"
+#include "session/ConvertSessionObjectFactory.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/GlobalStore.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -208,7 +214,9 @@ void TDBConvertCmdLineProcessor::RunSession() {
         Logger().Error(QStringLiteral("invalid session file: ") + sessionFile_);
         return;
     }
-    TConvertSessionCmdHandler(SessionObjectFactory()).Run(sessionFile_, LogFile());
+    if (!TConvertSessionCmdHandler(SessionObjectFactory()).Run(sessionFile_, LogFile())) {
+        ++unsuccessfulSessions_;
+    }
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
@@ -243,11 +251,37 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
     Logger().Info(QStringLiteral("end execute sql."));
 }
 
-void TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& /*logFile*/) {
-    // Loading and executing sessions comes with the conversion engine.
-    throw Exception(QStringLiteral("Can not run session file %1: session runs are not "
-                                   "available in this build.")
-                        .arg(sessionFile));
+bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFile) {
+    auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(factory_);
+    if (factory == nullptr) {
+        throw InvalidCastError();
+    }
+    const std::unique_ptr<TTaskSession> session = factory->LoadSession(sessionFile);
+    const std::unique_ptr<TObject> outputerObject = factory->NewLogOutputer(sessionFile, logFile);
+    auto* outputer = dynamic_cast<TOutputer*>(outputerObject.get());
+    const std::unique_ptr<TObject> executorObject = factory->NewExecutor(sessionFile);
+    auto* executor = dynamic_cast<TConvertSessionExecutor*>(executorObject.get());
+    auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
+    if (outputer == nullptr || executor == nullptr || convertSession == nullptr) {
+        throw InvalidCastError();
+    }
+    // The global convert type options are those of the session being run, and only while it
+    // runs.
+    GlobalValues& store = GlobalStore();
+    TConvertTypeOptions* previous = store.CurrentConvertTypeOptions;
+    store.CurrentConvertTypeOptions = &convertSession->ConvertTypeOptions();
+    bool succeeded = false;
+    try {
+        executor->SetCmdLine(true);
+        executor->SetSession(session.get());
+        executor->SetOutputer(outputer);
+        succeeded = executor->Execute() && executor->AllSucceeded();
+    } catch (...) {
+        store.CurrentConvertTypeOptions = previous;
+        throw;
+    }
+    store.CurrentConvertTypeOptions = previous;
+    return succeeded;
 }
 
 } // namespace tarnwell

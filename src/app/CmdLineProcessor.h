@@ -78,6 +78,8 @@ public:
 
     const QString& SessionFile() const { return sessionFile_; }
     const QString& SqlTarget() const { return sqlTarget_; }
+    // Sessions run whose items were not all judged "Success" (or whose run failed).
+    int UnsuccessfulSessions() const { return unsuccessfulSessions_; }
 
 private:
     bool Logon();
@@ -97,13 +99,15 @@ private:
     TDBObjectFactory* targetDBObjectFactory_ = nullptr;
     TDBConvertObjectFactory* sourceConvertObjectFactory_ = nullptr;
     TDBConvertObjectFactory* targetConvertObjectFactory_ = nullptr;
+    int unsuccessfulSessions_ = 0;
 };
 
 // Runs one session file from the command line.
 class TConvertSessionCmdHandler {
 public:
     explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : factory_(factory) {}
-    void Run(const QString& sessionFile, const QString& logFile);
+    // True when the run got through and every item was judged "Success".
+    bool Run(const QString& sessionFile, const QString& logFile);
 
 private:
     TSessionObjectFactory* factory_;

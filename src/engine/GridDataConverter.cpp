@@ -77,6 +77,7 @@ void TGridDataConverter::StartConvert() {
         if (OpensDestination()) {
             LogStep("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             writer_->BeforeWork();
+            item_->DestinationOpened();
         }
         LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
         if (!reader_->IsUnbounded() && Status().TotalRows > 0) {
@@ -93,6 +94,8 @@ void TGridDataConverter::EndConvert() {
     try {
         if (ClosesDestination()) {
             LogStep("TGridDataConverter.EndConvert DataWriter.AfterWork");
+            // Closed whatever the commit's outcome: a failed one is not to be tried again.
+            item_->DestinationClosed();
             writer_->AfterWork();
         }
         LogStep("TGridDataConverter.EndConvert Done");

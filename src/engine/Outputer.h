@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ClassRegistry.h"
 #include "engine/ProgressMonitor.h"
 
 #include <QString>
@@ -11,10 +12,10 @@ class TickClock;
 
 // Turns the messages of a run into lines for the user; every line also goes to the log file,
 // when there is one.
-class TOutputer {
+class TOutputer : public TObject {
 public:
     TOutputer() = default;
-    virtual ~TOutputer() = default;
+    ~TOutputer() override = default;
     TOutputer(const TOutputer&) = delete;
     TOutputer& operator=(const TOutputer&) = delete;
 

@@ -32,6 +32,10 @@ public:
     virtual bool InSet() const { return false; }
     virtual bool IsFirstItem() const { return true; }
     virtual bool IsLastItem() const { return true; }
+    // The loop tells when the writer's BeforeWork succeeded and when its AfterWork ran (whether
+    // or not it succeeded), so a shared destination is opened and finished once.
+    virtual void DestinationOpened() {}
+    virtual void DestinationClosed() {}
 };
 
 // An item over a given reader and writer with nothing to prepare: copies one source into one

@@ -164,7 +164,8 @@ TEST_F(CmdLineProcessorTest, SessionSectionsSupplyTheLogons) {
         }
         const QStringList lines = Run({u"session="_s + session});
         EXPECT_EQ(journal, c.journal) << c.content;
-        // A found session then runs; its run is not available here and is logged as an error.
+        // A found session then runs; this test has no session object factory of convert
+        // sessions, so the run itself fails and is logged as an error.
         EXPECT_EQ(lines.mid(0, expected.size()), expected) << c.content;
     }
 }

@@ -1,0 +1,284 @@
+#include "engine/ConvertSessionExecutor.h"
+
+#include "base/AppPaths.h"
+#include "base/Exception.h"
+#include "base/ExceptionStat.h"
+#include "base/Logger.h"
+#include "base/TextFile.h"
+#include "engine/BatchOutputer.h"
+#include "engine/ConvertSession.h"
+#include "engine/Outputer.h"
+#include "io/DataWriter.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/SourceOptions.h"
+
+#include <QFile>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Success");
+const QString kPartly = QStringLiteral("Partly");
+const QString kFailed = QStringLiteral("Failed");
+
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor(const TickClock& clock) : converter_(clock) {}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TTaskSession* session) {
+    auto* convertSession = dynamic_cast<TConvertSession*>(session);
+    if (session != nullptr && convertSession == nullptr) {
+        throw InvalidCastError();
+    }
+    TSessionExecutor::SetSession(session);
+    converter_.SetItem(convertSession != nullptr ? &convertSession->Item() : nullptr);
+}
+
+TConvertSession& TConvertSessionExecutor::ConvertSession() const {
+    auto* session = dynamic_cast<TConvertSession*>(Session());
+    if (session == nullptr) {
+        throw Exception(QStringLiteral("TConvertSessionExecutor: no convert session to run"));
+    }
+    return *session;
+}
+
+bool TConvertSessionExecutor::AllSucceeded() const {
+    if (runFailed_) {
+        return false;
+    }
+    for (const QString& state : states_) {
+        if (state != kSuccess) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TConvertSessionExecutor::Stop() {
+    stopRequested_.store(true);
+    converter_.Stop();
+    if (Outputer() != nullptr) {
+        Outputer()->Output(QStringLiteral("Stopped"));
+    }
+}
+
+void TConvertSessionExecutor::KeepSessionCopy() {
+    // Only the window reports errors with the debug log; the command line needs no copy.
+    if (!TExceptionStat::IsStarted() || Session() == nullptr) {
+        return;
+    }
+    TLogger& log = TLog::GetLogger();
+    const QString file = GetAppDataFolder(QStringLiteral("Tarnwell")) + QStringLiteral("recent.") +
+                         Session()->DefaultExt();
+    try {
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw Exception(created.errorString());
+        }
+    } catch (const std::exception& e) {
+        log.Debug(QStringLiteral("Cannot create template session file \"") + file +
+                  QStringLiteral("\": ") + ExceptionMessage(e));
+        return;
+    }
+    try {
+        Session()->WriteToFile(file);
+        log.Debug(ReadTextFile(file).Text);
+    } catch (const std::exception& e) {
+        log.Debug(QStringLiteral("Cannot dump session file: ") + ExceptionMessage(e));
+    }
+}
+
+bool TConvertSessionExecutor::Execute() {
+    KeepSessionCopy();
+    bool result = false;
+    runFailed_ = false;
+    states_.clear();
+    try {
+        TConvertSession& session = ConvertSession();
+        itemCount_ = session.ItemCount();
+        if (batchOutputer_ != nullptr) {
+            batchOutputer_->Clear();
+            batchOutputer_->SetTotal(itemCount_);
+        }
+        convertOutputer_ = dynamic_cast<TConvertOutputer*>(Outputer());
+        if (convertOutputer_ == nullptr) {
+            throw InvalidCastError();
+        }
+        convertOutputer_->SetStatus(&converter_.Status());
+        convertOutputer_->Attach();
+        RunItems();
+        result = true;
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        runFailed_ = true;
+        if (Outputer() != nullptr) {
+            try {
+                Outputer()->Output(message);
+            } catch (const std::exception& outputError) {
+                TLog::GetLogger().Error(ExceptionMessage(outputError));
+            }
+        }
+        TLog::GetLogger().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
+    }
+    TExceptionStat::ReportIfErrors(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::Output(const QString& text) {
+    Outputer()->Output(text);
+    TLog::GetLogger().Debug(text);
+}
+
+void TConvertSessionExecutor::TellBatch(const QString& state, int rows) {
+    if (batchOutputer_ == nullptr) {
+        return;
+    }
+    TConvertSession& session = ConvertSession();
+    batchOutputer_->SetSource(session.SourceItemName());
+    batchOutputer_->SetState(state);
+    if (state != kFailed) {
+        batchOutputer_->SetCount(rows);
+    }
+    batchOutputer_->SetDest(session.DestItemName());
+}
+
+void TConvertSessionExecutor::ReportFailed(const QString& location, const QString& message) {
+    Outputer()->Output(QStringLiteral("Convert Failed"));
+    Outputer()->Output(QStringLiteral("ConvertSessionExecutor.Convert ") + location +
+                       QStringLiteral(" Exception"));
+    Outputer()->Output(message);
+    if (message.trimmed() == QStringLiteral("I/O error 32")) {
+        Outputer()->Output(
+            QStringLiteral("Please close data file if it is opened in other application."));
+    }
+    try {
+        TellBatch(kFailed, 0);
+    } catch (const std::exception& e) {
+        // The names of an item that could not be configured may not be readable.
+        TLog::GetLogger().Debug(ExceptionMessage(e));
+    }
+    TLog::GetLogger().Error(QStringLiteral("In ") + location + QStringLiteral(", ") + message);
+}
+
+void TConvertSessionExecutor::FinishSharedDestination() {
+    TConvertItem& item = ConvertSession().Item();
+    if (!item.DestinationOpen() || item.Writer() == nullptr) {
+        return;
+    }
+    item.DestinationClosed();
+    TLog::GetLogger().Debug(QStringLiteral("TConvertSessionExecutor DataWriter.AfterWork"));
+    try {
+        item.Writer()->AfterWork();
+    } catch (const std::exception& e) {
+        // The final commit failed: the item that ran last did not get its rows in.
+        ReportFailed(QStringLiteral("DataWriter.AfterWork"), ExceptionMessage(e));
+        if (lastRanState_ >= 0) {
+            if (states_[lastRanState_] != kFailed) {
+                succeeded_.removeOne(lastRanName_);
+                if (!failed_.contains(lastRanName_)) {
+                    failed_.append(lastRanName_);
+                }
+            }
+            states_[lastRanState_] = kFailed;
+        }
+    }
+}
+
+void TConvertSessionExecutor::RunItems() {
+    TConvertSession& session = ConvertSession();
+    TConvertItem& item = session.Item();
+    const QString noun = TConvertTypeOptions::ItemNoun(session.ConvertTypeOptions().SourceType);
+    totalConverted_ = 0;
+    failed_.clear();
+    succeeded_.clear();
+    states_.clear();
+    item.StartRun();
+    lastRanState_ = -1;
+    lastRanName_.clear();
+    Output(QStringLiteral("Start Convert"));
+    int started = 0;
+    for (int i = 0; i < itemCount_ && !stopRequested_.load(); ++i) {
+        ++started;
+        try {
+            session.ConfigOne(i);
+        } catch (const std::exception& e) {
+            ReportFailed(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(i) +
+                             QLatin1Char(')'),
+                         ExceptionMessage(e));
+            failed_.append(QStringLiteral("Item on index: ") + QString::number(i));
+            states_.append(kFailed);
+            continue;
+        }
+        QString name;
+        try {
+            name = session.CurrentSource().SourceTitle();
+        } catch (const std::exception& e) {
+            name = QStringLiteral("Item on index: ") + QString::number(i);
+            TLog::GetLogger().Debug(ExceptionMessage(e));
+        }
+        // An item that writes no data is judged on its own, not by the last loop's status.
+        int converted = 0;
+        bool partly = false;
+        if (session.WritesData()) {
+            try {
+                converter_.Execute();
+            } catch (const std::exception& e) {
+                const QString message = ExceptionMessage(e);
+                const QString step = converter_.Step();
+                TLog::GetLogger().Debug(QString::asprintf(
+                    "MaybeExceptReason: %s , DataIndex: %d. ",
+                    qUtf8Printable(step.isEmpty() ? message : step), converter_.ProcessedCount()));
+                ReportFailed(QStringLiteral("GridDataConverter.Execute"), message);
+                failed_.append(name);
+                lastRanState_ = static_cast<int>(states_.size());
+                lastRanName_ = name;
+                states_.append(kFailed);
+                continue;
+            }
+            converted = converter_.Status().ConvertedCount;
+            partly = converter_.IsStopped() || converter_.Status().ErrorCount > 0;
+        }
+        try {
+            session.AfterConvertOne(i);
+        } catch (const std::exception& e) {
+            TLog::GetLogger().Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
+                                    QString::number(i) + QStringLiteral("): ") +
+                                    ExceptionMessage(e));
+        }
+        lastRanState_ = static_cast<int>(states_.size());
+        lastRanName_ = name;
+        totalConverted_ += converted;
+        const QString& state = partly ? kPartly : kSuccess;
+        (partly ? failed_ : succeeded_).append(name);
+        states_.append(state);
+        TellBatch(state, converted);
+    }
+    // The last item that ran may not have reached the shared destination's final commit.
+    FinishSharedDestination();
+    stopRequested_.store(false);
+
+    Output(QStringLiteral("Total Convert Records: ") + QString::number(totalConverted_));
+    Output(QStringLiteral("End Convert"));
+    if (itemCount_ > 1) {
+        const QString tail = QLatin1Char(' ') + noun;
+        Output(QStringLiteral("Total ") + QString::number(itemCount_) + tail);
+        Output(QStringLiteral("Converted ") + QString::number(started) + tail);
+        Output(QStringLiteral("Succeeded ") + QString::number(started - failed_.size()) + tail);
+        Output(QStringLiteral("Failed (partly) ") + QString::number(failed_.size()) + tail);
+        if (!failed_.isEmpty()) {
+            Output(QStringLiteral("Failed (partly) ") + noun + QLatin1Char(':'));
+            for (const QString& failedName : failed_) {
+                Output(failedName);
+            }
+        }
+    }
+    if (batchOutputer_ != nullptr) {
+        batchOutputer_->Finish(totalConverted_);
+    }
+    // The source set's hook for converted items does nothing in this product.
+}
+
+} // namespace tarnwell

@@ -1,0 +1,203 @@
+#include "db/access/Connection.h"
+#include "db/access/Query.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// Session files run by the tarnwell executable between two SQLite files, read back through the
+// data-access layer.
+class SessionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        source = Path(u"source.db"_s);
+        target = Path(u"target.db"_s);
+        // An empty file is a valid empty database.
+        test::WriteBytes(source, QByteArray());
+        test::WriteBytes(target, QByteArray());
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    void Exec(const QString& database, const QStringList& statements) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(database);
+        connection.Open();
+        for (const QString& sql : statements) {
+            connection.ExecSql(sql);
+        }
+    }
+
+    // Every row of the query, each value as text or "<NULL>".
+    QList<QStringList> Rows(const QString& database, const QString& sql) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(database);
+        connection.Open();
+        access::Query query(&connection);
+        query.SetSQL(sql);
+        query.Open();
+        QList<QStringList> rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList row;
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                row.append(query.IsNull(i) ? u"<NULL>"_s : query.AsString(i));
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    QString Session(const QString& name, const QByteArray& lines) {
+        const QString path = Path(name);
+        test::WriteBytes(path, "[Load]\r\n" + lines);
+        return path;
+    }
+
+    int Run(const QString& session) {
+        const int code =
+            test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                               u"source_database="_s + source, u"target_database="_s + target,
+                               u"session="_s + session, u"logfile="_s + Path(u"run.log"_s)},
+                              dir.path(), &stdErr);
+        EXPECT_GE(code, 0) << "tarnwell did not end: " << stdErr.toStdString();
+        return code;
+    }
+
+    QStringList Log() const { return test::ReadLogLines(Path(u"run.log"_s)); }
+
+    QTemporaryDir dir;
+    QString source;
+    QString target;
+    QString stdErr;
+};
+
+// The rows of the typed table: NULLs, a 38-digit decimal text, a timestamp with nine fractional
+// digits, quotes, CR LF and characters outside the basic plane, and a column named order.
+const char* const kCreateTyped =
+    "create table t (id integer primary key, \"order\" integer, amount varchar(40), "
+    "stamp varchar(40), note text)";
+const char* const kFillTyped =
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+    "insert into t select i, case when i % 5 = 0 then null else 20000 - i end, "
+    "case when i % 7 = 0 then null else '12345678901234567890123456789012345' || "
+    "printf('%03d', i % 1000) end, "
+    "'2024-02-29 13:45:59.' || printf('%09d', i * 7919 % 1000000000), "
+    "case when i % 3 = 0 then null else 'it''s \"' || i || '\"' || char(13, 10) || "
+    "'line ' || char(128512, 119070) end from n";
+
+TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
+    Exec(source, {QLatin1String(kCreateTyped), QLatin1String(kFillTyped)});
+    Exec(target, {QLatin1String(kCreateTyped)});
+    const QString session =
+        Session(u"copy.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\n"
+                               "DestType=Table\r\nSourceTable=t\r\n"
+                               "DestTable=t\r\nLoadType=0\r\n");
+
+    EXPECT_EQ(Run(session), 0) << stdErr.toStdString();
+
+    const QString all = u"select id, \"order\", amount, stamp, note from t order by id"_s;
+    const QList<QStringList> expected = Rows(source, all);
+    ASSERT_EQ(expected.size(), 20000);
+    EXPECT_EQ(Rows(target, all), expected);
+    const QStringList log = Log();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(QRegularExpression(u"^20000 records    Elapsed: \\d\\d:\\d\\d:\\d\\d"_s)
+                    .match(log.value(log.size() - 3))
+                    .hasMatch())
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
+}
+
+TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
+    Exec(source,
+         {u"create table a (id integer primary key, name text)"_s,
+          u"create index a_name on a (name)"_s, u"insert into a values (1, 'x'), (2, null)"_s,
+          u"create table c (k integer, v text)"_s, u"insert into c values (7, 'y')"_s});
+    Exec(target, {u"create table c (k integer, v text)"_s});
+    const QString session =
+        Session(u"three.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                                "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=a,b,c\r\n"
+                                "DestSchema=\r\nLoadType=1\r\n"
+                                "TableMaps=-1;a;a|-1;b;b|-1;c;c\r\n"
+                                "FieldsMaps=c=-1;k;k;;0|-1;v;v;;0\r\n");
+
+    EXPECT_EQ(Run(session), 1);
+
+    EXPECT_EQ(Rows(target, u"select id, name from a order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"<NULL>"_s}}));
+    EXPECT_EQ(Rows(target, u"select k, v from c"_s), (QList<QStringList>{{u"7"_s, u"y"_s}}));
+    EXPECT_EQ(Rows(target, u"select name from sqlite_master where type = 'index' and "
+                           "tbl_name = 'a' and sql is not null"_s)
+                  .size(),
+              1)
+        << "the created table gets the source's index";
+    const QStringList log = Log();
+    EXPECT_EQ(log.mid(log.size() - 8),
+              (QStringList{u"Total Convert Records: 3"_s, u"End Convert"_s, u"Total 3 tables"_s,
+                           u"Converted 3 tables"_s, u"Succeeded 2 tables"_s,
+                           u"Failed (partly) 1 tables"_s, u"Failed (partly) tables:"_s,
+                           u"Item on index: 1"_s}))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(u"ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) "
+                             "Exception"_s))
+        << log.join(u'\n').toStdString();
+}
+
+// "Similar Tables To 1 Table" whose last table is missing from the source: the shared destination
+// is still committed after the last table that ran, so the rows of the others are in.
+TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
+    Exec(source,
+         {u"create table t2 (id integer, name text)"_s,
+          u"insert into t2 values (1, 'a'), (2, null)"_s,
+          u"create table t3 (id integer, name text)"_s, u"insert into t3 values (3, 'c')"_s});
+    Exec(target, {u"create table target (id integer, name text)"_s});
+    const QString session =
+        Session(u"similar.uls"_s, "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                  "DestType=Table\r\nSourceSchema=\r\nSelectedItems=t2,t3,t4\r\n"
+                                  "MapColumns=0\r\nDestTable=target\r\nLoadType=0\r\n"
+                                  "DestFields=ID;INTEGER;;|NAME;TEXT;;\r\n");
+
+    EXPECT_EQ(Run(session), 1);
+
+    EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<NULL>"_s}, {u"3"_s, u"c"_s}}));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
+}
+
+// A workspace runs its sessions in order with the one logon.
+TEST_F(SessionRunTest, AWorkspaceRunsEachOfItsSessions) {
+    Exec(source, {u"create table a (id integer, name text)"_s, u"insert into a values (1, 'x')"_s,
+                  u"create table b (id integer, name text)"_s, u"insert into b values (2, 'y')"_s});
+    Exec(target, {u"create table a (id integer, name text)"_s,
+                  u"create table b (id integer, name text)"_s});
+    const QByteArray common = "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                              "LoadType=0\r\n";
+    const QString first = Session(u"first.uld"_s, common + "SourceTable=a\r\nDestTable=a\r\n");
+    const QString second = Session(u"second.uld"_s, common + "SourceTable=b\r\nDestTable=b\r\n");
+    const QString workspace = Path(u"all.txt"_s);
+    test::WriteBytes(workspace, (first + u"\r\n"_s + second + u"\r\n"_s).toUtf8());
+
+    const int code =
+        test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                           u"source_database="_s + source, u"target_database="_s + target,
+                           u"workspace="_s + workspace, u"logfile="_s + Path(u"run.log"_s)},
+                          dir.path(), &stdErr);
+
+    EXPECT_EQ(code, 0) << stdErr.toStdString();
+    EXPECT_EQ(Rows(target, u"select id, name from a"_s), (QList<QStringList>{{u"1"_s, u"x"_s}}));
+    EXPECT_EQ(Rows(target, u"select id, name from b"_s), (QList<QStringList>{{u"2"_s, u"y"_s}}));
+    EXPECT_EQ(Log().count(u"End Convert"_s), 2) << Log().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace tarnwell
