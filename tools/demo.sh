@@ -5,7 +5,9 @@ set -uo pipefail
 exe=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# Settings, data and the documents folder (bad-row files) all stay in the scratch folder.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME"
 
 # Two SQLite databases stand in for the source and the target; an empty file is an empty
 # database.
