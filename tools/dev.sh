@@ -3,6 +3,8 @@
 #   demo  - a sample job on the embedded SQLite default, printing its log
 #   test  - the whole test suite, built with AddressSanitizer and UBSan
 #   build - only the build (release build with debug information)
+#   screenshots - every window and dialog rendered to PNG files without a display (release build
+#           with debug information); the folder is printed, TARNWELL_SCREENSHOTS names another
 #   bench - the copy benchmark (release build with debug information); extra arguments go to it,
 #           e.g. bash tools/dev.sh bench --rows 50000
 # Build folders live outside the source tree (TARNWELL_BUILD_ROOT, default ~/.cache/tarnwell).
@@ -16,7 +18,7 @@ packages=(
     qt6-base-dev libpcre2-dev libsqlite3-dev unixodbc-dev libssh-dev nettle-dev
     libgtest-dev libgmock-dev googletest
     libsqliteodbc odbc-postgresql postgresql openssh-server openssh-client
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core
 )
 
 as_root() {
@@ -76,6 +78,12 @@ build)
     install_packages
     build RelWithDebInfo tarnwell
     ;;
+screenshots)
+    install_packages
+    dir=$(build RelWithDebInfo tarnwell_screenshots)
+    out=${TARNWELL_SCREENSHOTS:-$dir/screenshots}
+    QT_QPA_PLATFORM=offscreen "$dir/tools/screenshots/tarnwell_screenshots" "$out"
+    ;;
 bench)
     install_packages
     dir=$(build RelWithDebInfo tarnwell_bench)
@@ -83,7 +91,7 @@ bench)
     exec "$dir/bench/tarnwell_bench" "$@"
     ;;
 *)
-    echo "usage: $0 demo|test|build|bench [benchmark arguments]" >&2
+    echo "usage: $0 demo|test|build|screenshots|bench [benchmark arguments]" >&2
     exit 2
     ;;
 esac

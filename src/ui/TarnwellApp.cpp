@@ -13,13 +13,13 @@
 #include "db/DBObjectFactory.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/SessionObjectFactory.h"
+#include "ui/ErrorBox.h"
 #include "ui/MainForm.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <QApplication>
-#include <QMessageBox>
 
 namespace tarnwell {
 
@@ -57,12 +57,6 @@ void LogStartupFailure(int argc, char** argv, const QString& message) {
     } catch (const std::exception&) {
         // Standard error already has it.
     }
-}
-
-void ShowErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwell"), message, QMessageBox::Ok);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    box.exec();
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "ui/WindowGallery.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tarnwell {
+namespace {
+
+// The screenshot tool renders the gallery: every entry must make a window that shows and renders
+// to a picture, under a name that is a distinct file name.
+TEST(WindowGalleryTest, EveryEntryMakesAWindowThatRendersUnderAFileName) {
+    ASSERT_FALSE(WindowGallery().isEmpty());
+    const QRegularExpression fileName(QStringLiteral("^[A-Za-z0-9-]+$"));
+    QSet<QString> names;
+    for (const GalleryEntry& entry : WindowGallery()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_TRUE(fileName.match(entry.name).hasMatch());
+        EXPECT_FALSE(names.contains(entry.name));
+        names.insert(entry.name);
+
+        const std::unique_ptr<QWidget> window = entry.create();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isWindow());
+        const QImage image = window->grab().toImage();
+        EXPECT_GE(image.width(), 100);
+        EXPECT_GE(image.height(), 50);
+        window->close();
+    }
+}
+
+} // namespace
+} // namespace tarnwell
