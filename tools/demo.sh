@@ -46,16 +46,6 @@ status=$?
 echo "--- log ($work/demo.log) ---"
 tr -d '\r' <"$work/demo.log" 2>/dev/null
 echo "--- target rows ---"
-if command -v sqlite3 >/dev/null; then
-    sqlite3 -header "$work/target.db" 'select * from demo order by id'
-elif command -v python3 >/dev/null; then
-    python3 - "$work/target.db" <<'PY'
-import sqlite3, sys
-for row in sqlite3.connect(sys.argv[1]).execute("select * from demo order by id"):
-    print("|".join("" if v is None else str(v) for v in row))
-PY
-else
-    echo "(no sqlite3 or python3 to print them)"
-fi
+sqlite3 -header "$work/target.db" 'select * from demo order by id'
 echo "--- exit status: $status ---"
 exit $status
