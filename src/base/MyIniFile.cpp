@@ -76,9 +76,8 @@ public:
 
     Document() = default;
 
-    // A missing file reads as empty; so does one that cannot be read, which sets unreadable.
-    static std::unique_ptr<Document> Load(const QString& fileName, bool& unreadable) {
-        unreadable = false;
+    // A missing file reads as empty; nullptr for one that exists but cannot be read.
+    static std::unique_ptr<Document> Load(const QString& fileName) {
         if (!QFileInfo::exists(fileName)) {
             return std::make_unique<Document>();
         }
@@ -86,8 +85,7 @@ public:
         try {
             return std::make_unique<Document>(ReadTextFile(fileName));
         } catch (const InOutError&) {
-            unreadable = true;
-            return std::make_unique<Document>();
+            return nullptr;
         }
     }
 
@@ -245,8 +243,10 @@ quint64 TMyIniFile::ParseCount() {
 
 const TMyIniFile::Document& TMyIniFile::Parsed() const {
     if (!document_) {
-        bool unreadable = false;
-        document_ = Document::Load(fileName_, unreadable);
+        document_ = Document::Load(fileName_);
+        if (!document_) {
+            document_ = std::make_unique<Document>(); // an unreadable file reads as empty
+        }
     }
     return *document_;
 }
@@ -254,9 +254,8 @@ const TMyIniFile::Document& TMyIniFile::Parsed() const {
 TMyIniFile::Document& TMyIniFile::ForWriting() {
     // A write starts from the file as it is on disk, so it never drops a line that someone else
     // wrote since this object read the file; its result then serves the reads that follow.
-    bool unreadable = false;
-    std::unique_ptr<Document> current = Document::Load(fileName_, unreadable);
-    if (unreadable) {
+    std::unique_ptr<Document> current = Document::Load(fileName_);
+    if (!current) {
         ThrowWriteError(fileName_);
     }
     document_ = std::move(current);

@@ -3,7 +3,9 @@
 #include "base/FileDescriptor.h"
 #include "base/MyIniFile.h"
 
+#include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,13 @@ QString DecodeStoredText(const QString& text) {
     return out;
 }
 
+// True for the section of the key itself and for those of its subkeys.
+bool IsKeyOrSubkey(const QString& section, const QString& normalKey) {
+    return section.compare(normalKey, Qt::CaseInsensitive) == 0 ||
+           (section.size() > normalKey.size() && section.at(normalKey.size()) == kSeparator &&
+            section.startsWith(normalKey, Qt::CaseInsensitive));
+}
+
 } // namespace
 
 SettingsStore::SettingsStore() : fileName_(DefaultFileName()) {}
@@ -93,15 +102,9 @@ QString SettingsStore::DefaultFileName() {
 
 bool SettingsStore::KeyExists(const QString& key) const {
     const QString normal = NormalKey(key);
-    const QString prefix = normal + kSeparator;
     const QStringList sections = TMyIniFile(fileName_).ReadSections();
-    for (const QString& section : sections) {
-        if (section.compare(normal, Qt::CaseInsensitive) == 0 ||
-            section.startsWith(prefix, Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(sections.begin(), sections.end(),
+                       [&](const QString& section) { return IsKeyOrSubkey(section, normal); });
 }
 
 bool SettingsStore::ValueExists(const QString& key, const QString& name) const {
@@ -110,19 +113,17 @@ bool SettingsStore::ValueExists(const QString& key, const QString& name) const {
 
 QString SettingsStore::ReadString(const QString& key, const QString& name,
                                   const QString& defaultValue) const {
-    TMyIniFile ini(fileName_);
-    const QString normal = NormalKey(key);
-    if (!ini.ValueExists(normal, name)) {
+    const std::optional<QString> stored = TMyIniFile(fileName_).ReadValue(NormalKey(key), name);
+    if (!stored) {
         return defaultValue;
     }
-    const QString stored = ini.ReadString(normal, name, QString());
-    if (stored.startsWith(kStringPrefix)) {
-        return DecodeStoredText(stored.mid(kStringPrefix.size()));
+    if (stored->startsWith(kStringPrefix)) {
+        return DecodeStoredText(stored->mid(kStringPrefix.size()));
     }
-    if (stored.startsWith(kIntegerPrefix)) {
-        return stored.mid(kIntegerPrefix.size());
+    if (stored->startsWith(kIntegerPrefix)) {
+        return stored->mid(kIntegerPrefix.size());
     }
-    return stored;
+    return *stored;
 }
 
 void SettingsStore::WriteString(const QString& key, const QString& name, const QString& value) {
@@ -171,12 +172,10 @@ QStringList SettingsStore::GetValueNames(const QString& key) const {
 
 void SettingsStore::DeleteKey(const QString& key) {
     const QString normal = NormalKey(key);
-    const QString prefix = normal + kSeparator;
     TMyIniFile ini(fileName_);
     const QStringList sections = ini.ReadSections();
     for (const QString& section : sections) {
-        if (section.compare(normal, Qt::CaseInsensitive) == 0 ||
-            section.startsWith(prefix, Qt::CaseInsensitive)) {
+        if (IsKeyOrSubkey(section, normal)) {
             ini.EraseSection(section);
         }
     }

@@ -87,6 +87,37 @@ int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
+FileDescriptor OpenToRead(const QString& path) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        throw InOutError(LastError());
+    }
+    return file;
+}
+
+// The size of a regular file, 0 for anything else (a pipe, a device): room to reserve.
+qsizetype RegularFileSize(const FileDescriptor& file) {
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return static_cast<qsizetype>(info.st_size);
+    }
+    return 0;
+}
+
+// The next bytes of the file into the buffer; 0 at its end.
+qsizetype ReadSome(const FileDescriptor& file, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, size);
+        if (count >= 0) {
+            return static_cast<qsizetype>(count);
+        }
+        if (errno != EINTR) {
+            throw InOutError(LastError());
+        }
+    }
+}
+
 } // namespace
 
 QString DecodeText(const QByteArray& bytes, TextEncoding* detected) {
@@ -135,29 +166,12 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding) {
 }
 
 TextFileContent ReadTextFile(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        throw InOutError(LastError());
-    }
+    const FileDescriptor file = OpenToRead(path);
     QByteArray bytes;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.reserve(static_cast<qsizetype>(info.st_size));
-    }
+    bytes.reserve(RegularFileSize(file));
     char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw InOutError(LastError());
-        }
-        bytes.append(buffer, static_cast<qsizetype>(count));
+    while (const qsizetype count = ReadSome(file, buffer, sizeof buffer)) {
+        bytes.append(buffer, count);
     }
     TextFileContent content;
     content.Text = DecodeText(bytes, &content.Encoding);
@@ -271,28 +285,12 @@ qsizetype CompleteUtf8Length(QByteArrayView bytes) {
 } // namespace
 
 QString ReadTextFileJoinedLines(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        throw InOutError(LastError());
-    }
-    struct stat info {};
-    qsizetype size = 0;
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
-        size = static_cast<qsizetype>(info.st_size);
-    }
+    const FileDescriptor file = OpenToRead(path);
+    const qsizetype size = RegularFileSize(file);
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     const auto readChunk = [&]() {
-        for (;;) {
-            const ssize_t count =
-                ::read(file.Get(), chunk.data(), static_cast<size_t>(chunk.size()));
-            if (count >= 0) {
-                return QByteArrayView(chunk.constData(), static_cast<qsizetype>(count));
-            }
-            if (errno != EINTR) {
-                throw InOutError(LastError());
-            }
-        }
+        return QByteArrayView(chunk.constData(),
+                              ReadSome(file, chunk.data(), static_cast<std::size_t>(chunk.size())));
     };
 
     QString text;

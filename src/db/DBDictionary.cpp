@@ -108,9 +108,9 @@ CatalogResult TDBDictionary::RunCatalog(const QString& sql, const CatalogParams&
     return catalogReader_->Run(sql, params);
 }
 
-QStringList TDBDictionary::FirstFields(const QString& sql) {
+QStringList TDBDictionary::FirstFields(const QString& sql, const CatalogParams& params) {
     QStringList values;
-    for (const QStringList& row : RunCatalog(sql).Rows) {
+    for (const QStringList& row : RunCatalog(sql, params).Rows) {
         values.append(row.value(0));
     }
     return values;

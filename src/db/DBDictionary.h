@@ -94,7 +94,7 @@ protected:
     QString MetaName(const QString& name) const;
     CatalogResult RunCatalog(const QString& sql, const CatalogParams& params = {});
     // The first field of every row.
-    QStringList FirstFields(const QString& sql);
+    QStringList FirstFields(const QString& sql, const CatalogParams& params = {});
     // The first field of the first row, trimmed; the empty text when there is none or the
     // statement fails.
     QString FirstFieldOrEmpty(const QString& sql);

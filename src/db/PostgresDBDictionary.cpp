@@ -1,7 +1,5 @@
 #include "db/PostgresDBDictionary.h"
 
-#include <QSet>
-
 namespace tarnwell {
 
 QString PostgresTypeText(const QString& dataType, const QString& udtName, const QString& length,
@@ -31,7 +29,7 @@ QString TPostgresDBDictionary::GetCurrentSchema() {
     return schema.isEmpty() ? QStringLiteral("public") : schema;
 }
 
-QString TPostgresDBDictionary::SchemaName(const QString& schema) {
+QString TPostgresDBDictionary::CatalogSchemaName(const QString& schema) {
     const QString name = MetaName(schema);
     return name.isEmpty() ? GetCurrentSchema() : name;
 }
@@ -45,24 +43,13 @@ QStringList TPostgresDBDictionary::GetViews(const QString& schema) {
 }
 
 QStringList TPostgresDBDictionary::ObjectNames(const QString& schema, const QString& kinds) {
-    const CatalogResult result = RunCatalog(
+    return FirstFields(
         QStringLiteral("select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace "
                        "n on n.oid = c.relnamespace where cast(n.nspname as text) = :SCHEMA_NAME "
                        "and strpos(cast(:KINDS as text), cast(c.relkind as text)) > 0 "
                        "order by c.relname"),
-        {{QStringLiteral("SCHEMA_NAME"), SchemaName(schema)}, {QStringLiteral("KINDS"), kinds}});
-    QStringList names;
-    for (const QStringList& row : result.Rows) {
-        names.append(row.value(0));
-    }
-    return names;
-}
-
-QList<QStringList> TPostgresDBDictionary::TableRows(const QString& sql, const QString& schema,
-                                                    const QString& table) {
-    return RunCatalog(sql, {{QStringLiteral("SCHEMA_NAME"), SchemaName(schema)},
-                            {QStringLiteral("TABLE_NAME"), MetaName(table)}})
-        .Rows;
+        {{QStringLiteral("SCHEMA_NAME"), CatalogSchemaName(schema)},
+         {QStringLiteral("KINDS"), kinds}});
 }
 
 void TPostgresDBDictionary::ReadColumns(const QString& schema, const QString& table,
@@ -108,22 +95,7 @@ void TPostgresDBDictionary::ReadIndexes(const QString& schema, const QString& ta
     const auto rows =
         TableRows(QLatin1String(kIndexColumnsSql) + QStringLiteral("order by i.relname, k.pos"),
                   schema, table);
-    // A unique index over (a, lower(b)) must not pass for a unique index on a, so an index with
-    // an expression is dropped as a whole.
-    QSet<QString> withExpressions;
-    for (const QStringList& row : rows) {
-        if (row.value(2).isEmpty()) {
-            withExpressions.insert(row.value(0));
-        }
-    }
-    for (const QStringList& row : rows) {
-        const QString index = row.value(0);
-        if (withExpressions.contains(index)) {
-            continue;
-        }
-        info.IndexKinds().SetValue(index, row.value(1));
-        info.AddIndexColumn(index, row.value(2));
-    }
+    AddIndexRows(rows, info);
 }
 
 void TPostgresDBDictionary::GetConstraints(const QString& schema, const QString& table,

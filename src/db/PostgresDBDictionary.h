@@ -28,13 +28,11 @@ public:
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
                      TypeTextRule rule) override;
+    // The schema as the catalog holds it: the current schema for an empty one.
+    QString CatalogSchemaName(const QString& schema) override;
 
 private:
     QStringList ObjectNames(const QString& schema, const QString& kinds);
-    // The statement's rows with the schema and table bound.
-    QList<QStringList> TableRows(const QString& sql, const QString& schema, const QString& table);
-    // The schema as the catalog holds it: the current schema for an empty one.
-    QString SchemaName(const QString& schema);
 };
 
 // The type text of a column from its information_schema values.

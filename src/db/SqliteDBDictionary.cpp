@@ -1,7 +1,5 @@
 #include "db/SqliteDBDictionary.h"
 
-#include <QSet>
-
 namespace tarnwell {
 
 QStringList TSqliteDBDictionary::GetSchemas() {
@@ -17,57 +15,30 @@ QStringList TSqliteDBDictionary::GetViews(const QString& schema) {
     return ObjectNames(schema, QStringLiteral("view"));
 }
 
-QString TSqliteDBDictionary::SchemaName(const QString& schema) const {
+QString TSqliteDBDictionary::CatalogSchemaName(const QString& schema) {
     const QString name = MetaName(schema);
     return name.isEmpty() ? QStringLiteral("main") : name;
 }
 
 QStringList TSqliteDBDictionary::ObjectNames(const QString& schema, const QString& type) {
     // A schema is a name, not a value, so it is quoted into the text; the rest is bound.
-    const CatalogResult result =
-        RunCatalog(QStringLiteral("select name from ") + DBHelper().QuoteName(SchemaName(schema)) +
-                       QStringLiteral(".sqlite_master where type = :TYPE and name not like "
-                                      "'sqlite\\_%' escape '\\' order by name"),
-                   {{QStringLiteral("TYPE"), type}});
-    QStringList names;
-    for (const QStringList& row : result.Rows) {
-        names.append(row.value(0));
-    }
-    return names;
-}
-
-QList<QStringList> TSqliteDBDictionary::TableRows(const QString& sql, const QString& schema,
-                                                  const QString& table) {
-    return RunCatalog(sql, {{QStringLiteral("TABLE_NAME"), MetaName(table)},
-                            {QStringLiteral("SCHEMA_NAME"), SchemaName(schema)}})
-        .Rows;
+    return FirstFields(QStringLiteral("select name from ") +
+                           DBHelper().QuoteName(CatalogSchemaName(schema)) +
+                           QStringLiteral(".sqlite_master where type = :TYPE and name not like "
+                                          "'sqlite\\_%' escape '\\' order by name"),
+                       {{QStringLiteral("TYPE"), type}});
 }
 
 void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& table,
                                       TTableInfo& info) {
-    const auto rows = TableRows(
-        QStringLiteral("select il.name, il.\"unique\", ii.name from "
-                       "pragma_index_list(:TABLE_NAME, :SCHEMA_NAME) il join "
-                       "pragma_index_info(il.name, :SCHEMA_NAME) ii order by il.name, ii.seqno"),
-        schema, table);
-    // An expression column has no name; a unique index over (a, lower(b)) must not pass for a
-    // unique index on a, so such an index is dropped as a whole.
-    QSet<QString> withExpressions;
-    for (const QStringList& row : rows) {
-        if (row.value(2).isEmpty()) {
-            withExpressions.insert(row.value(0));
-        }
-    }
-    for (const QStringList& row : rows) {
-        const QString index = row.value(0);
-        if (withExpressions.contains(index)) {
-            continue;
-        }
-        info.IndexKinds().SetValue(index, row.value(1) != QLatin1String("0")
-                                              ? QStringLiteral("UNIQUE")
-                                              : QStringLiteral("NON_UNIQUE"));
-        info.AddIndexColumn(index, row.value(2));
-    }
+    AddIndexRows(
+        TableRows(QStringLiteral("select il.name, case when il.\"unique\" then 'UNIQUE' else "
+                                 "'NON_UNIQUE' end, ii.name from "
+                                 "pragma_index_list(:TABLE_NAME, :SCHEMA_NAME) il join "
+                                 "pragma_index_info(il.name, :SCHEMA_NAME) ii "
+                                 "order by il.name, ii.seqno"),
+                  schema, table),
+        info);
 }
 
 void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& table,

@@ -26,13 +26,11 @@ public:
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,
                      TypeTextRule rule) override;
+    // The schema as the catalog statements take it: "main" for an empty one.
+    QString CatalogSchemaName(const QString& schema) override;
 
 private:
     QStringList ObjectNames(const QString& schema, const QString& type);
-    // The statement's rows with the table and schema bound.
-    QList<QStringList> TableRows(const QString& sql, const QString& schema, const QString& table);
-    // The schema as the catalog statements take it: "main" for an empty one.
-    QString SchemaName(const QString& schema) const;
 };
 
 } // namespace tarnwell

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/TextFile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
-
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << text.toStdString();
-}
 
 using namespace Qt::StringLiterals;
 
@@ -23,17 +20,8 @@ QString Fixture(const QString& name) {
     return QStringLiteral(TARNWELL_TEST_DATA "/ini/") + name;
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // The bytes with the first occurrence of a line replaced; fails the test when it is missing.
 QByteArray ReplaceLine(QByteArray bytes, const QByteArray& oldLine, const QByteArray& newLine) {
@@ -169,28 +157,28 @@ TEST_F(MyIniFileTest, LongValuesAreCutAtTheLimitOfEachReader) {
 
 TEST_F(MyIniFileTest, UpdatesAKeyWhereItStandsAndKeepsEveryOtherByte) {
     const QString path = CopyFixture(u"windows_session.ini"_s);
-    const QByteArray original = FileBytes(path);
+    const QByteArray original = ReadBytes(path);
     TMyIniFile ini(path);
 
     ini.WriteString(u"LOAD"_s, u"SOURCETYPE"_s, u"Query"_s);
     QByteArray expected =
         ReplaceLine(original, "  sourcetype  =  Table  \r\n", "sourcetype=Query\r\n");
-    EXPECT_EQ(FileBytes(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
 
     ini.WriteString(u"Load"_s, u"desttype"_s, u"'quoted'"_s);
     expected = ReplaceLine(expected, "DestType=\"Table\"\r\n", "DestType='quoted'\r\n");
-    EXPECT_EQ(FileBytes(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_EQ(ini.ReadString(u"Load"_s, u"DestType"_s, QString()), u"quoted"_s);
 
     // The key of the first [Load] section is the one written.
     ini.WriteInteger(u"Load"_s, u"ConvertType"_s, -5);
     expected = ReplaceLine(expected, "ConvertType=TableToTable\r\n", "ConvertType=-5\r\n");
-    EXPECT_EQ(FileBytes(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST_F(MyIniFileTest, AddsAMissingKeyAfterTheLastKeyOfItsSection) {
     const QString path = CopyFixture(u"windows_session.ini"_s);
-    const QByteArray original = FileBytes(path);
+    const QByteArray original = ReadBytes(path);
     TMyIniFile ini(path);
 
     ini.WriteString(u"load"_s, u"ErrorsToAllow"_s, u"50"_s);
@@ -201,7 +189,7 @@ TEST_F(MyIniFileTest, AddsAMissingKeyAfterTheLastKeyOfItsSection) {
         ReplaceLine(original, "NegFlag=-1\r\n", "NegFlag=-1\r\nErrorsToAllow=50\r\n");
     expected =
         ReplaceLine(expected, "DBType=Oracle\r\n", "DBType=Oracle\r\nDirect=1\r\nPooled=0\r\n");
-    EXPECT_EQ(FileBytes(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_EQ(ini.ReadInteger(u"Load"_s, u"ErrorsToAllow"_s, 0), 50);
     EXPECT_TRUE(ini.ReadBool(u"SourceDB"_s, u"Direct"_s, false));
     EXPECT_FALSE(ini.ReadBool(u"SourceDB"_s, u"Pooled"_s, true));
@@ -211,14 +199,14 @@ TEST_F(MyIniFileTest, AddsAKeyToASectionWithoutKeysRightAfterItsHeader) {
     const QString path = dir_.filePath(u"bare.ini"_s);
     WriteBytes(path, "[Load]\r\n; note\r\n\r\n[Other]\r\nA=1\r\n");
     TMyIniFile(path).WriteString(u"Load"_s, u"K"_s, u"v"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("[Load]\r\nK=v\r\n; note\r\n\r\n[Other]\r\nA=1\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[Load]\r\nK=v\r\n; note\r\n\r\n[Other]\r\nA=1\r\n"));
 }
 
 TEST_F(MyIniFileTest, AppendsAMissingSectionAtTheEnd) {
     const QString path = CopyFixture(u"windows_session.ini"_s);
-    const QByteArray original = FileBytes(path);
+    const QByteArray original = ReadBytes(path);
     TMyIniFile(path).WriteString(u"TargetDB"_s, u"DBType"_s, u"DB2"_s);
-    EXPECT_EQ(FileBytes(path), original + "[TargetDB]\r\nDBType=DB2\r\n");
+    EXPECT_EQ(ReadBytes(path), original + "[TargetDB]\r\nDBType=DB2\r\n");
 }
 
 TEST_F(MyIniFileTest, NewFileIsUtf8WithoutBomAndCrLf) {
@@ -226,7 +214,7 @@ TEST_F(MyIniFileTest, NewFileIsUtf8WithoutBomAndCrLf) {
     TMyIniFile ini(path);
     ini.WriteString(u"Load"_s, u"DestTable"_s, u"café"_s);
     ini.WriteString(u"Load"_s, u"ConvertType"_s, u"TableToTable"_s);
-    EXPECT_EQ(FileBytes(path),
+    EXPECT_EQ(ReadBytes(path),
               QByteArray("[Load]\r\nDestTable=caf\xC3\xA9\r\nConvertType=TableToTable\r\n"));
 }
 
@@ -234,14 +222,14 @@ TEST_F(MyIniFileTest, FileMadeByTheSaveDialogGetsItsSectionAfterTheEmptyLine) {
     const QString path = dir_.filePath(u"dialog.ini"_s);
     WriteBytes(path, "\r\n");
     TMyIniFile(path).WriteString(u"Load"_s, u"ConvertType"_s, u"QueryToTable"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("\r\n[Load]\r\nConvertType=QueryToTable\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("\r\n[Load]\r\nConvertType=QueryToTable\r\n"));
 }
 
 TEST_F(MyIniFileTest, WritingEndsEveryLineWithCrLf) {
     const QString path = dir_.filePath(u"unix.ini"_s);
     WriteBytes(path, "[Load]\nA=1\rB=2");
     TMyIniFile(path).WriteString(u"Load"_s, u"A"_s, u"3"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("[Load]\r\nA=3\r\nB=2\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[Load]\r\nA=3\r\nB=2\r\n"));
 }
 
 TEST_F(MyIniFileTest, KeepsTheEncodingOfTheFile) {
@@ -251,12 +239,12 @@ TEST_F(MyIniFileTest, KeepsTheEncodingOfTheFile) {
     WriteTextFile(utf16, u"[Load]\r\nDestTable=café\r\n"_s, TextEncoding::Utf16LE);
 
     TMyIniFile(bom).WriteString(u"Load"_s, u"DestTable"_s, u"naïve"_s);
-    EXPECT_EQ(FileBytes(bom), QByteArray("\xEF\xBB\xBF[Load]\r\nLogFile=/tmp/caf\xC3\xA9.log\r\n"
+    EXPECT_EQ(ReadBytes(bom), QByteArray("\xEF\xBB\xBF[Load]\r\nLogFile=/tmp/caf\xC3\xA9.log\r\n"
                                          "DestTable=na\xC3\xAFve\r\n"));
 
     // Every other byte stays; characters the code page lacks become '?'.
     TMyIniFile(cp1252).WriteString(u"Load"_s, u"Owner"_s, u"Zoë € 中"_s);
-    EXPECT_EQ(FileBytes(cp1252),
+    EXPECT_EQ(ReadBytes(cp1252),
               QByteArray("[Load]\r\nDestTable=caf\xE9\r\nPrice=\x80 5\r\nOwner=Zo\xEB \x80 ?\r\n"));
     EXPECT_EQ(TMyIniFile(cp1252).ReadString(u"Load"_s, u"Price"_s, QString()), u"€ 5"_s);
 
@@ -289,7 +277,7 @@ TEST_F(MyIniFileTest, RefusedWriteRaisesUnableToWrite) {
             EXPECT_EQ(e.Message(), u"Unable to write to "_s + path);
         }
     }
-    EXPECT_EQ(FileBytes(plainFile), QByteArray("not a folder"));
+    EXPECT_EQ(ReadBytes(plainFile), QByteArray("not a folder"));
 }
 
 TEST_F(MyIniFileTest, ReadOnlyFileRaisesUnableToWriteAndStaysUnchanged) {
@@ -298,7 +286,7 @@ TEST_F(MyIniFileTest, ReadOnlyFileRaisesUnableToWriteAndStaysUnchanged) {
     }
     const QString path = CopyFixture(u"windows_session.ini"_s);
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    const QByteArray original = FileBytes(path);
+    const QByteArray original = ReadBytes(path);
     TMyIniFile ini(path);
     try {
         ini.WriteString(u"Load"_s, u"ConvertType"_s, u"QueryToTable"_s);
@@ -306,7 +294,7 @@ TEST_F(MyIniFileTest, ReadOnlyFileRaisesUnableToWriteAndStaysUnchanged) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), u"Unable to write to "_s + path);
     }
-    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(ReadBytes(path), original);
 }
 
 TEST_F(MyIniFileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
@@ -341,7 +329,7 @@ TEST_F(MyIniFileTest, ReadsComeFromOneParseAndWritesStartFromTheFileOnDisk) {
     // reads after the write see the file as written.
     WriteBytes(path, "[Load]\r\nA=2\r\nB=y\r\n");
     ini.WriteString(u"Load"_s, u"C"_s, u"3"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("[Load]\r\nA=2\r\nB=y\r\nC=3\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[Load]\r\nA=2\r\nB=y\r\nC=3\r\n"));
     const quint64 afterWrite = TMyIniFile::ParseCount();
     EXPECT_EQ(ini.ReadString(u"Load"_s, u"B"_s, QString()), u"y"_s);
     EXPECT_EQ(ini.ReadString(u"Load"_s, u"C"_s, QString()), u"3"_s);
@@ -361,19 +349,19 @@ TEST_F(MyIniFileTest, DeleteKeyAndEraseSection) {
     TMyIniFile ini(path);
 
     ini.DeleteKey(u"LOAD"_s, u"a"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("; head\r\n[Load]\r\nB=2\r\n\r\n[SourceDB]\r\nX=1\r\n"
+    EXPECT_EQ(ReadBytes(path), QByteArray("; head\r\n[Load]\r\nB=2\r\n\r\n[SourceDB]\r\nX=1\r\n"
                                           "[load]\r\nA=4\r\n[TargetDB]\r\nY=2\r\n"));
     EXPECT_FALSE(ini.ValueExists(u"Load"_s, u"A"_s));
 
     ini.EraseSection(u"load"_s);
-    EXPECT_EQ(FileBytes(path), QByteArray("; head\r\n[SourceDB]\r\nX=1\r\n[TargetDB]\r\nY=2\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("; head\r\n[SourceDB]\r\nX=1\r\n[TargetDB]\r\nY=2\r\n"));
     EXPECT_FALSE(ini.SectionExists(u"Load"_s));
 
     // Nothing to remove: the file is left alone.
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = ReadBytes(path);
     ini.DeleteKey(u"SourceDB"_s, u"Missing"_s);
     ini.EraseSection(u"Missing"_s);
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 } // namespace

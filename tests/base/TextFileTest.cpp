@@ -1,6 +1,7 @@
 #include "base/TextFile.h"
 
 #include "base/Exception.h"
+#include "support/TestSupport.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -8,10 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << text.toStdString();
-}
 
 using namespace Qt::StringLiterals;
 
@@ -24,17 +21,8 @@ static void PrintTo(TextEncoding encoding, std::ostream* os) {
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 struct DecodeCase {
     const char* label;
@@ -156,7 +144,7 @@ TEST(TextFileTest, WrittenFileReadsBackWithItsEncoding) {
           TextEncoding::Windows1252}) {
         const QString path = dir.filePath(QStringLiteral("file%1.txt").arg(int(encoding)));
         WriteTextFile(path, text, encoding);
-        EXPECT_EQ(FileBytes(path), EncodeText(text, encoding));
+        EXPECT_EQ(ReadBytes(path), EncodeText(text, encoding));
         const TextFileContent content = ReadTextFile(path);
         EXPECT_EQ(content.Text, text);
         EXPECT_EQ(content.Encoding, encoding);
@@ -211,7 +199,7 @@ TEST(TextFileTest, WriteFailureCarriesTheErrorNumber) {
             EXPECT_EQ(e.ErrorCode(), c.error) << c.path.toStdString();
         }
     }
-    EXPECT_EQ(FileBytes(plainFile), QByteArray("x"));
+    EXPECT_EQ(ReadBytes(plainFile), QByteArray("x"));
 }
 
 TEST(TextFileTest, ReplacingAFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
@@ -225,7 +213,7 @@ TEST(TextFileTest, ReplacingAFileKeepsItsPermissionsAndLeavesNoTemporaryFile) {
 
     WriteTextFile(path, QStringLiteral("new\r\n"), TextEncoding::Utf8);
 
-    EXPECT_EQ(FileBytes(path), QByteArray("new\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("new\r\n"));
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, permissions & 0x7077);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("session.ini")});

@@ -172,14 +172,8 @@ TEST_F(DB2RegistryTest, RoundTripRegistryIniKeepsEveryField) {
     EXPECT_EQ(SettingsStore().GetValueNames(kDB2List + u"\\scott@db2host:50001:SAMPLE"_s).mid(11),
               (QStringList{u"Hostname"_s, u"Port"_s, u"Username"_s, u"Database"_s, u"Protocol"_s}));
 
-    TDB2DBLogonOption fromRegistry;
-    fromRegistry.LoadFromRegistry(u"scott@db2host:50001:SAMPLE"_s);
-    EXPECT_EQ(DB2Fields(fromRegistry), DB2Fields(option));
-    const QString file = dir.filePath(u"t.uld"_s);
-    fromRegistry.SaveToIni(file, u"TargetDB"_s);
-    TDB2DBLogonOption fromIni;
-    fromIni.LoadFromIni(file, u"TargetDB"_s);
-    EXPECT_EQ(DB2Fields(fromIni), DB2Fields(option));
+    test::ExpectRegistryAndIniCopiesEqual(option, u"scott@db2host:50001:SAMPLE"_s,
+                                          dir.filePath(u"t.uld"_s), u"TargetDB"_s, DB2Fields);
 }
 
 TEST_F(DB2RegistryTest, OlderLogonWithServerInsteadOfDatabase) {

@@ -87,6 +87,20 @@ inline QStringList CmdLineParams(const QString& text) {
     return params;
 }
 
+// Loads a logon saved under the name back from the registry, saves that copy into a section of
+// the file and loads it back from there: both copies must hold every field of the saved option.
+template <class Option, class Fields>
+void ExpectRegistryAndIniCopiesEqual(const Option& saved, const QString& name, const QString& file,
+                                     const QString& section, Fields fields) {
+    Option fromRegistry;
+    fromRegistry.LoadFromRegistry(name);
+    EXPECT_EQ(fields(fromRegistry), fields(saved));
+    fromRegistry.SaveToIni(file, section);
+    Option fromIni;
+    fromIni.LoadFromIni(file, section);
+    EXPECT_EQ(fields(fromIni), fields(saved));
+}
+
 // Fills the common fields with values that differ from every default.
 inline void FillCommonFields(TDBLogonOption& option) {
     option.SetUsername(QStringLiteral("scott"));

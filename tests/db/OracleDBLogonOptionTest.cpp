@@ -233,14 +233,8 @@ TEST_F(OracleRegistryTest, RoundTripRegistryIniKeepsEveryField) {
     option.SetMode(u"SYSOPER"_s);
     option.SaveToRegistry(u"scott@dbhost:1522:orcl"_s);
 
-    TOracleDBLogonOption fromRegistry;
-    fromRegistry.LoadFromRegistry(u"scott@dbhost:1522:orcl"_s);
-    EXPECT_EQ(OracleFields(fromRegistry), OracleFields(option));
-    const QString file = dir.filePath(u"s.uld"_s);
-    fromRegistry.SaveToIni(file, u"SourceDB"_s);
-    TOracleDBLogonOption fromIni;
-    fromIni.LoadFromIni(file, u"SourceDB"_s);
-    EXPECT_EQ(OracleFields(fromIni), OracleFields(option));
+    test::ExpectRegistryAndIniCopiesEqual(option, u"scott@dbhost:1522:orcl"_s,
+                                          dir.filePath(u"s.uld"_s), u"SourceDB"_s, OracleFields);
 }
 
 TEST(OracleDBLogonOptionTest, ConnectErrorHintWithoutClient) {

@@ -204,20 +204,14 @@ TEST_F(PostgresRegistryTest, RoundTripRegistryIniKeepsEveryFieldAndEnciphersPass
               (QStringList{u"Hostname"_s, u"Port"_s, u"Username"_s, u"Database"_s, u"SSLMode"_s}));
     EXPECT_EQ(option.GetRecentLogons(), QStringList{name});
 
-    TPostgresDBLogonOption fromRegistry;
-    fromRegistry.LoadFromRegistry(name);
-    EXPECT_EQ(PostgresFields(fromRegistry), PostgresFields(option));
     const QString file = dir.filePath(u"t.uld"_s);
-    fromRegistry.SaveToIni(file, u"TargetDB"_s);
+    test::ExpectRegistryAndIniCopiesEqual(option, name, file, u"TargetDB"_s, PostgresFields);
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_TRUE(text.contains("DBType=PostgreSQL")) << text.toStdString();
     EXPECT_FALSE(text.contains("tiger 9 chars")) << text.toStdString();
     EXPECT_FALSE(text.contains("ssh-secret")) << text.toStdString();
-    TPostgresDBLogonOption fromIni;
-    fromIni.LoadFromIni(file, u"TargetDB"_s);
-    EXPECT_EQ(PostgresFields(fromIni), PostgresFields(option));
 
     // A section without a port reads the default port.
     test::WriteBytes(file, "[SourceDB]\r\nHostname=h\r\nDatabase=d\r\n");

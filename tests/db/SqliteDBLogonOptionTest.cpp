@@ -129,14 +129,9 @@ TEST_F(SqliteRegistryTest, RoundTripRegistryIniKeepsEveryField) {
                   .mid(11),
               (QStringList{u"Username"_s, u"Database"_s}));
 
-    TSqliteDBLogonOption fromRegistry;
-    fromRegistry.LoadFromRegistry(u"scott@/data/a.db"_s);
-    EXPECT_EQ(SqliteFields(fromRegistry), SqliteFields(option));
     const QString file = dir.filePath(u"s.uld"_s);
-    fromRegistry.SaveToIni(file, u"SourceDB"_s);
-    TSqliteDBLogonOption fromIni;
-    fromIni.LoadFromIni(file, u"SourceDB"_s);
-    EXPECT_EQ(SqliteFields(fromIni), SqliteFields(option));
+    test::ExpectRegistryAndIniCopiesEqual(option, u"scott@/data/a.db"_s, file, u"SourceDB"_s,
+                                          SqliteFields);
     EXPECT_EQ(TMyIniFile(file).ReadString(u"SourceDB"_s, u"DBType"_s, QString()), u"SQLite"_s);
 }
 

@@ -179,7 +179,7 @@ int Query::FieldCount() const {
 
 const access::Field& Query::Field(int index) const {
     if (index < 0 || index >= FieldCount()) {
-        throw Exception(QStringLiteral("access::Field index %1 out of bounds").arg(index));
+        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(index));
     }
     return cursor_->Fields()[index];
 }
@@ -244,7 +244,7 @@ CellView Query::CellOf(int field) const {
         throw Exception(QStringLiteral("Query is not active"));
     }
     if (field < 0 || field >= FieldCount()) {
-        throw Exception(QStringLiteral("access::Field index %1 out of bounds").arg(field));
+        throw Exception(QStringLiteral("Field index %1 out of bounds").arg(field));
     }
     if (eof_) {
         return {};

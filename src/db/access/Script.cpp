@@ -47,11 +47,6 @@ QString Script::ExpandedSql() const {
     return macros_.isEmpty() ? sql_ : SqlParams::ExpandMacros(sql_, macros_);
 }
 
-QList<StatementText> Script::Statements() const {
-    const QString provider = connection_ ? connection_->ProviderName() : QString();
-    return ScriptSplitter::Split(ExpandedSql(), ScriptSplitter::RulesOf(provider));
-}
-
 bool Script::Execute() {
     if (!connection_) {
         throw Exception(QStringLiteral("Script has no connection"));

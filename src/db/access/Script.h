@@ -66,9 +66,6 @@ public:
     Query& DataSet() { return *dataSet_; }
     void SetDataSet(Query* query);
 
-    // The statements the text splits into on this connection's kind.
-    QList<StatementText> Statements() const;
-
     // Runs the script; true when every statement succeeded. Raises ScriptError on a failure
     // the error handler does not take (statements before it stay done).
     bool Execute();

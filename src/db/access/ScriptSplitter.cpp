@@ -32,9 +32,10 @@ bool IsSlashLine(const QString& script, const SqlToken& token) {
     return after >= script.size() || script[after] == QLatin1Char('\n');
 }
 
-// CREATE [OR REPLACE] [EDITIONABLE|NONEDITIONABLE|EDITIONING|TEMP|TEMPORARY] followed by a unit
-// kind: the statement holds a routine or trigger whose body may be a block.
-bool IsCreateUnit(const QStringList& words) {
+// CREATE [OR REPLACE] [modifier] followed by one of the unit kinds: the statement holds a
+// routine or trigger whose body may be a block.
+bool IsCreateUnit(const QStringList& words, const QStringList& modifiers,
+                  const QStringList& units) {
     if (words.isEmpty() || words[0] != QLatin1String("CREATE")) {
         return false;
     }
@@ -43,17 +44,22 @@ bool IsCreateUnit(const QStringList& words) {
         words[i + 1] == QLatin1String("REPLACE")) {
         i += 2;
     }
-    static const QStringList modifiers = {
-        QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
-        QStringLiteral("EDITIONING"), QStringLiteral("TEMP"), QStringLiteral("TEMPORARY")};
     if (i < words.size() && modifiers.contains(words[i])) {
         ++i;
     }
+    return i < words.size() && units.contains(words[i]);
+}
+
+// Under semicolon rules: also the temporary triggers and the methods of other databases.
+bool IsCreateUnit(const QStringList& words) {
+    static const QStringList modifiers = {
+        QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
+        QStringLiteral("EDITIONING"), QStringLiteral("TEMP"), QStringLiteral("TEMPORARY")};
     static const QStringList units = {QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"),
                                       QStringLiteral("PACKAGE"),  QStringLiteral("TRIGGER"),
                                       QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),
                                       QStringLiteral("JAVA"),     QStringLiteral("METHOD")};
-    return i < words.size() && units.contains(words[i]);
+    return IsCreateUnit(words, modifiers, units);
 }
 
 bool IsOraclePlSqlUnit(const QStringList& words) {
@@ -63,25 +69,14 @@ bool IsOraclePlSqlUnit(const QStringList& words) {
     if (words[0] == QLatin1String("DECLARE") || words[0] == QLatin1String("BEGIN")) {
         return true;
     }
-    if (words[0] != QLatin1String("CREATE")) {
-        return false;
-    }
-    qsizetype i = 1;
-    if (i + 1 < words.size() && words[i] == QLatin1String("OR") &&
-        words[i + 1] == QLatin1String("REPLACE")) {
-        i += 2;
-    }
     static const QStringList editions = {QStringLiteral("EDITIONABLE"),
                                          QStringLiteral("NONEDITIONABLE"),
                                          QStringLiteral("EDITIONING")};
-    if (i < words.size() && editions.contains(words[i])) {
-        ++i;
-    }
     static const QStringList units = {QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"),
                                       QStringLiteral("PACKAGE"),  QStringLiteral("TRIGGER"),
                                       QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),
                                       QStringLiteral("JAVA")};
-    return i < words.size() && units.contains(words[i]);
+    return IsCreateUnit(words, editions, units);
 }
 
 } // namespace

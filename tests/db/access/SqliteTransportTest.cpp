@@ -1,3 +1,4 @@
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
@@ -45,6 +46,32 @@ TEST_F(SqliteTransportTest, QueryRefusesASecondStatement) {
     EXPECT_THROW(query.Execute(), access::DbError);
     query.SetSQL(QStringLiteral("insert into t values (1); -- trailing comment only\n"));
     EXPECT_EQ(query.Execute(), 1);
+}
+
+TEST_F(SqliteTransportTest, IndexesOutOfBoundsNameTheIndex) {
+    access::Connection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(QStringLiteral(":memory:"));
+    connection.Open();
+    access::Query query(&connection);
+    query.SetSQL(QStringLiteral("select :A, 2"));
+    const auto messageOf = [](const auto& call) {
+        try {
+            call();
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_EQ(messageOf([&] { query.Param(1); }),
+              QStringLiteral("Parameter index 1 out of bounds"));
+    EXPECT_EQ(messageOf([&] { query.ParamByName(QStringLiteral("B")); }),
+              QStringLiteral("Parameter 'B' not found"));
+    query.ParamByName(QStringLiteral("a")).SetAsString(QStringLiteral("x"));
+    query.Open();
+    EXPECT_EQ(messageOf([&] { query.Field(2); }), QStringLiteral("Field index 2 out of bounds"));
+    EXPECT_EQ(messageOf([&] { query.AsString(-1); }),
+              QStringLiteral("Field index -1 out of bounds"));
+    EXPECT_EQ(query.AsString(0), QStringLiteral("x"));
 }
 
 TEST_F(SqliteTransportTest, ExpressionColumnsTakeTheTypeOfTheirValue) {
