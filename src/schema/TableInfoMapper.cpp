@@ -21,9 +21,10 @@ void Debug(const QString& text) {
     TLog::GetLogger().Debug(text);
 }
 
-// The whole text matches the pattern, letter case ignored.
+// The whole text matches the pattern, letter case ignored. The pattern is grouped, so that each
+// of its alternatives has to match all of the text.
 QRegularExpression WholeText(const QString& pattern) {
-    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
+    return QRegularExpression(QStringLiteral("^(?:") + pattern + QStringLiteral(")$"),
                               QRegularExpression::CaseInsensitiveOption);
 }
 

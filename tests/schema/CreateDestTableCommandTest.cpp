@@ -92,6 +92,11 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
         {"varchar2(36)", "sys_guid()", ""},
         {"number(10,0)", "my_seq.nextval", ""},
         {"varchar2(30)", "user", ""},
+        // An expression that only begins or ends like a current date or a yes/no word is
+        // another expression, not that value.
+        {"date", "current_date + 1", ""},
+        {"varchar2(20)", "true_value()", ""},
+        {"varchar2(20)", "is_false", ""},
         {"number(10,0)", " NULL ", ""},
         {"varchar2(50)", "null", ""},
         {"number(10,0)", "5", "5"},
