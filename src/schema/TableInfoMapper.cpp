@@ -50,20 +50,6 @@ QString Unquote(const QString& value) {
     return result;
 }
 
-// The precision of "decimal(p,s)": the number before ",", 0 when it is none.
-int DecimalPrecision(const QString& type) {
-    const qsizetype open = type.indexOf(QLatin1Char('('));
-    const qsizetype comma = type.indexOf(QLatin1Char(','), open + 1);
-    const qsizetype close = type.indexOf(QLatin1Char(')'), open + 1);
-    if (open < 0) {
-        return 0;
-    }
-    const qsizetype end = comma >= 0 ? comma : close;
-    bool ok = false;
-    const int precision = type.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
-    return ok ? precision : 0;
-}
-
 } // namespace
 
 DefaultKind ClassifyDefault(const QString& value) {
@@ -243,12 +229,6 @@ void TTableInfoMapper::AdjustTypes(TTableInfo& info) const {
     for (const QString& column : info.Columns()) {
         const QString type = info.TypeOf(column);
         QString adjusted = type;
-        // DB2 decimals hold at most 31 digits; a decimal float keeps 34 exactly, where a double
-        // would round every value past 15 digits.
-        if (destKind_ == kDB2 && type.contains(QLatin1String("decimal(")) &&
-            DecimalPrecision(type) >= 32) {
-            adjusted = QStringLiteral("decfloat(34)");
-        }
         if (info.IsIdentity(column) && adjusted == QLatin1String("numeric(18,0)")) {
             adjusted = QStringLiteral("bigint");
         }

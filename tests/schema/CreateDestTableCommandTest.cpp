@@ -119,6 +119,21 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
     }
 }
 
+// DB2 decimals hold at most 31 digits: a wider one becomes a decimal float, which keeps 34.
+TEST(TableInfoMapperTest, DecimalsWiderThanDB2TakesBecomeDecimalFloats) {
+    RegisterDatabaseKinds();
+    TTableInfo info;
+    const QStringList types = {u"numeric(40,2)"_s, u"numeric(32)"_s, u"numeric(31,2)"_s};
+    for (int i = 0; i < types.size(); ++i) {
+        info.Columns().append(u"C%1"_s.arg(i));
+        info.Types().SetValue(u"C%1"_s.arg(i), types[i]);
+    }
+    TTableInfoMapper mapper;
+    mapper.MapDescription(info, u"PostgreSQL"_s, u"DB2"_s);
+    EXPECT_EQ(info.Types().ToText(),
+              u"C0=decfloat(34)\r\nC1=decfloat(34)\r\nC2=decimal(31,2)\r\n"_s);
+}
+
 TEST(TableInfoMapperTest, IndexesDB2CannotBuildAreDropped) {
     RegisterDatabaseKinds();
     TTableInfo info = OracleDescription({{u"WIDE"_s, u"varchar2(2000)"_s},
