@@ -12,18 +12,33 @@ namespace tarnwell {
 
 namespace {
 
-bool IsBooleanWord(QStringView word) {
+// The text equals the lower-case word in any letter case, compared without a lower-case copy.
+bool EqualsLowerWord(QStringView text, QStringView word) {
+    if (text.size() != word.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].toLower() != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The yes/no words, trimmed text in any letter case.
+bool IsBooleanWord(QStringView text) {
     static const QStringView words[] = {u"true", u"false", u"y", u"n", u"yes", u"no", u"是", u"否"};
-    for (const QStringView candidate : words) {
-        if (word == candidate) {
+    for (const QStringView word : words) {
+        if (EqualsLowerWord(text, word)) {
             return true;
         }
     }
     return false;
 }
 
-bool IsTrueWord(QStringView word) {
-    return word == u"true" || word == u"y" || word == u"yes" || word == u"是";
+bool IsTrueWord(QStringView text) {
+    return EqualsLowerWord(text, u"true") || EqualsLowerWord(text, u"y") ||
+           EqualsLowerWord(text, u"yes") || text == u"是";
 }
 
 // A plain decimal number (see IsPlainDecimalNumber) with a digit other than 0 before its
@@ -38,10 +53,6 @@ bool IsNonZeroDecimal(QStringView number) {
         }
     }
     return false;
-}
-
-QString TrimmedLower(const QString& text) {
-    return TrimmedText(text).toLower();
 }
 
 bool IsUpperHexText(const QString& text) {
@@ -173,7 +184,7 @@ TNumberFormat TNumberFormatParser::DetectFormat(const QString& text) const {
         return TNumberFormat::nfNethedland;
     }
     const QStringView trimmed = TrimBlanksAndControls(text);
-    if (IsBooleanWord(TrimmedLower(text))) {
+    if (IsBooleanWord(trimmed)) {
         return TNumberFormat::nfBoolean;
     }
     if (IsUpperHexText(text)) {
@@ -199,7 +210,8 @@ QString TNumberFormatParser::FormatNumber(const QString& text, TNumberFormat for
         result = NormalizedCommaDecimal(text);
         break;
     case TNumberFormat::nfBoolean:
-        result = IsTrueWord(TrimmedLower(text)) ? QStringLiteral("1") : QStringLiteral("0");
+        result =
+            IsTrueWord(TrimBlanksAndControls(text)) ? QStringLiteral("1") : QStringLiteral("0");
         break;
     case TNumberFormat::nfHex:
         result = HexToDecimal(text);
@@ -229,9 +241,8 @@ std::optional<bool> TNumberFormatParser::ReadBoolean(const QString& text) const 
     if (IsEmptyValue(trimmed) || IsNullWord(trimmed)) {
         return std::nullopt;
     }
-    const QString lower = trimmed.toLower();
-    if (IsBooleanWord(lower)) {
-        return IsTrueWord(lower);
+    if (IsBooleanWord(trimmed)) {
+        return IsTrueWord(trimmed);
     }
     if (IsPlainDecimalNumber(trimmed)) {
         return IsNonZeroDecimal(trimmed);

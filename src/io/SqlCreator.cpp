@@ -103,6 +103,8 @@ void TSqlCreator::Prepare() {
         nullTexts_.append(struct_->NullTexts().Value(column));
         dateFormats_.append(struct_->DateFormats().Value(column));
     }
+    currentDate_ = dialect_->GetCurrentDateFunction().toLower();
+    postgresBooleans_ = struct_->DBType().toLower().contains(QStringLiteral("postgres"));
     BuildExpressions();
 }
 
@@ -363,8 +365,7 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
         if (IsDateNullToken(t)) {
             return {kNull, true};
         }
-        const QString now = dialect_->GetCurrentDateFunction();
-        if (!now.isEmpty() && t == now.toLower()) {
+        if (!currentDate_.isEmpty() && t == currentDate_) {
             return {t, true};
         }
         return {Quoted(ConvertDateValue(column, flat)), false};
@@ -375,7 +376,7 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
         if (!flag) {
             return {kNull, false};
         }
-        if (struct_->DBType().toLower().contains(QStringLiteral("postgres"))) {
+        if (postgresBooleans_) {
             return {*flag ? QStringLiteral("True") : QStringLiteral("False"), false};
         }
         return {*flag ? QStringLiteral("1") : QStringLiteral("0"), false};

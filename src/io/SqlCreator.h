@@ -128,6 +128,10 @@ private:
     // Per column, noted by Prepare: its null text and its date format.
     QStringList nullTexts_;
     QStringList dateFormats_;
+    // Also noted by Prepare: the dialect's current-date function in lower case, and whether
+    // booleans are written as True/False (PostgreSQL) rather than 1/0.
+    QString currentDate_;
+    bool postgresBooleans_ = false;
     bool binaryLob_ = false;
 };
 

@@ -21,6 +21,10 @@ namespace tarnwell {
 
 namespace {
 
+// The date values of a failed row are logged only for the first rows, so later rows need not
+// collect them.
+constexpr int kLastDateLogRow = 20;
+
 QByteArray Utf16LittleEndian(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
@@ -79,7 +83,6 @@ bool TOneByOneExecutor::UsesTransaction() const {
 void TOneByOneExecutor::Prepare() {
     dateLog_.clear();
     access::Connection* connection = query_->Connection();
-    provider_ = connection->ProviderName().toLower();
     commitInterval_ = dialect_->GetCommitInterval();
     useUnicode_ = ReadBoolText(connection->SpecificOption(QStringLiteral("UseUnicode")), false);
     transaction_.reset(); // a transaction an earlier Prepare left open is rolled back
@@ -123,9 +126,9 @@ void TOneByOneExecutor::SetNull(int /*row*/, int column) {
     bound_[column] = 1;
 }
 
-void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString& text) {
+void TOneByOneExecutor::SetValue(int row, int column, const QString& text) {
     try {
-        BindValue(column, text);
+        BindValue(row, column, text);
         bound_[column] = 1;
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error, QStringLiteral("TOneByOneExecutor.SetValue ") +
@@ -142,10 +145,9 @@ QString TOneByOneExecutor::NumberText(int column, const QString& text) {
     return creator_->ParseNumber(column, InsideParentheses(value), QStringLiteral("DB")).trimmed();
 }
 
-void TOneByOneExecutor::BindValue(int column, const QString& text) {
+void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
     access::Param& param = *params_[column];
     const TFieldType type = fieldTypes_[column];
-    const QString& name = fieldNames_->at(column);
     param.Clear();
     if (TNumberFormatParser::IsNullWord(text) || creator_->MatchesNullText(column, text)) {
         param.SetDataType(type);
@@ -227,7 +229,10 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
     case ftTimeStamp:
     case ftTimeStampOffset: {
         const QString value = text.trimmed();
-        dateLog_ += name + QStringLiteral("=>\"") + value + QStringLiteral("\"    ");
+        if (row <= kLastDateLogRow) {
+            dateLog_ +=
+                fieldNames_->at(column) + QStringLiteral("=>\"") + value + QStringLiteral("\"    ");
+        }
         if (TSqlCreator::IsDateNullToken(value)) {
             param.SetDataType(type);
         } else {
@@ -246,7 +251,6 @@ void TOneByOneExecutor::BindValue(int column, const QString& text) {
 }
 
 void TOneByOneExecutor::Write(int row) {
-    currentRow_ = row;
     for (size_t i = 0; i < params_.size(); ++i) {
         if (bound_[i] == 0) {
             params_[i]->Clear();
@@ -256,7 +260,7 @@ void TOneByOneExecutor::Write(int row) {
     try {
         query_->Execute();
     } catch (const std::exception& error) {
-        if (row <= 20 && !dateLog_.isEmpty()) {
+        if (row <= kLastDateLogRow && !dateLog_.isEmpty()) {
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dateLog_);
         }
         dateLog_.clear();

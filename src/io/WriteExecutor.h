@@ -58,7 +58,7 @@ public:
     void SetNull(int row, int column) override;
 
 private:
-    void BindValue(int column, const QString& text);
+    void BindValue(int row, int column, const QString& text);
     // The number text of a numeric value; empty for a value that stands for NULL.
     QString NumberText(int column, const QString& text);
     bool UsesTransaction() const;
@@ -66,14 +66,13 @@ private:
     std::unique_ptr<TDBHelper> dialect_;
     std::unique_ptr<access::TransactionGuard> transaction_;
     int commitInterval_ = 1000;
-    int currentRow_ = 0;
-    QString provider_;
     bool useUnicode_ = false;
     std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;
     // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
     // no value of an earlier row is ever written again.
     std::vector<char> bound_;
+    // The date values of the current row, collected for the error log of the first rows only.
     QString dateLog_;
 };
 

@@ -42,10 +42,6 @@ public:
     QString CreateFromColumns(const QString& destSchema, const QString& destTable,
                               const QStringList& columns);
 
-    TTableCreator& Creator() const { return *creator_; }
-    // The description the last creation was built from; null before the first.
-    const TTableInfo* LastTableInfo() const { return tableInfo_.get(); }
-
 private:
     TSqlExecutor* executor_;
     std::unique_ptr<TTableCreator> creator_;

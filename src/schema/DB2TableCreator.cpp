@@ -4,52 +4,27 @@
 
 namespace tarnwell {
 
-namespace {
-
-bool IsNumericType(const QString& type) {
-    static const char* const prefixes[] = {"smallint", "integer",  "int",  "bigint", "decimal",
-                                           "numeric",  "decfloat", "real", "double", "float"};
-    for (const char* prefix : prefixes) {
-        if (type.startsWith(QLatin1String(prefix))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 std::unique_ptr<TDBHelper> TDB2TableCreator::CreateDialect() const {
     return std::make_unique<TDB2DBHelper>();
 }
 
-QString TDB2TableCreator::GetDefaultClause() const {
-    const QString type = FieldInfo().Type().trimmed().toLower();
-    const QString value = FieldInfo().DefaultValue();
-    if (CurrentValueOf(value) != CurrentValue::None) {
-        if (type.startsWith(QLatin1String("timestamp"))) {
-            return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
-        }
-        if (type == QLatin1String("date")) {
-            return QStringLiteral(" DEFAULT CURRENT_DATE ");
-        }
-        if (type == QLatin1String("time")) {
-            return QStringLiteral(" DEFAULT CURRENT_TIME ");
-        }
-        return QString(); // no current date or time fits any other type
+QString TDB2TableCreator::CurrentValueExpression(const QString& type,
+                                                 CurrentValue /*which*/) const {
+    if (type.startsWith(QLatin1String("timestamp"))) {
+        return QStringLiteral("CURRENT_TIMESTAMP");
     }
-    if (type == QLatin1String("smallint")) {
-        if (value.toLower() == QLatin1String("false")) {
-            return QStringLiteral(" DEFAULT 0 ");
-        }
-        if (value.toLower() == QLatin1String("true")) {
-            return QStringLiteral(" DEFAULT 1 ");
-        }
+    if (type == QLatin1String("date")) {
+        return QStringLiteral("CURRENT_DATE");
     }
-    if (IsNumericType(type) && IsNumberText(value)) {
-        return QStringLiteral(" DEFAULT ") + value + QLatin1Char(' ');
+    if (type == QLatin1String("time")) {
+        return QStringLiteral("CURRENT_TIME");
     }
-    return LiteralDefault(value);
+    return QString();
+}
+
+bool TDB2TableCreator::IsNumericType(const QString& type) const {
+    return StartsWithAny(type, {"smallint", "integer", "int", "bigint", "decimal", "numeric",
+                                "decfloat", "real", "double", "float"});
 }
 
 void TDB2TableCreator::FillTypeList() {

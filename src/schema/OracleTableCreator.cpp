@@ -8,31 +8,19 @@ std::unique_ptr<TDBHelper> TOracleTableCreator::CreateDialect() const {
     return std::make_unique<TOracleDBHelper>();
 }
 
-QString TOracleTableCreator::GetDefaultClause() const {
-    const QString type = FieldInfo().Type().trimmed().toLower();
-    const QString value = FieldInfo().DefaultValue();
-    if (CurrentValueOf(value) != CurrentValue::None) {
-        if (type == QLatin1String("date")) {
-            return QStringLiteral(" DEFAULT sysdate ");
-        }
-        if (type.contains(QLatin1String("timestamp"))) {
-            return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
-        }
-        return QString(); // no current date or time fits any other type
+QString TOracleTableCreator::CurrentValueExpression(const QString& type,
+                                                    CurrentValue /*which*/) const {
+    if (type == QLatin1String("date")) {
+        return QStringLiteral("sysdate");
     }
-    if (type == QLatin1String("number(1)")) {
-        if (value.toLower() == QLatin1String("false")) {
-            return QStringLiteral(" DEFAULT 0 ");
-        }
-        if (value.toLower() == QLatin1String("true")) {
-            return QStringLiteral(" DEFAULT 1 ");
-        }
+    if (type.contains(QLatin1String("timestamp"))) {
+        return QStringLiteral("CURRENT_TIMESTAMP");
     }
-    if ((type.startsWith(QLatin1String("number")) || type.startsWith(QLatin1String("binary_"))) &&
-        IsNumberText(value)) {
-        return QStringLiteral(" DEFAULT ") + value + QLatin1Char(' ');
-    }
-    return LiteralDefault(value);
+    return QString();
+}
+
+bool TOracleTableCreator::IsNumericType(const QString& type) const {
+    return StartsWithAny(type, {"number", "binary_"});
 }
 
 void TOracleTableCreator::FillTypeList() {

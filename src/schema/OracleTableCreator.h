@@ -10,7 +10,9 @@ public:
     TOracleTableCreator() { Init(); }
 
     std::unique_ptr<TDBHelper> CreateDialect() const override;
-    QString GetDefaultClause() const override;
+    QString CurrentValueExpression(const QString& type, CurrentValue which) const override;
+    bool IsFlagType(const QString& type) const override { return type == u"number(1)"; }
+    bool IsNumericType(const QString& type) const override;
     QString GetIdentityClause() const override { return QString(); }
     bool IndexNamesPerTable() const override { return false; }
     void FillTypeList() override;

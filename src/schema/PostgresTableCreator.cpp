@@ -4,60 +4,42 @@
 
 namespace tarnwell {
 
-namespace {
-
-bool StartsWithAny(const QString& type, std::initializer_list<const char*> prefixes) {
-    for (const char* prefix : prefixes) {
-        if (type.startsWith(QLatin1String(prefix))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsIntegerType(const QString& type) {
-    return StartsWithAny(type, {"smallint", "integer", "int", "bigint"});
-}
-
-bool IsNumericType(const QString& type) {
-    return IsIntegerType(type) ||
-           StartsWithAny(type, {"numeric", "decimal", "real", "double", "float"});
-}
-
-} // namespace
-
 std::unique_ptr<TDBHelper> TPostgresTableCreator::CreateDialect() const {
     return std::make_unique<TPostgresDBHelper>();
 }
 
-QString TPostgresTableCreator::GetDefaultClause() const {
-    const QString type = FieldInfo().Type().trimmed().toLower();
-    const QString value = FieldInfo().DefaultValue();
-    if (CurrentValueOf(value) != CurrentValue::None) {
-        if (type.startsWith(QLatin1String("timestamp"))) {
-            return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
-        }
-        if (type == QLatin1String("date")) {
-            return QStringLiteral(" DEFAULT CURRENT_DATE ");
-        }
-        if (type.startsWith(QLatin1String("time"))) {
-            return QStringLiteral(" DEFAULT LOCALTIME ");
-        }
-        return QString(); // no current date or time fits any other type
+QString TPostgresTableCreator::CurrentValueExpression(const QString& type,
+                                                      CurrentValue /*which*/) const {
+    if (type.startsWith(QLatin1String("timestamp"))) {
+        return QStringLiteral("CURRENT_TIMESTAMP");
     }
-    if (type.startsWith(QLatin1String("bool"))) {
-        const QString lower = value.trimmed().toLower();
-        if (lower == QLatin1String("false") || lower == QLatin1String("0")) {
-            return QStringLiteral(" DEFAULT FALSE ");
-        }
-        if (lower == QLatin1String("true") || lower == QLatin1String("1")) {
-            return QStringLiteral(" DEFAULT TRUE ");
-        }
+    if (type == QLatin1String("date")) {
+        return QStringLiteral("CURRENT_DATE");
     }
-    if (IsNumericType(type) && IsNumberText(value)) {
-        return QStringLiteral(" DEFAULT ") + value + QLatin1Char(' ');
+    if (type.startsWith(QLatin1String("time"))) {
+        return QStringLiteral("LOCALTIME");
     }
-    return LiteralDefault(value);
+    return QString();
+}
+
+std::optional<QString> TPostgresTableCreator::FlagLiteral(const QString& value) const {
+    const QString lower = value.trimmed().toLower();
+    if (lower == QLatin1String("false") || lower == QLatin1String("0")) {
+        return QStringLiteral("FALSE");
+    }
+    if (lower == QLatin1String("true") || lower == QLatin1String("1")) {
+        return QStringLiteral("TRUE");
+    }
+    return std::nullopt;
+}
+
+bool TPostgresTableCreator::IsIntegerType(const QString& type) {
+    return StartsWithAny(type, {"smallint", "integer", "int", "bigint"});
+}
+
+bool TPostgresTableCreator::IsNumericType(const QString& type) const {
+    return IsIntegerType(type) ||
+           StartsWithAny(type, {"numeric", "decimal", "real", "double", "float"});
 }
 
 QString TPostgresTableCreator::GetIdentityClause() const {

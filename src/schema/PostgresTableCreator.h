@@ -11,7 +11,11 @@ public:
     TPostgresTableCreator() { Init(); }
 
     std::unique_ptr<TDBHelper> CreateDialect() const override;
-    QString GetDefaultClause() const override;
+    QString CurrentValueExpression(const QString& type, CurrentValue which) const override;
+    bool IsFlagType(const QString& type) const override { return type.startsWith(u"bool"); }
+    // false/true and 0/1 as FALSE/TRUE.
+    std::optional<QString> FlagLiteral(const QString& value) const override;
+    bool IsNumericType(const QString& type) const override;
     // Only an integer column can be an identity column; any other type keeps its values as
     // loaded.
     QString GetIdentityClause() const override;
@@ -22,6 +26,9 @@ public:
     int MaxTableNameLength() const override { return 63; }
     int MaxFieldNameLength() const override { return 63; }
     bool SupportsIdentity() const override { return true; }
+
+private:
+    static bool IsIntegerType(const QString& type);
 };
 
 } // namespace tarnwell

@@ -8,28 +8,19 @@ std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateDialect() const {
     return std::make_unique<TSqliteDBHelper>();
 }
 
-QString TSqliteTableCreator::GetDefaultClause() const {
-    const QString type = FieldInfo().Type().trimmed().toLower();
-    const QString value = FieldInfo().DefaultValue();
-    switch (CurrentValueOf(value)) {
+QString TSqliteTableCreator::CurrentValueExpression(const QString& /*type*/,
+                                                    CurrentValue which) const {
+    switch (which) {
     case CurrentValue::Timestamp:
-        return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
+        return QStringLiteral("CURRENT_TIMESTAMP");
     case CurrentValue::Date:
-        return QStringLiteral(" DEFAULT CURRENT_DATE ");
+        return QStringLiteral("CURRENT_DATE");
     case CurrentValue::Time:
-        return QStringLiteral(" DEFAULT CURRENT_TIME ");
+        return QStringLiteral("CURRENT_TIME");
     case CurrentValue::None:
         break;
     }
-    if (type.contains(QLatin1String("bool"))) {
-        if (value.toLower() == QLatin1String("false")) {
-            return QStringLiteral(" DEFAULT 0 ");
-        }
-        if (value.toLower() == QLatin1String("true")) {
-            return QStringLiteral(" DEFAULT 1 ");
-        }
-    }
-    return LiteralDefault(value);
+    return QString();
 }
 
 void TSqliteTableCreator::FillTypeList() {

@@ -10,7 +10,11 @@ public:
     TSqliteTableCreator() { Init(); }
 
     std::unique_ptr<TDBHelper> CreateDialect() const override;
-    QString GetDefaultClause() const override;
+    // Every type takes the current date or time; numbers are written as text.
+    QString CurrentValueExpression(const QString& type, CurrentValue which) const override;
+    bool IsFlagType(const QString& type) const override {
+        return type.contains(QLatin1String("bool"));
+    }
     QString GetIdentityClause() const override { return QString(); }
     bool IndexNamesPerTable() const override { return false; }
     void FillTypeList() override;

@@ -15,10 +15,7 @@ namespace tarnwell {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-bool ContainsIgnoringCase(const QStringList& list, const QString& name) {
-    return list.contains(name, Qt::CaseInsensitive);
-}
+const QString kDefault = QStringLiteral(" DEFAULT ");
 
 } // namespace
 
@@ -63,14 +60,46 @@ QString TTableCreator::GetQualifiedTableName() const {
     return dialect_->QualifiedName(tableInfo_->Schema(), tableInfo_->TableName());
 }
 
-QString TTableCreator::LiteralDefault(const QString& value) const {
-    return QStringLiteral(" DEFAULT '") + dialect_->EscapeString(value) + QStringLiteral("' ");
-}
-
-bool TTableCreator::IsNumberText(const QString& value) {
+QString TTableCreator::GetDefaultClause() const {
+    const QString type = fieldInfo_.Type().trimmed().toLower();
+    const QString value = fieldInfo_.DefaultValue();
+    if (const CurrentValue which = CurrentValueOf(value); which != CurrentValue::None) {
+        const QString expression = CurrentValueExpression(type, which);
+        return expression.isEmpty() ? QString() : kDefault + expression + QLatin1Char(' ');
+    }
+    if (IsFlagType(type)) {
+        if (const std::optional<QString> flag = FlagLiteral(value)) {
+            return kDefault + *flag + QLatin1Char(' ');
+        }
+    }
+    // A decimal number as written ("12", "-0.5", "1e3").
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(value).hasMatch();
+    if (IsNumericType(type) && number.match(value).hasMatch()) {
+        return kDefault + value + QLatin1Char(' ');
+    }
+    return kDefault + QLatin1Char('\'') + dialect_->EscapeString(value) + QStringLiteral("' ");
+}
+
+std::optional<QString> TTableCreator::FlagLiteral(const QString& value) const {
+    const QString lower = value.toLower();
+    if (lower == QLatin1String("false")) {
+        return QStringLiteral("0");
+    }
+    if (lower == QLatin1String("true")) {
+        return QStringLiteral("1");
+    }
+    return std::nullopt;
+}
+
+bool TTableCreator::StartsWithAny(const QString& type,
+                                  std::initializer_list<const char*> prefixes) {
+    for (const char* prefix : prefixes) {
+        if (type.startsWith(QLatin1String(prefix))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TTableCreator::BuildStatements() {
@@ -101,11 +130,11 @@ void TTableCreator::BuildStatements() {
     QHash<QString, QString> uniqueOf;
     for (const QString& column : info.Columns()) {
         QString name = column.left(maxField);
-        if (ContainsIgnoringCase(columnNames_, name)) {
+        if (columnNames_.contains(name, Qt::CaseInsensitive)) {
             for (int n = 2;; ++n) {
                 const QString tail = QStringLiteral("_%1").arg(n);
                 const QString candidate = name.left(maxField - tail.size()) + tail;
-                if (!ContainsIgnoringCase(columnNames_, candidate)) {
+                if (!columnNames_.contains(candidate, Qt::CaseInsensitive)) {
                     name = candidate;
                     break;
                 }
@@ -188,7 +217,7 @@ QString TTableCreator::IndexName(const QString& index, const QStringList& used) 
     name.replace(QLatin1Char('.'), QLatin1Char('_'));
     if (name.size() > 3) {
         const QString stem = name.left(name.size() - 3);
-        while (ContainsIgnoringCase(used, name)) {
+        while (used.contains(name, Qt::CaseInsensitive)) {
             name = stem + QStringLiteral("_%1").arg(QRandomGenerator::global()->bounded(100));
         }
     }

@@ -3,7 +3,9 @@
 #include "base/ClassRegistry.h"
 #include "db/TableInfo.h"
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +38,11 @@ public:
     virtual std::unique_ptr<TDBHelper> CreateDialect() const = 0;
     virtual QString GetQualifiedTableName() const;
     virtual QString MapColumnType(const QString& type) const { return type; }
-    // The clause for FieldInfo's non-empty default: a value written out becomes a literal with its
-    // apostrophes doubled, a number stays a number in a numeric column, and the current date or
-    // time becomes the kind's expression where the column's type takes it.
-    virtual QString GetDefaultClause() const = 0;
+    // The clause for FieldInfo's non-empty default: the current date or time becomes the kind's
+    // expression where the column's type takes it (no clause where it takes none), a yes/no word
+    // the kind's flag literal in its flag type, a number stays a number in a numeric column, and
+    // any other value becomes a literal with its apostrophes doubled.
+    QString GetDefaultClause() const;
     virtual QString GetIdentityClause() const = 0;
     virtual QString GetTableSuffix() const { return QString(); }
     virtual bool IndexNamesPerTable() const { return true; }
@@ -87,11 +90,20 @@ public:
     QString ValidateIndexName(const QString& name) const;
 
 protected:
+    // The kind's parts of a default clause; type is the column's type, trimmed, in lower case.
+    // The expression of the current date or time for the type; empty when the type takes none.
+    virtual QString CurrentValueExpression(const QString& type, CurrentValue which) const = 0;
+    // The type stores yes/no values, whose default FlagLiteral writes.
+    virtual bool IsFlagType(const QString& /*type*/) const { return false; }
+    // The literal of a yes/no default: "0" for false and "1" for true (in any letter case);
+    // nothing for any other value.
+    virtual std::optional<QString> FlagLiteral(const QString& value) const;
+    // The type takes a number as its default without quotes.
+    virtual bool IsNumericType(const QString& /*type*/) const { return false; }
+
     const TFieldInfo& FieldInfo() const { return fieldInfo_; }
-    // " DEFAULT " + the value as a literal: apostrophes doubled, between apostrophes.
-    QString LiteralDefault(const QString& value) const;
-    // A decimal number as written ("12", "-0.5", "1e3").
-    static bool IsNumberText(const QString& value);
+    // The type begins with one of the prefixes.
+    static bool StartsWithAny(const QString& type, std::initializer_list<const char*> prefixes);
 
     QString defaultType_;
     QStringList typeList_;

@@ -21,9 +21,14 @@ void Debug(const QString& text) {
     TLog::GetLogger().Debug(text);
 }
 
-bool Matches(const QString& pattern, const QString& text) {
-    const QRegularExpression expression(QLatin1Char('^') + pattern + QLatin1Char('$'),
-                                        QRegularExpression::CaseInsensitiveOption);
+// The whole text matches the pattern, letter case ignored. The pattern is grouped, so that each
+// of its alternatives has to match all of the text.
+QRegularExpression WholeText(const QString& pattern) {
+    return QRegularExpression(QStringLiteral("^(?:") + pattern + QStringLiteral(")$"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+bool Matches(const QRegularExpression& expression, const QString& text) {
     return expression.match(text).hasMatch();
 }
 
@@ -45,51 +50,45 @@ QString Unquote(const QString& value) {
     return result;
 }
 
-// The precision of "decimal(p,s)": the number before ",", 0 when it is none.
-int DecimalPrecision(const QString& type) {
-    const qsizetype open = type.indexOf(QLatin1Char('('));
-    const qsizetype comma = type.indexOf(QLatin1Char(','), open + 1);
-    const qsizetype close = type.indexOf(QLatin1Char(')'), open + 1);
-    if (open < 0) {
-        return 0;
-    }
-    const qsizetype end = comma >= 0 ? comma : close;
-    bool ok = false;
-    const int precision = type.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
-    return ok ? precision : 0;
-}
-
 } // namespace
 
 DefaultKind ClassifyDefault(const QString& value) {
+    // Built once: defaults are classified column by column.
+    static const QRegularExpression national = WholeText(QStringLiteral("n'.*"));
+    static const QRegularExpression number =
+        WholeText(QStringLiteral("\\(*\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([e][+-]?\\d+)?\\s*\\)*"));
+    static const QRegularExpression boolean = WholeText(QStringLiteral("true|false"));
+    // A literal wrapped in a conversion: to_date('2001-01-01','yyyy-mm-dd'), date '...'.
+    static const QRegularExpression converted =
+        WholeText(QStringLiteral("(to_date|to_timestamp|to_timestamp_tz|date|timestamp|time)\\s*"
+                                 "\\(?\\s*'.*"));
+    static const QString precision = QStringLiteral("(\\s*\\(\\s*\\d*\\s*\\))?");
+    static const QRegularExpression timestamp =
+        WholeText(QStringLiteral("(sysdate|systimestamp|current[_ ]timestamp|localtimestamp|now|"
+                                 "getdate|sysdatetime)") +
+                  precision);
+    static const QRegularExpression timestampNow =
+        WholeText(QStringLiteral("datetime\\s*\\(\\s*'now'.*\\)"));
+    static const QRegularExpression date =
+        WholeText(QStringLiteral("current[_ ]date|trunc\\s*\\(\\s*sysdate\\s*\\)|"
+                                 "date\\s*\\(\\s*'now'.*\\)"));
+    static const QRegularExpression time = WholeText(QStringLiteral("current[_ ]time") + precision);
+
     const QString v = value.trimmed();
     if (v.isEmpty() || v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
         return DefaultKind::None;
     }
-    if (v.startsWith(QLatin1Char('\'')) || Matches(QStringLiteral("n'.*"), v) ||
-        Matches(QStringLiteral("\\(*\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([e][+-]?\\d+)?\\s*\\)*"),
-                v) ||
-        Matches(QStringLiteral("true|false"), v) ||
-        // A literal wrapped in a conversion: to_date('2001-01-01','yyyy-mm-dd'), date '...'.
-        Matches(QStringLiteral("(to_date|to_timestamp|to_timestamp_tz|date|timestamp|time)\\s*"
-                               "\\(?\\s*'.*"),
-                v)) {
+    if (v.startsWith(QLatin1Char('\'')) || Matches(national, v) || Matches(number, v) ||
+        Matches(boolean, v) || Matches(converted, v)) {
         return DefaultKind::Literal;
     }
-    const QString precision = QStringLiteral("(\\s*\\(\\s*\\d*\\s*\\))?");
-    if (Matches(QStringLiteral("(sysdate|systimestamp|current[_ ]timestamp|localtimestamp|now|"
-                               "getdate|sysdatetime)") +
-                    precision,
-                v) ||
-        Matches(QStringLiteral("datetime\\s*\\(\\s*'now'.*\\)"), v)) {
+    if (Matches(timestamp, v) || Matches(timestampNow, v)) {
         return DefaultKind::CurrentTimestamp;
     }
-    if (Matches(QStringLiteral("current[_ ]date|trunc\\s*\\(\\s*sysdate\\s*\\)|"
-                               "date\\s*\\(\\s*'now'.*\\)"),
-                v)) {
+    if (Matches(date, v)) {
         return DefaultKind::CurrentDate;
     }
-    if (Matches(QStringLiteral("current[_ ]time") + precision, v)) {
+    if (Matches(time, v)) {
         return DefaultKind::CurrentTime;
     }
     return DefaultKind::Expression;
@@ -100,7 +99,9 @@ QString TTableInfoMapper::SimplifyDefaultValue(const QString& value) {
     // Quoted text is taken as written: parentheses and "::" inside it are part of the value.
     if (!v.startsWith(QLatin1Char('\''))) {
         const qsizetype dateWord = v.indexOf(QLatin1Char('\''));
-        if (Matches(QStringLiteral("(date|timestamp|time)\\s+'.*"), v)) {
+        static const QRegularExpression dateWordLiteral =
+            WholeText(QStringLiteral("(date|timestamp|time)\\s+'.*"));
+        if (Matches(dateWordLiteral, v)) {
             v = v.mid(dateWord);
         }
         if (v.contains(QLatin1Char('(')) && v.contains(QLatin1Char(')')) &&
@@ -228,12 +229,6 @@ void TTableInfoMapper::AdjustTypes(TTableInfo& info) const {
     for (const QString& column : info.Columns()) {
         const QString type = info.TypeOf(column);
         QString adjusted = type;
-        // DB2 decimals hold at most 31 digits; a decimal float keeps 34 exactly, where a double
-        // would round every value past 15 digits.
-        if (destKind_ == kDB2 && type.contains(QLatin1String("decimal(")) &&
-            DecimalPrecision(type) >= 32) {
-            adjusted = QStringLiteral("decfloat(34)");
-        }
         if (info.IsIdentity(column) && adjusted == QLatin1String("numeric(18,0)")) {
             adjusted = QStringLiteral("bigint");
         }

@@ -295,6 +295,20 @@ TEST_P(DBWriterTest, AFailedRowLeavesTheRowsAroundItInTheBlockCommitted) {
         (QList<QStringList>{{u"1"_s, u"<null>"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"<null>"_s}}));
 }
 
+TEST_P(DBWriterTest, TheDatesOfAFailedRowAreLoggedOnlyForTheFirstRows) {
+    writer_.BeforeWork();
+    for (int id = 1; id <= 21; ++id) {
+        WriteRow({QString::number(id), u"n"_s});
+    }
+    const test::TLogCapture log;
+    // Row 21 (counted from 0) fails on a duplicate key: past the logged rows.
+    EXPECT_THROW(WriteRow({u"21"_s, u"n"_s, {}, {}, {}, {}, u"2024-01-02"_s}), Exception);
+    EXPECT_FALSE(log.Lines().join(u"\n"_s).contains(u"All Date"_s))
+        << log.Lines().join(u"\n"_s).toStdString();
+    writer_.AfterWork();
+    EXPECT_EQ(writer_.RowCount(), 21);
+}
+
 TEST_P(DBWriterTest, CommitsEveryThousandRowsAndAtTheEnd) {
     writer_.BeforeWork();
     QList<qint64> seen;

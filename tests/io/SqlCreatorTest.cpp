@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +108,40 @@ TEST_F(SqlCreatorTest, DateExpressionsWrapTheParameter) {
     EXPECT_TRUE(
         dated.contains(u"TIMESTAMP_FORMAT('2024-02-29 13:14:15','YYYY-MM-DD HH24:MI:SS')"_s))
         << dated.toStdString();
+}
+
+// Oracle's current-date function, in any letter case, replaces the whole date expression; on
+// every other kind it is a value like any other.
+TEST_F(SqlCreatorTest, TheCurrentDateFunctionReplacesTheDateExpression) {
+    for (const char* kind : {"Oracle", "DB2"}) {
+        Describe(QLatin1String(kind), {{u"D"_s, ftDateTime}});
+        struct_.DateFormats().SetValue(u"D"_s, u"YYYY-MM-DD HH24:MI:SS"_s);
+        const QString statement = creator_.BuildStatement();
+        const SqlLiteral now = creator_.LiteralOf(0, u" SysDate "_s);
+        if (kind == std::string_view("Oracle")) {
+            EXPECT_EQ(now.Text, u"sysdate"_s);
+            EXPECT_TRUE(now.WholeExpression);
+        } else {
+            EXPECT_EQ(now.Text, u"' SysDate '"_s);
+            EXPECT_FALSE(now.WholeExpression);
+        }
+    }
+}
+
+// PostgreSQL takes booleans as True and False, every other kind as 1 and 0.
+TEST_F(SqlCreatorTest, BooleanLiteralsOfEachKind) {
+    const struct {
+        const char* Kind;
+        QString True;
+        QString False;
+    } cases[] = {
+        {"PostgreSQL", u"True"_s, u"False"_s}, {"SQLite", u"1"_s, u"0"_s}, {"DB2", u"1"_s, u"0"_s}};
+    for (const auto& c : cases) {
+        Describe(QLatin1String(c.Kind), {{u"F"_s, ftBoolean}});
+        creator_.BuildStatement();
+        EXPECT_EQ(creator_.LiteralOf(0, u"yes"_s).Text, c.True) << c.Kind;
+        EXPECT_EQ(creator_.LiteralOf(0, u"0"_s).Text, c.False) << c.Kind;
+    }
 }
 
 // One value of one column type and the literal that replaces its parameter.

@@ -92,6 +92,11 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
         {"varchar2(36)", "sys_guid()", ""},
         {"number(10,0)", "my_seq.nextval", ""},
         {"varchar2(30)", "user", ""},
+        // An expression that only begins or ends like a current date or a yes/no word is
+        // another expression, not that value.
+        {"date", "current_date + 1", ""},
+        {"varchar2(20)", "true_value()", ""},
+        {"varchar2(20)", "is_false", ""},
         {"number(10,0)", " NULL ", ""},
         {"varchar2(50)", "null", ""},
         {"number(10,0)", "5", "5"},
@@ -112,6 +117,21 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
     for (const auto& c : cases) {
         EXPECT_EQ(info.DefaultOf(u"C%1"_s.arg(i++)), QLatin1String(c.Mapped)) << c.Default;
     }
+}
+
+// DB2 decimals hold at most 31 digits: a wider one becomes a decimal float, which keeps 34.
+TEST(TableInfoMapperTest, DecimalsWiderThanDB2TakesBecomeDecimalFloats) {
+    RegisterDatabaseKinds();
+    TTableInfo info;
+    const QStringList types = {u"numeric(40,2)"_s, u"numeric(32)"_s, u"numeric(31,2)"_s};
+    for (int i = 0; i < types.size(); ++i) {
+        info.Columns().append(u"C%1"_s.arg(i));
+        info.Types().SetValue(u"C%1"_s.arg(i), types[i]);
+    }
+    TTableInfoMapper mapper;
+    mapper.MapDescription(info, u"PostgreSQL"_s, u"DB2"_s);
+    EXPECT_EQ(info.Types().ToText(),
+              u"C0=decfloat(34)\r\nC1=decfloat(34)\r\nC2=decimal(31,2)\r\n"_s);
 }
 
 TEST(TableInfoMapperTest, IndexesDB2CannotBuildAreDropped) {

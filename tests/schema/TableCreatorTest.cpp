@@ -148,6 +148,66 @@ TEST(TableCreatorTest, DB2DefaultsAndIdentity) {
               u")"_s);
 }
 
+struct TDefaultCase {
+    const char* Kind;
+    QString Type;
+    QString Default;
+    // The clause after the type; empty for none.
+    QString Clause;
+};
+
+// Per kind: the current date or time where the type takes it, the yes/no words of the kind's
+// flag type, bare numbers in numeric types, and every other default as a literal.
+TEST(TableCreatorTest, DefaultClausesOfEveryKind) {
+    const TDefaultCase cases[] = {
+        {"DB2", u"timestamp"_s, u"current_date"_s, u" DEFAULT CURRENT_TIMESTAMP "_s},
+        {"DB2", u"date"_s, u"CURRENT TIMESTAMP"_s, u" DEFAULT CURRENT_DATE "_s},
+        {"DB2", u"time"_s, u"current_time"_s, u" DEFAULT CURRENT_TIME "_s},
+        {"DB2", u"varchar(10)"_s, u"current_time"_s, QString()},
+        {"DB2", u"smallint"_s, u"FALSE"_s, u" DEFAULT 0 "_s},
+        {"DB2", u"smallint"_s, u"true"_s, u" DEFAULT 1 "_s},
+        {"DB2", u"integer"_s, u"true"_s, u" DEFAULT 'true' "_s},
+        {"DB2", u"decimal(10,2)"_s, u"12.5"_s, u" DEFAULT 12.5 "_s},
+        {"DB2", u"varchar(5)"_s, u"12"_s, u" DEFAULT '12' "_s},
+        {"Oracle", u"date"_s, u"current_timestamp"_s, u" DEFAULT sysdate "_s},
+        {"Oracle", u"timestamp(6) with time zone"_s, u"current_date"_s,
+         u" DEFAULT CURRENT_TIMESTAMP "_s},
+        {"Oracle", u"varchar2(10)"_s, u"current_date"_s, QString()},
+        {"Oracle", u"number(1)"_s, u"false"_s, u" DEFAULT 0 "_s},
+        {"Oracle", u"number(1)"_s, u"True"_s, u" DEFAULT 1 "_s},
+        {"Oracle", u"binary_double"_s, u"1e3"_s, u" DEFAULT 1e3 "_s},
+        {"Oracle", u"nvarchar2(10)"_s, u"1"_s, u" DEFAULT '1' "_s},
+        {"SQLite", u"integer"_s, u"current_date"_s, u" DEFAULT CURRENT_DATE "_s},
+        {"SQLite", u"text"_s, u"current time"_s, u" DEFAULT CURRENT_TIME "_s},
+        {"SQLite", u"blob"_s, u"CURRENT_TIMESTAMP"_s, u" DEFAULT CURRENT_TIMESTAMP "_s},
+        {"SQLite", u"boolean"_s, u"false"_s, u" DEFAULT 0 "_s},
+        {"SQLite", u"boolean"_s, u"TRUE"_s, u" DEFAULT 1 "_s},
+        {"SQLite", u"boolean"_s, u"0"_s, u" DEFAULT '0' "_s},
+        {"SQLite", u"integer"_s, u"5"_s, u" DEFAULT '5' "_s},
+        {"PostgreSQL", u"timestamp with time zone"_s, u"current_date"_s,
+         u" DEFAULT CURRENT_TIMESTAMP "_s},
+        {"PostgreSQL", u"date"_s, u"current_time"_s, u" DEFAULT CURRENT_DATE "_s},
+        {"PostgreSQL", u"time"_s, u"current_timestamp"_s, u" DEFAULT LOCALTIME "_s},
+        {"PostgreSQL", u"text"_s, u"current_date"_s, QString()},
+        {"PostgreSQL", u"boolean"_s, u"0"_s, u" DEFAULT FALSE "_s},
+        {"PostgreSQL", u"boolean"_s, u"True"_s, u" DEFAULT TRUE "_s},
+        {"PostgreSQL", u"bool"_s, u"1"_s, u" DEFAULT TRUE "_s},
+        {"PostgreSQL", u"boolean"_s, u"maybe"_s, u" DEFAULT 'maybe' "_s},
+        {"PostgreSQL", u"integer"_s, u"7"_s, u" DEFAULT 7 "_s},
+        {"PostgreSQL", u"varchar(5)"_s, u"7"_s, u" DEFAULT '7' "_s},
+    };
+    for (const TDefaultCase& c : cases) {
+        auto creator = Creator(QLatin1String(c.Kind));
+        TTableInfo info = Describe(u""_s, u"T"_s, {{u"C"_s, c.Type, false, c.Default}});
+        creator->SetTableInfo(&info);
+        creator->BuildStatements();
+        const QString line = u"(\r\n\"C\" "_s + c.Type + c.Clause + u"\r\n)"_s;
+        EXPECT_TRUE(creator->Sql().contains(line))
+            << c.Kind << " " << c.Type.toStdString() << " default " << c.Default.toStdString()
+            << ": " << creator->Sql().toStdString();
+    }
+}
+
 struct TNameCase {
     const char* Kind;
     QString Name;
