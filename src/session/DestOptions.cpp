@@ -16,10 +16,6 @@ namespace {
 
 const QString kAutoDetect = QStringLiteral("auto detect");
 
-bool ContainsIgnoringCase(const QStringList& list, const QString& name) {
-    return list.contains(name, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TDestOptions::TDestOptions() : matcher_(std::make_unique<TDateFormatMatcher>()) {}
@@ -92,9 +88,15 @@ void TDestOptions::AddLoadedFieldInfo(const TDestItemInfo& info) {
     AddField(info, true);
 }
 
+void TDestOptions::AddDefaultFieldInfos(const QStringList& names) {
+    for (const QString& name : names) {
+        AddFieldInfo({name, kAutoDetect, QString(), false});
+    }
+}
+
 bool TDestOptions::IsKey(qsizetype k) const {
     const QString name = FieldName(k);
-    return !name.isEmpty() && ContainsIgnoringCase(KeyFields, name);
+    return !name.isEmpty() && KeyFields.contains(name, Qt::CaseInsensitive);
 }
 
 void TDestOptions::PrepareConvert() {
@@ -275,9 +277,7 @@ QString TTableDestOptions::DestTitle() const {
 }
 
 void TTableDestOptions::SetDefaultFieldInfos() {
-    for (const QString& name : AllFieldNames()) {
-        AddFieldInfo({name, kAutoDetect, QString(), false});
-    }
+    AddDefaultFieldInfos(AllFieldNames());
 }
 
 QString TTableDestOptions::Describe() const {

@@ -14,12 +14,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-const QString kAutoDetect = QStringLiteral("auto detect");
-
-} // namespace
-
 bool TItemMapOptions::SameAs(const TDataConvertModel& other) const {
     SameClass<TItemMapOptions>(other);
     return true;
@@ -132,9 +126,7 @@ void TTableItemMapDestColumnOptions::StoreOrApplyFieldsMap(const QString& source
         // of the same name.
         source.SelectAllColumns();
         dest.ClearFieldInfos();
-        for (const QString& name : source.OriginColumnNames()) {
-            dest.AddFieldInfo({name, kAutoDetect, QString(), false});
-        }
+        dest.AddDefaultFieldInfos(source.OriginColumnNames());
         return;
     }
     translator_.Apply(maps_.Value(sourceItem), source, dest);
@@ -146,7 +138,7 @@ void TTableItemMapDestColumnOptions::FinishItem() {
     }
 }
 
-TNToNItemMapOptions::TNToNItemMapOptions(const TConvertTypeOptions* /*convertType*/)
+TNToNItemMapOptions::TNToNItemMapOptions()
     : sourceSide_(std::make_unique<TTableItemMapSourceColumnOptions>(&items_)),
       destSide_(std::make_unique<TTableItemMapDestColumnOptions>(&items_)) {}
 

@@ -9,7 +9,6 @@
 
 namespace tarnwell {
 
-class TConvertTypeOptions;
 class TCreateDestTableCommand;
 class TDBObjectFactory;
 class TDestSetOptions;
@@ -93,7 +92,6 @@ public:
     const NameValueList& FieldsMaps() const { return maps_; }
     // The current item's destination table was created for it.
     bool TableCreated() const { return tableCreated_; }
-    TCreateDestTableCommand* CreateCommand() const { return command_.get(); }
 
     void SaveToIni(TMyIniFile& ini, const QString& section) const override;
     void LoadFromIni(const TMyIniFile& ini, const QString& section) override;
@@ -125,7 +123,7 @@ private:
 // Each chosen source table into its own destination table.
 class TNToNItemMapOptions : public TItemMapOptions {
 public:
-    explicit TNToNItemMapOptions(const TConvertTypeOptions* convertType = nullptr);
+    TNToNItemMapOptions();
     ~TNToNItemMapOptions() override;
     QString ClassName() const override { return QStringLiteral("TNToNItemMapOptions"); }
 

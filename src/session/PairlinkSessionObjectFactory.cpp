@@ -73,8 +73,8 @@ void RegisterSetBlocks() {
         u"TNTo1ItemMapOptions"_s,
         [](const TSessionClassArgs&) { return std::make_unique<TNTo1ItemMapOptions>(); });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
-        u"TNToNItemMapOptions"_s, [](const TSessionClassArgs& args) {
-            auto map = std::make_unique<TNToNItemMapOptions>(args.Options);
+        u"TNToNItemMapOptions"_s, [](const TSessionClassArgs&) {
+            auto map = std::make_unique<TNToNItemMapOptions>();
             // Missing destination tables are created on the target side.
             if (TDBObjectFactory* target = GlobalStore().TargetDBObjectFactory) {
                 map->DestSide().Bind(target);
