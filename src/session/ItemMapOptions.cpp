@@ -61,18 +61,26 @@ void TTableItemMapDestColumnOptions::Bind(TDBObjectFactory* destFactory) {
                                                          destFactory->GetDBType());
 }
 
-void TTableItemMapDestColumnOptions::SaveToIni(TMyIniFile& ini, const QString& section) const {
-    ini.WriteString(section, QStringLiteral("TableMaps"), WriteTableMapsText(*items_));
-    ini.WriteString(section, QStringLiteral("FieldsMaps"), WriteFieldsMapsText(maps_));
-}
-
-void TTableItemMapDestColumnOptions::LoadFromIni(const TMyIniFile& ini, const QString& section) {
-    *items_ = ReadTableMapsText(ini.ReadString(section, QStringLiteral("TableMaps"), QString()));
-    maps_ = ReadFieldsMapsText(ini.ReadString(section, QStringLiteral("FieldsMaps"), QString()));
-}
-
-bool TTableItemMapDestColumnOptions::SameAs(const TDataConvertModel& other) const {
-    return maps_ == SameClass<TTableItemMapDestColumnOptions>(other).maps_;
+const OptionFields<TTableItemMapDestColumnOptions>& TTableItemMapDestColumnOptions::Fields() {
+    using Block = TTableItemMapDestColumnOptions;
+    using Stored = OptionFields<Block>::Stored;
+    static const auto fields =
+        OptionFields<Block>()
+            .Custom(
+                QStringLiteral("TableMaps"),
+                [](const Block& b) { return WriteTableMapsText(*b.items_); },
+                [](Block& b, const Stored& s) {
+                    *b.items_ = ReadTableMapsText(s.value_or(QString()));
+                },
+                nullptr)
+            .Custom(
+                QStringLiteral("FieldsMaps"),
+                [](const Block& b) { return WriteFieldsMapsText(b.maps_); },
+                [](Block& b, const Stored& s) {
+                    b.maps_ = ReadFieldsMapsText(s.value_or(QString()));
+                },
+                [](const Block& a, const Block& b) { return a.maps_ == b.maps_; });
+    return fields;
 }
 
 QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destItem) {
