@@ -28,29 +28,23 @@ const OptionFields<TDestOptions>& TDestOptions::Fields() {
     using Fields = OptionFields<TDestOptions>;
     static const auto fields =
         Fields()
-            .Custom(
-                QStringLiteral("DestFieldNames"),
-                [](const TDestOptions& b) { return b.DestFieldNames.join(u'|'); }, nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.DestFieldNames.join(QStringLiteral("\r\n")) ==
-                           b.DestFieldNames.join(QStringLiteral("\r\n"));
-                })
+            .Custom(QStringLiteral("DestFieldNames"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.DestFieldNames.join(QStringLiteral("\r\n")) ==
+                               b.DestFieldNames.join(QStringLiteral("\r\n"));
+                    })
             .NotStored()
             .NotDescribed()
-            .Custom(
-                QStringLiteral("DateFormats"),
-                [](const TDestOptions& b) { return b.DateFormats.ToText(); }, nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.DateFormats.ToText() == b.DateFormats.ToText();
-                })
+            .Custom(QStringLiteral("DateFormats"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.DateFormats.ToText() == b.DateFormats.ToText();
+                    })
             .NotStored()
             .NotDescribed()
-            .Custom(
-                QStringLiteral("NullIfs"), [](const TDestOptions& b) { return b.NullIfs.ToText(); },
-                nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.NullIfs.ToText() == b.NullIfs.ToText();
-                })
+            .Custom(QStringLiteral("NullIfs"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.NullIfs.ToText() == b.NullIfs.ToText();
+                    })
             .NotStored()
             .NotDescribed();
     return fields;
