@@ -4,7 +4,9 @@
 #include "base/Exception.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/DataConvertModel.h"
+#include "session/DestSetOptions.h"
 #include "session/SourceOptions.h"
+#include "session/SourceSetOptions.h"
 
 #include <QFileInfo>
 
@@ -30,7 +32,8 @@ QString ShapeError(const QString& operation, const TConvertTypeOptions& options)
     return kFactory + operation + u" Error ConvertTypeOptions: "_s + options.Describe();
 }
 
-// The object as a T, or the registry's cast error naming the expected class.
+// The object made by a creator with arguments as a T, or the registry's cast error naming the
+// expected class and the class made.
 template <class T>
 std::unique_ptr<T> As(std::unique_ptr<TObject> object, const QString& expected,
                       const QString& className) {
@@ -38,7 +41,15 @@ std::unique_ptr<T> As(std::unique_ptr<TObject> object, const QString& expected,
         object.release();
         return std::unique_ptr<T>(typed);
     }
-    throw Exception(u"Cast Error: TObject to "_s + expected + u", Real type: T"_s + className);
+    throw Exception(u"Cast Error: TObject to "_s + expected + u", Real type: "_s + className);
+}
+
+// "TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error
+// SourceType/ClassType: Table/SourceOptions" and its kin.
+QString RowLookupError(const QString& side, const QString& failure, const QString& kind,
+                       const QString& role) {
+    return kFactory + u"Get"_s + side + u"TypeClass "_s + failure + u" Error "_s + side +
+           u"Type/ClassType: "_s + kind + u'/' + role;
 }
 
 } // namespace
@@ -55,10 +66,6 @@ void TConvertSessionObjectFactory::Initialize() {
 void TConvertSessionObjectFactory::RegisterClassWithArgs(const QString& className,
                                                          TArgsCreator creator) {
     ArgsCreators().insert(className, std::move(creator));
-}
-
-bool TConvertSessionObjectFactory::IsClassWithArgsRegistered(const QString& className) {
-    return ArgsCreators().contains(className);
 }
 
 std::unique_ptr<TObject>
@@ -100,15 +107,13 @@ void TConvertSessionObjectFactory::AddDestClass(const QString& kind, const QStri
 
 QString TConvertSessionObjectFactory::ClassOfRow(const TRoleTable& table, const QString& side,
                                                  const QString& kind, const QString& role) {
-    const QString head = kFactory + u"Get"_s + side + u"TypeClass "_s;
-    const QString tail = u" Error "_s + side + u"Type/ClassType: "_s + kind + u'/' + role;
     const auto kinds = table.constFind(role);
     if (kinds == table.constEnd() || !kinds->contains(LookupKind(kind))) {
-        throw Exception(head + u"TryGetValue False"_s + tail);
+        throw Exception(RowLookupError(side, u"TryGetValue False"_s, kind, role));
     }
     const QString className = kinds->value(LookupKind(kind));
     if (className.isEmpty()) {
-        throw Exception(head + u"Result Empty"_s + tail);
+        throw Exception(RowLookupError(side, u"Result Empty"_s, kind, role));
     }
     return className;
 }
@@ -123,36 +128,32 @@ QString TConvertSessionObjectFactory::GetDestClassName(const QString& kind,
     return ClassOfRow(destClasses_, u"Dest"_s, kind, role);
 }
 
-namespace {
-
-// A role's class by its qualified name. A class of the table that this program does not
-// build (yet) is a failed lookup of the row's class, reported as such.
-std::unique_ptr<TObject> CreateRowClass(const QString& className, const QString& side,
-                                        const QString& kind, const QString& role) {
-    const QString qualified = TConvertSessionObjectFactory::QualifiedClassName(className);
+template <class T>
+std::unique_ptr<T>
+TConvertSessionObjectFactory::CreateRole(const TRoleTable& table, const QString& side,
+                                         const QString& kind, const QString& role,
+                                         const QString& expected) {
+    const QString qualified = QualifiedClassName(ClassOfRow(table, side, kind, role));
+    // A class of the table that this program does not build (yet) is a failed lookup of the
+    // row's class, reported as such.
     if (!ClassRegistry::IsRegistered(qualified)) {
-        throw Exception(kFactory + u"Get"_s + side + u"TypeClass TryGetValue False Error "_s +
-                        side + u"Type/ClassType: "_s + kind + u'/' + role);
+        throw Exception(RowLookupError(side, u"TryGetValue False"_s, kind, role));
     }
-    return ClassRegistry::CreateObject(qualified);
+    return ClassRegistry::Create<T>(qualified, expected);
 }
-
-} // namespace
 
 template <class T>
 std::unique_ptr<T> TConvertSessionObjectFactory::CreateSourceRole(const QString& kind,
                                                                   const QString& role,
                                                                   const QString& expected) {
-    const QString className = GetSourceClassName(kind, role);
-    return As<T>(CreateRowClass(className, u"Source"_s, kind, role), expected, className);
+    return CreateRole<T>(sourceClasses_, u"Source"_s, kind, role, expected);
 }
 
 template <class T>
 std::unique_ptr<T> TConvertSessionObjectFactory::CreateDestRole(const QString& kind,
                                                                 const QString& role,
                                                                 const QString& expected) {
-    const QString className = GetDestClassName(kind, role);
-    return As<T>(CreateRowClass(className, u"Dest"_s, kind, role), expected, className);
+    return CreateRole<T>(destClasses_, u"Dest"_s, kind, role, expected);
 }
 
 std::unique_ptr<TObject> TConvertSessionObjectFactory::CreateSourceView(const QString& kind,
@@ -164,7 +165,7 @@ std::unique_ptr<TObject> TConvertSessionObjectFactory::CreateSourceView(const QS
         args.Kind = kind + u"_Origin"_s;
         return CreateClassWithArgs(u"T"_s + className, args);
     }
-    return CreateRowClass(className, u"Source"_s, kind, role);
+    return CreateSourceRole<TObject>(kind, role, u"TObject"_s);
 }
 
 std::unique_ptr<TObject> TConvertSessionObjectFactory::NewSourceUIPackage(const QString& kind) {
@@ -185,10 +186,10 @@ TConvertSessionObjectFactory::NewSourceSetChoiceUIPackage(const QString& kind) {
     return CreateSourceRole<TObject>(kind, u"SourceSetChoiceUIPackage"_s, u"TObject"_s);
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TSourceSetChoiceOptions>
 TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& kind) {
-    return CreateSourceRole<TDataConvertModel>(kind, u"SourceSetChoiceOptions"_s,
-                                               u"TDataConvertModel"_s);
+    return CreateSourceRole<TSourceSetChoiceOptions>(kind, u"SourceSetChoiceOptions"_s,
+                                                     u"TSourceSetChoiceOptions"_s);
 }
 
 std::unique_ptr<TObject>
@@ -200,9 +201,8 @@ std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestUIPackage(const QS
     return CreateDestRole<TObject>(kind, u"DestUIPackage"_s, u"TObject"_s);
 }
 
-std::unique_ptr<TDataConvertModel>
-TConvertSessionObjectFactory::NewDestOptions(const QString& kind) {
-    return CreateDestRole<TDataConvertModel>(kind, u"DestOptions"_s, u"TDataConvertModel"_s);
+std::unique_ptr<TDestOptions> TConvertSessionObjectFactory::NewDestOptions(const QString& kind) {
+    return CreateDestRole<TDestOptions>(kind, u"DestOptions"_s, u"TDestOptions"_s);
 }
 
 std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestController(const QString& kind) {
@@ -214,10 +214,10 @@ TConvertSessionObjectFactory::NewDestSetContainUIPackage(const QString& kind) {
     return CreateDestRole<TObject>(kind, u"DestSetContainUIPackage"_s, u"TObject"_s);
 }
 
-std::unique_ptr<TDataConvertModel>
+std::unique_ptr<TDestSetContainOptions>
 TConvertSessionObjectFactory::NewDestSetContainOptions(const QString& kind) {
-    return CreateDestRole<TDataConvertModel>(kind, u"DestSetContainOptions"_s,
-                                             u"TDataConvertModel"_s);
+    return CreateDestRole<TDestSetContainOptions>(kind, u"DestSetContainOptions"_s,
+                                                  u"TDestSetContainOptions"_s);
 }
 
 std::unique_ptr<TObject>
@@ -225,10 +225,10 @@ TConvertSessionObjectFactory::NewDestSetContainController(const QString& kind) {
     return CreateDestRole<TObject>(kind, u"DestSetContainController"_s, u"TObject"_s);
 }
 
-std::unique_ptr<TObject>
-TConvertSessionObjectFactory::CreateByShape(const TConvertTypeOptions& options,
-                                            const QString& operation, const TShapeChoice& oneToOne,
-                                            const TShapeChoice& nToOne, const TShapeChoice& nToN) {
+template <class T>
+std::unique_ptr<T> TConvertSessionObjectFactory::CreateByShape(
+    const TConvertTypeOptions& options, const QString& operation, const TShapeChoice& oneToOne,
+    const TShapeChoice& nToOne, const TShapeChoice& nToN, const QString& expected) {
     const TShapeChoice* choice = nullptr;
     if (options.IsOneToOne()) {
         choice = &oneToOne;
@@ -242,7 +242,7 @@ TConvertSessionObjectFactory::CreateByShape(const TConvertTypeOptions& options,
     TSessionClassArgs args = choice->Args;
     args.Options = &options;
     args.Factory = this;
-    return CreateClassWithArgs(choice->ClassName, args);
+    return As<T>(CreateClassWithArgs(choice->ClassName, args), expected, choice->ClassName);
 }
 
 namespace {
@@ -285,22 +285,19 @@ TConvertSessionObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions& op
 std::unique_ptr<TDataConvertModel>
 TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& options) {
     const QString base = TConvertTypeOptions::BaseType(options.SourceType);
-    return As<TDataConvertModel>(
-        CreateByShape(options, u"NewSourceSetOptions"_s,
-                      {u"T1ItemSourceSetOptions"_s, Kind(options.SourceType)},
-                      {u"TNItemSourceSetOptions"_s, Kind(base, kNTo1)},
-                      {u"TNItemSourceSetOptions"_s, Kind(base, kNToN)}),
-        u"TDataConvertModel"_s, u"SourceSetOptions"_s);
+    return CreateByShape<TDataConvertModel>(
+        options, u"NewSourceSetOptions"_s, {u"T1ItemSourceSetOptions"_s, Kind(options.SourceType)},
+        {u"TNItemSourceSetOptions"_s, Kind(base, kNTo1)},
+        {u"TNItemSourceSetOptions"_s, Kind(base, kNToN)}, u"TDataConvertModel"_s);
 }
 
 std::unique_ptr<TDataConvertModel>
 TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& options) {
-    return As<TDataConvertModel>(
-        CreateByShape(
-            options, u"NewDestSetOptions"_s, {u"T1ItemDestSetOptions"_s, Kind(options.DestType)},
-            {u"T1ItemDestSetOptions"_s, Kind(options.DestType)},
-            {u"TNItemDestSetOptions"_s, Kind(TConvertTypeOptions::BaseType(options.DestType))}),
-        u"TDataConvertModel"_s, u"DestSetOptions"_s);
+    return CreateByShape<TDataConvertModel>(
+        options, u"NewDestSetOptions"_s, {u"T1ItemDestSetOptions"_s, Kind(options.DestType)},
+        {u"T1ItemDestSetOptions"_s, Kind(options.DestType)},
+        {u"TNItemDestSetOptions"_s, Kind(TConvertTypeOptions::BaseType(options.DestType))},
+        u"TDataConvertModel"_s);
 }
 
 std::unique_ptr<TObject>
@@ -353,10 +350,9 @@ TConvertSessionObjectFactory::NewItemMapController(const TConvertTypeOptions& op
 
 std::unique_ptr<TDataConvertModel>
 TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& options) {
-    return As<TDataConvertModel>(
-        CreateByShape(options, u"NewItemMapOptions"_s, {u"T1To1ItemMapOptions"_s, {}},
-                      {u"TNTo1ItemMapOptions"_s, {}}, {u"TNToNItemMapOptions"_s, {}}),
-        u"TDataConvertModel"_s, u"ItemMapOptions"_s);
+    return CreateByShape<TDataConvertModel>(
+        options, u"NewItemMapOptions"_s, {u"T1To1ItemMapOptions"_s, {}},
+        {u"TNTo1ItemMapOptions"_s, {}}, {u"TNToNItemMapOptions"_s, {}}, u"TDataConvertModel"_s);
 }
 
 std::unique_ptr<TObject>
@@ -438,7 +434,7 @@ TConvertSessionObjectFactory::NewSession(const TConvertTypeOptions& options) {
     TSessionClassArgs args;
     args.Options = &options;
     std::unique_ptr<TTaskSession> session = As<TTaskSession>(
-        CreateClassWithArgs(u"TConvertSession"_s, args), u"TTaskSession"_s, u"ConvertSession"_s);
+        CreateClassWithArgs(u"TConvertSession"_s, args), u"TTaskSession"_s, u"TConvertSession"_s);
     session->SetFileSetting(GetFileSetting(options.ConvertType));
     return session;
 }

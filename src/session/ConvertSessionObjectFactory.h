@@ -13,7 +13,10 @@ namespace tarnwell {
 class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
 class TDataConvertModel;
+class TDestOptions;
+class TDestSetContainOptions;
 class TSourceOptions;
+class TSourceSetChoiceOptions;
 
 // What a class made by the factory is given at creation: the item kind it serves, the set type
 // of an N-item source set, the convert type options, or the log file of a log outputer. A set
@@ -78,13 +81,13 @@ public:
     std::unique_ptr<TSourceOptions> NewSourceOptions(const QString& kind);
     std::unique_ptr<TObject> NewSourceController(const QString& kind);
     std::unique_ptr<TObject> NewSourceSetChoiceUIPackage(const QString& kind);
-    std::unique_ptr<TDataConvertModel> NewSourceSetChoiceOptions(const QString& kind);
+    std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(const QString& kind);
     std::unique_ptr<TObject> NewSourceSetChoiceController(const QString& kind);
     std::unique_ptr<TObject> NewDestUIPackage(const QString& kind);
-    std::unique_ptr<TDataConvertModel> NewDestOptions(const QString& kind);
+    std::unique_ptr<TDestOptions> NewDestOptions(const QString& kind);
     std::unique_ptr<TObject> NewDestController(const QString& kind);
     std::unique_ptr<TObject> NewDestSetContainUIPackage(const QString& kind);
-    std::unique_ptr<TDataConvertModel> NewDestSetContainOptions(const QString& kind);
+    std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(const QString& kind);
     std::unique_ptr<TObject> NewDestSetContainController(const QString& kind);
 
     // By the shape of the conversion (1 to 1, N to 1, N to N); any other shape raises
@@ -110,7 +113,6 @@ public:
 
     // Creators of the classes that take arguments, by class name ("T1ItemSourceSetOptions").
     static void RegisterClassWithArgs(const QString& className, TArgsCreator creator);
-    static bool IsClassWithArgsRegistered(const QString& className);
     // A new object of the class made with the arguments; raises
     // "TConvertSessionObjectFactory.GetClass TryGetValue False Error ClassType: " + the class
     // name when the program has no such class.
@@ -134,10 +136,16 @@ protected:
 private:
     using TRoleTable = QHash<QString, QHash<QString, QString>>;
 
-    // The row's class name, checked to be built into the program; the messages name the
-    // operation, the side ("Source"/"Dest") and the kind and role.
+    // The row's class name; the messages name the operation, the side ("Source"/"Dest") and the
+    // kind and role.
     static QString ClassOfRow(const TRoleTable& table, const QString& side, const QString& kind,
                               const QString& role);
+    // A new object of the row's class, made by its qualified name through the class registry,
+    // which checks it to be a T.
+    template <class T>
+    static std::unique_ptr<T> CreateRole(const TRoleTable& table, const QString& side,
+                                         const QString& kind, const QString& role,
+                                         const QString& expected);
     template <class T>
     std::unique_ptr<T> CreateSourceRole(const QString& kind, const QString& role,
                                         const QString& expected);
@@ -151,10 +159,13 @@ private:
         QString ClassName;
         TSessionClassArgs Args;
     };
-    // The choice for the options' shape; raises the operation's shape error for none.
-    std::unique_ptr<TObject> CreateByShape(const TConvertTypeOptions& options,
-                                           const QString& operation, const TShapeChoice& oneToOne,
-                                           const TShapeChoice& nToOne, const TShapeChoice& nToN);
+    // The choice for the options' shape, which must be a T; raises the operation's shape error
+    // for none.
+    template <class T = TObject>
+    std::unique_ptr<T> CreateByShape(const TConvertTypeOptions& options, const QString& operation,
+                                     const TShapeChoice& oneToOne, const TShapeChoice& nToOne,
+                                     const TShapeChoice& nToN,
+                                     const QString& expected = QStringLiteral("TObject"));
 
     QHash<QString, QString> extensionMap_;
     QHash<QString, TSessionFileSetting> fileSettings_;

@@ -30,6 +30,9 @@ public:
     virtual void SaveToIni(TMyIniFile& ini, const QString& section) const = 0;
     virtual void LoadFromIni(const TMyIniFile& ini, const QString& section) = 0;
 
+    // Loading names the file by its full path.
+    static QString LoadPath(const QString& fileName);
+
 protected:
     // The other block as this block's class, or InvalidCastError.
     template <class T> static const T& SameClass(const TDataConvertModel& other) {
@@ -39,8 +42,6 @@ protected:
         }
         return *typed;
     }
-    // Loading names the file by its full path.
-    static QString LoadPath(const QString& fileName);
 };
 
 } // namespace tarnwell

@@ -16,10 +16,6 @@ namespace {
 
 const QString kAutoDetect = QStringLiteral("auto detect");
 
-bool ContainsIgnoringCase(const QStringList& list, const QString& name) {
-    return list.contains(name, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TDestOptions::TDestOptions() : matcher_(std::make_unique<TDateFormatMatcher>()) {}
@@ -32,29 +28,23 @@ const OptionFields<TDestOptions>& TDestOptions::Fields() {
     using Fields = OptionFields<TDestOptions>;
     static const auto fields =
         Fields()
-            .Custom(
-                QStringLiteral("DestFieldNames"),
-                [](const TDestOptions& b) { return b.DestFieldNames.join(u'|'); }, nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.DestFieldNames.join(QStringLiteral("\r\n")) ==
-                           b.DestFieldNames.join(QStringLiteral("\r\n"));
-                })
+            .Custom(QStringLiteral("DestFieldNames"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.DestFieldNames.join(QStringLiteral("\r\n")) ==
+                               b.DestFieldNames.join(QStringLiteral("\r\n"));
+                    })
             .NotStored()
             .NotDescribed()
-            .Custom(
-                QStringLiteral("DateFormats"),
-                [](const TDestOptions& b) { return b.DateFormats.ToText(); }, nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.DateFormats.ToText() == b.DateFormats.ToText();
-                })
+            .Custom(QStringLiteral("DateFormats"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.DateFormats.ToText() == b.DateFormats.ToText();
+                    })
             .NotStored()
             .NotDescribed()
-            .Custom(
-                QStringLiteral("NullIfs"), [](const TDestOptions& b) { return b.NullIfs.ToText(); },
-                nullptr,
-                [](const TDestOptions& a, const TDestOptions& b) {
-                    return a.NullIfs.ToText() == b.NullIfs.ToText();
-                })
+            .Custom(QStringLiteral("NullIfs"), nullptr, nullptr,
+                    [](const TDestOptions& a, const TDestOptions& b) {
+                        return a.NullIfs.ToText() == b.NullIfs.ToText();
+                    })
             .NotStored()
             .NotDescribed();
     return fields;
@@ -92,9 +82,15 @@ void TDestOptions::AddLoadedFieldInfo(const TDestItemInfo& info) {
     AddField(info, true);
 }
 
+void TDestOptions::AddDefaultFieldInfos(const QStringList& names) {
+    for (const QString& name : names) {
+        AddFieldInfo({name, kAutoDetect, QString(), false});
+    }
+}
+
 bool TDestOptions::IsKey(qsizetype k) const {
     const QString name = FieldName(k);
-    return !name.isEmpty() && ContainsIgnoringCase(KeyFields, name);
+    return !name.isEmpty() && KeyFields.contains(name, Qt::CaseInsensitive);
 }
 
 void TDestOptions::PrepareConvert() {
@@ -275,9 +271,7 @@ QString TTableDestOptions::DestTitle() const {
 }
 
 void TTableDestOptions::SetDefaultFieldInfos() {
-    for (const QString& name : AllFieldNames()) {
-        AddFieldInfo({name, kAutoDetect, QString(), false});
-    }
+    AddDefaultFieldInfos(AllFieldNames());
 }
 
 QString TTableDestOptions::Describe() const {

@@ -66,6 +66,8 @@ public:
     void AddFieldInfo(const TDestItemInfo& info);
     // Adds a field read from a session file; its date format is kept whenever it is set.
     void AddLoadedFieldInfo(const TDestItemInfo& info);
+    // Adds one field per name, in order, with "auto detect" for the date and time fields.
+    void AddDefaultFieldInfos(const QStringList& names);
     QString FieldName(qsizetype k) const { return DestFieldNames.value(k); }
     QString DateFormat(qsizetype k) const { return DateFormats.Value(FieldName(k)); }
     QString NullIf(qsizetype k) const { return NullIfs.Value(FieldName(k)); }
@@ -137,9 +139,6 @@ public:
     QString DestTitle() const override;
     QString DestObjectName() const override { return TableName().trimmed(); }
     void SetDefaultFieldInfos() override;
-
-    TUniDBWriter* DatabaseWriter() const { return dbWriter_.get(); }
-    TSqlWriter* ScriptWriter() const { return sqlWriter_.get(); }
 
     static const OptionFields<TTableDestOptions>& Fields();
 

@@ -14,12 +14,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-const QString kAutoDetect = QStringLiteral("auto detect");
-
-} // namespace
-
 bool TItemMapOptions::SameAs(const TDataConvertModel& other) const {
     SameClass<TItemMapOptions>(other);
     return true;
@@ -67,18 +61,26 @@ void TTableItemMapDestColumnOptions::Bind(TDBObjectFactory* destFactory) {
                                                          destFactory->GetDBType());
 }
 
-void TTableItemMapDestColumnOptions::SaveToIni(TMyIniFile& ini, const QString& section) const {
-    ini.WriteString(section, QStringLiteral("TableMaps"), WriteTableMapsText(*items_));
-    ini.WriteString(section, QStringLiteral("FieldsMaps"), WriteFieldsMapsText(maps_));
-}
-
-void TTableItemMapDestColumnOptions::LoadFromIni(const TMyIniFile& ini, const QString& section) {
-    *items_ = ReadTableMapsText(ini.ReadString(section, QStringLiteral("TableMaps"), QString()));
-    maps_ = ReadFieldsMapsText(ini.ReadString(section, QStringLiteral("FieldsMaps"), QString()));
-}
-
-bool TTableItemMapDestColumnOptions::SameAs(const TDataConvertModel& other) const {
-    return maps_ == SameClass<TTableItemMapDestColumnOptions>(other).maps_;
+const OptionFields<TTableItemMapDestColumnOptions>& TTableItemMapDestColumnOptions::Fields() {
+    using Block = TTableItemMapDestColumnOptions;
+    using Stored = OptionFields<Block>::Stored;
+    static const auto fields =
+        OptionFields<Block>()
+            .Custom(
+                QStringLiteral("TableMaps"),
+                [](const Block& b) { return WriteTableMapsText(*b.items_); },
+                [](Block& b, const Stored& s) {
+                    *b.items_ = ReadTableMapsText(s.value_or(QString()));
+                },
+                nullptr)
+            .Custom(
+                QStringLiteral("FieldsMaps"),
+                [](const Block& b) { return WriteFieldsMapsText(b.maps_); },
+                [](Block& b, const Stored& s) {
+                    b.maps_ = ReadFieldsMapsText(s.value_or(QString()));
+                },
+                [](const Block& a, const Block& b) { return a.maps_ == b.maps_; });
+    return fields;
 }
 
 QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destItem) {
@@ -132,9 +134,7 @@ void TTableItemMapDestColumnOptions::StoreOrApplyFieldsMap(const QString& source
         // of the same name.
         source.SelectAllColumns();
         dest.ClearFieldInfos();
-        for (const QString& name : source.OriginColumnNames()) {
-            dest.AddFieldInfo({name, kAutoDetect, QString(), false});
-        }
+        dest.AddDefaultFieldInfos(source.OriginColumnNames());
         return;
     }
     translator_.Apply(maps_.Value(sourceItem), source, dest);
@@ -146,7 +146,7 @@ void TTableItemMapDestColumnOptions::FinishItem() {
     }
 }
 
-TNToNItemMapOptions::TNToNItemMapOptions(const TConvertTypeOptions* /*convertType*/)
+TNToNItemMapOptions::TNToNItemMapOptions()
     : sourceSide_(std::make_unique<TTableItemMapSourceColumnOptions>(&items_)),
       destSide_(std::make_unique<TTableItemMapDestColumnOptions>(&items_)) {}
 

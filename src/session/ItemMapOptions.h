@@ -3,13 +3,13 @@
 #include "base/NameValueList.h"
 #include "session/DataConvertModel.h"
 #include "session/ItemMapText.h"
+#include "session/OptionFields.h"
 
 #include <memory>
 #include <QList>
 
 namespace tarnwell {
 
-class TConvertTypeOptions;
 class TCreateDestTableCommand;
 class TDBObjectFactory;
 class TDestSetOptions;
@@ -77,7 +77,7 @@ private:
 
 // The destination side of the N-to-N item list: the items ("TableMaps"), the column mapping of
 // each source item ("FieldsMaps"), and the creation of missing destination tables.
-class TTableItemMapDestColumnOptions : public TDataConvertModel {
+class TTableItemMapDestColumnOptions : public OptionBlock<TTableItemMapDestColumnOptions> {
 public:
     explicit TTableItemMapDestColumnOptions(QList<TItemMapItem>* items);
     ~TTableItemMapDestColumnOptions() override;
@@ -93,11 +93,9 @@ public:
     const NameValueList& FieldsMaps() const { return maps_; }
     // The current item's destination table was created for it.
     bool TableCreated() const { return tableCreated_; }
-    TCreateDestTableCommand* CreateCommand() const { return command_.get(); }
 
-    void SaveToIni(TMyIniFile& ini, const QString& section) const override;
-    void LoadFromIni(const TMyIniFile& ini, const QString& section) override;
-    bool SameAs(const TDataConvertModel& other) const override;
+    // "TableMaps" (the shared item list, compared by the item map that owns it) and "FieldsMaps".
+    static const OptionFields<TTableItemMapDestColumnOptions>& Fields();
 
     // A new table gets the mapping of all its columns, which is stored under the source item;
     // otherwise the stored mapping is applied. An item whose destination was to be created and
@@ -125,7 +123,7 @@ private:
 // Each chosen source table into its own destination table.
 class TNToNItemMapOptions : public TItemMapOptions {
 public:
-    explicit TNToNItemMapOptions(const TConvertTypeOptions* convertType = nullptr);
+    TNToNItemMapOptions();
     ~TNToNItemMapOptions() override;
     QString ClassName() const override { return QStringLiteral("TNToNItemMapOptions"); }
 

@@ -9,18 +9,13 @@
 namespace tarnwell {
 
 bool ReadFlagText(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    if (trimmed.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
-        return false;
-    }
-    if (const std::optional<int> number = ReadIntegerText(trimmed)) {
-        return *number != 0;
+    // A text the boolean reader knows gives the same answer whatever its default.
+    const bool flag = ReadBoolText(text, false);
+    if (flag == ReadBoolText(text, true)) {
+        return flag;
     }
     bool isNumber = false;
-    const double number = trimmed.toDouble(&isNumber);
+    const double number = text.trimmed().toDouble(&isNumber);
     if (isNumber) {
         return number != 0.0;
     }

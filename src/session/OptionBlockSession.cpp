@@ -2,8 +2,6 @@
 
 #include "base/MyIniFile.h"
 
-#include <QFileInfo>
-
 namespace tarnwell {
 
 TDataConvertModel& OptionBlockSession::AddBlock(std::unique_ptr<TDataConvertModel> block) {
@@ -26,7 +24,7 @@ void OptionBlockSession::WriteToFile(const QString& fileName) {
 
 void OptionBlockSession::LoadFromFile(const QString& fileName) {
     TTaskSession::LoadFromFile(fileName);
-    const TMyIniFile ini(fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath());
+    const TMyIniFile ini(TDataConvertModel::LoadPath(fileName));
     const QString section = Section();
     for (const auto& block : blocks_) {
         block->LoadFromIni(ini, section);

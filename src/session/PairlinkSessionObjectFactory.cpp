@@ -25,16 +25,6 @@ std::unique_ptr<TObject> OnlyTableSet(const QString& kind, const QString& classN
     return TConvertSessionObjectFactory::CreateClassWithArgs(className, args);
 }
 
-// The object as a T, or an invalid cast.
-template <class T, class U> std::unique_ptr<T> Cast(std::unique_ptr<U> object) {
-    auto* typed = dynamic_cast<T*>(object.get());
-    if (typed == nullptr) {
-        throw InvalidCastError();
-    }
-    object.release();
-    return std::unique_ptr<T>(typed);
-}
-
 // A set block is made by the shape of its conversion, which hands it the factory.
 TConvertSessionObjectFactory& FactoryOf(const TSessionClassArgs& args) {
     if (args.Factory == nullptr) {
@@ -45,10 +35,6 @@ TConvertSessionObjectFactory& FactoryOf(const TSessionClassArgs& args) {
 
 std::unique_ptr<ItemSource> SourceOf(const TSessionClassArgs& args, const QString& kind) {
     return std::make_unique<SourceOptionsItem>(FactoryOf(args).NewSourceOptions(kind));
-}
-
-std::unique_ptr<TDestOptions> DestOf(const TSessionClassArgs& args, const QString& kind) {
-    return Cast<TDestOptions>(FactoryOf(args).NewDestOptions(kind));
 }
 
 template <class T>
@@ -65,21 +51,20 @@ void RegisterSetBlocks() {
         });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
         u"TNItemSourceSetOptions"_s, [](const TSessionClassArgs& args) {
-            auto choice =
-                Cast<TSourceSetChoiceOptions>(FactoryOf(args).NewSourceSetChoiceOptions(args.Kind));
             return std::make_unique<TNItemSourceSetOptions>(
-                args.Kind, args.SetType, SourceOf(args, args.Kind), std::move(choice));
+                args.Kind, args.SetType, SourceOf(args, args.Kind),
+                FactoryOf(args).NewSourceSetChoiceOptions(args.Kind));
         });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
         u"T1ItemDestSetOptions"_s, [](const TSessionClassArgs& args) {
-            return std::make_unique<T1ItemDestSetOptions>(args.Kind, DestOf(args, args.Kind));
+            return std::make_unique<T1ItemDestSetOptions>(
+                args.Kind, FactoryOf(args).NewDestOptions(args.Kind));
         });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
         u"TNItemDestSetOptions"_s, [](const TSessionClassArgs& args) {
-            auto contain =
-                Cast<TDestSetContainOptions>(FactoryOf(args).NewDestSetContainOptions(args.Kind));
-            return std::make_unique<TNItemDestSetOptions>(args.Kind, DestOf(args, args.Kind),
-                                                          std::move(contain));
+            return std::make_unique<TNItemDestSetOptions>(
+                args.Kind, FactoryOf(args).NewDestOptions(args.Kind),
+                FactoryOf(args).NewDestSetContainOptions(args.Kind));
         });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
         u"T1To1ItemMapOptions"_s,
@@ -88,8 +73,8 @@ void RegisterSetBlocks() {
         u"TNTo1ItemMapOptions"_s,
         [](const TSessionClassArgs&) { return std::make_unique<TNTo1ItemMapOptions>(); });
     TConvertSessionObjectFactory::RegisterClassWithArgs(
-        u"TNToNItemMapOptions"_s, [](const TSessionClassArgs& args) {
-            auto map = std::make_unique<TNToNItemMapOptions>(args.Options);
+        u"TNToNItemMapOptions"_s, [](const TSessionClassArgs&) {
+            auto map = std::make_unique<TNToNItemMapOptions>();
             // Missing destination tables are created on the target side.
             if (TDBObjectFactory* target = GlobalStore().TargetDBObjectFactory) {
                 map->DestSide().Bind(target);

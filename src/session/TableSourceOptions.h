@@ -18,7 +18,6 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TTableSourceOptions"); }
 
-    const TSourceSchemaOptions& SchemaOptions() const { return schema_; }
     const TSourceTableOptions& TableOptions() const { return table_; }
     QString SchemaName() const { return schema_.SchemaName; }
     // Sets the schema block and the table block alike.

@@ -7,11 +7,11 @@
 #include "io/DBWriter.h"
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
+#include "session/SessionFileFixture.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -20,23 +20,16 @@ namespace {
 
 // A destination database file made by the test, with one table of an integer, a text and a
 // date column.
-class DestOptionsTest : public ::testing::Test {
+class DestOptionsTest : public test::SessionFileFixture {
 protected:
     void SetUp() override {
         access::Connection* connection = factory_.GetConnection();
-        connection->SetDatabase(dir_.filePath(u"dest.db"_s));
+        connection->SetDatabase(dir.filePath(u"dest.db"_s));
         connection->SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
         connection->Open();
         connection->ExecSql(u"create table items (ID integer, NAME varchar(20), CREATED date)"_s);
     }
 
-    QString Write(const QByteArray& content) {
-        const QString path = dir_.filePath(u"s.uld"_s);
-        test::WriteBytes(path, content);
-        return path;
-    }
-
-    QTemporaryDir dir_;
     // The kinds are registered before the factory looks its classes up.
     bool registered_ = (RegisterDatabaseKinds(), true);
     TDBObjectFactory factory_{u"SQLite"_s};
@@ -246,13 +239,13 @@ TEST_F(DestOptionsTest, PrepareConvertPicksTheWriterForTheChosenFields) {
     // Without chosen fields every column is written; with a script file no row reaches the
     // database.
     dest.ClearFieldInfos();
-    dest.SetSqlFileName(dir_.filePath(u"out.sql"_s));
+    dest.SetSqlFileName(dir.filePath(u"out.sql"_s));
     dest.SetSqlFileEncoding(u"UTF-8"_s);
     dest.PrepareConvert();
     auto* script = dynamic_cast<TSqlWriter*>(dest.DataWriter());
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetFieldNames(), (QStringList{u"ID"_s, u"NAME"_s, u"CREATED"_s}));
-    EXPECT_EQ(script->FileName(), dir_.filePath(u"out.sql"_s));
+    EXPECT_EQ(script->FileName(), dir.filePath(u"out.sql"_s));
     script->BeforeWork();
     script->StartRecord();
     script->SetValue(0, u"1"_s);
@@ -260,7 +253,7 @@ TEST_F(DestOptionsTest, PrepareConvertPicksTheWriterForTheChosenFields) {
     script->SetNull(2);
     script->Write();
     script->AfterWork();
-    EXPECT_TRUE(test::ReadBytes(dir_.filePath(u"out.sql"_s)).contains("items"));
+    EXPECT_TRUE(test::ReadBytes(dir.filePath(u"out.sql"_s)).contains("items"));
     EXPECT_EQ(QueryRows(*factory_.GetConnection(), u"select count(*) from items"_s),
               QList<QStringList>{{u"0"_s}});
 

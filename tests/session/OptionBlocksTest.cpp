@@ -3,6 +3,7 @@
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/SessionFileFixture.h"
 #include "session/SessionFileFrame.h"
 #include "support/TestSupport.h"
 
@@ -15,15 +16,7 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-class OptionBlocksTest : public ::testing::Test {
-protected:
-    QString Write(const QByteArray& content) {
-        const QString path = dir.filePath(u"s.uld"_s);
-        test::WriteBytes(path, content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using OptionBlocksTest = test::SessionFileFixture;
 
 TEST_F(OptionBlocksTest, HandWrittenWindowsFileLoadsIntoTheBlocks) {
     const QString file = Write("[Load]\r\n"

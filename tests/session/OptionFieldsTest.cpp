@@ -5,10 +5,10 @@
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/SessionFileFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -73,15 +73,7 @@ public:
     }
 };
 
-class OptionFieldsTest : public ::testing::Test {
-protected:
-    QString Write(const QByteArray& content) {
-        const QString path = dir.filePath(u"s.uld"_s);
-        test::WriteBytes(path, content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using OptionFieldsTest = test::SessionFileFixture;
 
 TEST_F(OptionFieldsTest, HandWrittenFileLoadsEveryKindOfField) {
     const QString file = Write("\xEF\xBB\xBF[load]\r\n"

@@ -5,11 +5,11 @@
 #include "io/DBConvertObjectFactory.h"
 #include "io/DBReader.h"
 #include "session/QuerySourceOptions.h"
+#include "session/SessionFileFixture.h"
 #include "session/TableSourceOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +17,7 @@ namespace tarnwell {
 namespace {
 
 // A source database file made by the test, with a table of three columns.
-class SourceOptionsTest : public ::testing::Test {
+class SourceOptionsTest : public test::SessionFileFixture {
 protected:
     static void SetUpTestSuite() { RegisterDatabaseKinds(); }
 
@@ -38,12 +38,6 @@ protected:
         return block;
     }
 
-    QString Write(const QByteArray& content) {
-        const QString path = dir.filePath(u"s.uld"_s);
-        test::WriteBytes(path, content);
-        return path;
-    }
-
     // Every row of the reader, its values joined by "|".
     static QStringList Rows(TDataReader& reader) {
         QStringList rows;
@@ -61,7 +55,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir dir;
     TDBObjectFactory factory{u"SQLite"_s};
     TDBConvertObjectFactory convert;
 };

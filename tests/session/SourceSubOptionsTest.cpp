@@ -1,24 +1,16 @@
+#include "session/SessionFileFixture.h"
 #include "session/SourceQueryOptions.h"
 #include "session/SourceSchemaOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace tarnwell {
 namespace {
 
-class SourceSubOptionsTest : public ::testing::Test {
-protected:
-    QString Write(const QByteArray& content) {
-        const QString path = dir.filePath(u"s.uld"_s);
-        test::WriteBytes(path, content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using SourceSubOptionsTest = test::SessionFileFixture;
 
 TEST_F(SourceSubOptionsTest, SchemaAndTableReadTheirOlderKeysWhenTheNewOnesAreEmpty) {
     struct Case {

@@ -7,13 +7,13 @@
 #include "io/TableStruct.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapOptions.h"
+#include "session/SessionFileFixture.h"
 #include "session/SourceOptionsItem.h"
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -21,21 +21,19 @@ namespace tarnwell {
 namespace {
 
 // A source and a destination database file made by the test.
-class TableSetTest : public ::testing::Test {
+class TableSetTest : public test::SessionFileFixture {
 protected:
     void SetUp() override {
         for (TDBObjectFactory* side : {&source_, &dest_}) {
             access::Connection* connection = side->GetConnection();
-            connection->SetDatabase(dir_.filePath(side == &source_ ? u"s.db"_s : u"d.db"_s));
+            connection->SetDatabase(dir.filePath(side == &source_ ? u"s.db"_s : u"d.db"_s));
             connection->SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
             connection->Open();
         }
         sourceConvert_.SetConnection(source_.GetConnection());
     }
     QString Write(const QByteArray& content) {
-        const QString path = dir_.filePath(u"s.ula"_s);
-        test::WriteBytes(path, content);
-        return path;
+        return SessionFileFixture::Write(content, u"s.ula"_s);
     }
     std::unique_ptr<TNItemSourceSetOptions> NItemSource(const QString& setType) {
         auto table = std::make_unique<TTableSourceOptions>();
@@ -49,7 +47,6 @@ protected:
     }
     static qsizetype Count(const QList<QStringList>& rows) { return rows.size(); }
 
-    QTemporaryDir dir_;
     bool registered_ = (RegisterDatabaseKinds(), true);
     TDBObjectFactory source_{u"SQLite"_s};
     TDBObjectFactory dest_{u"SQLite"_s};
@@ -252,7 +249,7 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
     }
 
     // Saved and read again, the session is the same.
-    const QString saved = dir_.filePath(u"saved.ula"_s);
+    const QString saved = dir.filePath(u"saved.ula"_s);
     test::WriteBytes(saved, "\r\n");
     {
         TMyIniFile out(saved);
