@@ -1,6 +1,6 @@
 #include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -35,23 +35,12 @@ protected:
         }
     }
 
-    // Every row of the query, each value as text or "<NULL>".
+    // Every row of the query, each value as text or "<null>".
     QList<QStringList> Rows(const QString& database, const QString& sql) {
         access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database);
         connection.Open();
-        access::Query query(&connection);
-        query.SetSQL(sql);
-        query.Open();
-        QList<QStringList> rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row.append(query.IsNull(i) ? u"<NULL>"_s : query.AsString(i));
-            }
-            rows.append(row);
-        }
-        return rows;
+        return QueryRows(connection, sql);
     }
 
     QString Session(const QString& name, const QByteArray& lines) {
@@ -132,7 +121,7 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
     EXPECT_EQ(Run(session), 1);
 
     EXPECT_EQ(Rows(target, u"select id, name from a order by id"_s),
-              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"<NULL>"_s}}));
+              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"<null>"_s}}));
     EXPECT_EQ(Rows(target, u"select k, v from c"_s), (QList<QStringList>{{u"7"_s, u"y"_s}}));
     EXPECT_EQ(Rows(target, u"select name from sqlite_master where type = 'index' and "
                            "tbl_name = 'a' and sql is not null"_s)
@@ -168,7 +157,7 @@ TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
     EXPECT_EQ(Run(session), 1);
 
     EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
-              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<NULL>"_s}, {u"3"_s, u"c"_s}}));
+              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"c"_s}}));
     const QStringList log = Log();
     EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
