@@ -3,6 +3,7 @@
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -103,6 +104,50 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
         << log.join(u'\n').toStdString();
     EXPECT_EQ(log.mid(log.size() - 2),
               (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
+}
+
+// A rows selection over a source table: a window of its rows is copied; skipping all of them
+// fails the item with the skip-rows message instead of passing for an empty copy.
+TEST_F(SessionRunTest, RowsSelectionCopiesItsWindowAndCannotSkipEveryRow) {
+    struct Case {
+        const char* label;
+        QByteArray selection;
+        int code;
+        QList<QStringList> copied;
+        QString error; // empty: none
+    };
+    const Case cases[] = {
+        {"window", "SkipRows=1\r\nLoadRows=1\r\n", 0, {{u"2"_s, u"b"_s}}, QString()},
+        {"all skipped",
+         "SkipRows=3\r\nLoadRows=1\r\n",
+         1,
+         {},
+         u"Error: Skip rows (3) >= Total rows (3)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        QFile::remove(Path(u"run.log"_s));
+        Exec(source, {u"create table t (id integer, name text)"_s,
+                      u"insert into t values (1, 'a'), (2, 'b'), (3, 'c')"_s});
+        Exec(target, {u"create table t (id integer, name text)"_s});
+        const QString session = Session(
+            u"part.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                           "SourceTable=t\r\nDestTable=t\r\nLoadType=0\r\nLoadRowsType=Part\r\n" +
+                               c.selection);
+
+        EXPECT_EQ(Run(session), c.code) << stdErr.toStdString();
+
+        EXPECT_EQ(Rows(target, u"select id, name from t order by id"_s), c.copied);
+        const QStringList log = Log();
+        EXPECT_EQ(
+            log.contains(u"ConvertSessionExecutor.Convert GridDataConverter.Execute Exception"_s),
+            !c.error.isEmpty())
+            << log.join(u'\n').toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(log.contains(c.error)) << log.join(u'\n').toStdString();
+        }
+    }
 }
 
 TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
