@@ -106,8 +106,9 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
               (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
 }
 
-// A rows selection over a source table: a window of its rows is copied; skipping all of them
-// fails the item with the skip-rows message instead of passing for an empty copy.
+// A rows selection over a source table: a window of its rows is copied, never a skipped row;
+// skipping all of them fails the item with the skip-rows message instead of passing for an
+// empty copy.
 TEST_F(SessionRunTest, RowsSelectionCopiesItsWindowAndCannotSkipEveryRow) {
     struct Case {
         const char* label;
@@ -118,6 +119,7 @@ TEST_F(SessionRunTest, RowsSelectionCopiesItsWindowAndCannotSkipEveryRow) {
     };
     const Case cases[] = {
         {"window", "SkipRows=1\r\nLoadRows=1\r\n", 0, {{u"2"_s, u"b"_s}}, QString()},
+        {"nothing to load", "SkipRows=1\r\nLoadRows=0\r\n", 0, {}, QString()},
         {"all skipped",
          "SkipRows=3\r\nLoadRows=1\r\n",
          1,
