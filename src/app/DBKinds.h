@@ -2,8 +2,8 @@
 
 namespace tarnwell {
 
-// Registers the per-kind classes of "Oracle", "DB2" and "SQLite" with the class registry.
-// Runs once at program start; later calls do nothing.
+// Registers the per-kind classes of "Oracle", "DB2", "SQLite" and "PostgreSQL" with the class
+// registry. Runs once at program start; later calls do nothing.
 void RegisterDatabaseKinds();
 
 } // namespace tarnwell

@@ -95,18 +95,26 @@ void TConvertItem::ApplyRowsSelect() {
     if (RowsSelect == nullptr || !RowsSelect->IsPart()) {
         return;
     }
-    const int total = reader_->GetRecordCount();
-    if (total > 0 && total <= RowsSelect->SkipRows) {
-        throw Exception(
-            QStringLiteral("Error: Skip rows (") + QString::number(RowsSelect->SkipRows) +
-            QStringLiteral(") >= Total rows (") + QString::number(total) + QLatin1Char(')'));
-    }
+    CheckSkipRows(reader_->GetRecordCount());
     rowWindow_ = std::make_unique<TPartRowDataReader>(reader_, RowsSelect->SkipRows + 1,
                                                       RowsSelect->LoadRows);
     reader_ = rowWindow_.get();
 }
 
+void TConvertItem::CheckSkipRows(int total) const {
+    if (total > 0 && total <= RowsSelect->SkipRows) {
+        throw Exception(
+            QStringLiteral("Error: Skip rows (") + QString::number(RowsSelect->SkipRows) +
+            QStringLiteral(") >= Total rows (") + QString::number(total) + QLatin1Char(')'));
+    }
+}
+
 void TConvertItem::AfterReaderOpen() {
+    if (rowWindow_) {
+        // A database reader counts its rows only when it opens, so the rows selection could not
+        // see the total before: skipping all of them would otherwise pass for an empty copy.
+        CheckSkipRows(rowWindow_->Inner()->GetRecordCount());
+    }
     badFile_.Setup(*reader_);
     const int readCount = reader_->GetFieldCount();
     const int writeCount = static_cast<int>(writer_->GetFieldNames().size());

@@ -12,6 +12,7 @@ class TConvertRowsSelectOptions;
 class TDataReader;
 class TDataWriter;
 class TDestOptions;
+class TPartRowDataReader;
 class TSourceOptions;
 
 // One convert item of a session: the session points it at the source and destination of item i
@@ -53,10 +54,12 @@ public:
 private:
     // Restricts the rows to the window of the rows selection.
     void ApplyRowsSelect();
+    // Raises when the rows to skip cover a known total of source rows.
+    void CheckSkipRows(int total) const;
 
     TDataReader* reader_ = nullptr;
     TDataWriter* writer_ = nullptr;
-    std::unique_ptr<TDataReader> rowWindow_;
+    std::unique_ptr<TPartRowDataReader> rowWindow_;
     TBadFileCreator badFile_;
     // The shared destination's writer was prepared by an earlier item of this run.
     bool sharedWriterReady_ = false;

@@ -5,7 +5,6 @@
 #include "engine/TickClock.h"
 
 #include <atomic>
-#include <exception>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +62,6 @@ public:
     const QStringList& ItemStates() const { return states_; }
     // Every item of the last run was judged "Success" and the run itself did not fail.
     bool AllSucceeded() const;
-    TGridDataConverter& Converter() { return converter_; }
 
 protected:
     virtual void RunItems();

@@ -46,8 +46,6 @@ public:
     void FireMessage() { Fire(OnMessage); }
     void FireProgress() { Fire(OnProgress); }
 
-    const TickClock& Clock() const { return *clock_; }
-
 private:
     void Fire(const Event& event) {
         if (event) {

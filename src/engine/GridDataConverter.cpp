@@ -80,7 +80,10 @@ void TGridDataConverter::StartConvert() {
             item_->DestinationOpened();
         }
         LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
-        if (!reader_->IsUnbounded() && Status().TotalRows > 0) {
+        // Also when no row is announced: a row window stands before its skipped rows until it is
+        // moved to its row 1, and the end guard counts from there; left unmoved, the loop would
+        // copy the rows it was told to skip.
+        if (!reader_->IsUnbounded()) {
             reader_->GotoIndex(1);
         }
         LogStep("TGridDataConverter.StartConvert Done");

@@ -1,5 +1,6 @@
 #include "engine/ProgressMonitor.h"
 
+#include "db/DBTextHelpers.h"
 #include "engine/TickClock.h"
 
 #include <algorithm>
@@ -66,8 +67,7 @@ void TGUIProgressMonitor::Progress(int done) {
         totalText = QString::number(total_);
     }
     const double elapsed = NowMs() - StartTick();
-    const double remaining =
-        done > 0 && total_ > 0 ? elapsed / (static_cast<double>(done) / total_) - elapsed : 0;
+    const double remaining = total_ > 0 ? RemainingTimeEstimate(elapsed, done, total_) : 0;
     ShowStatus(QString::number(done) + QLatin1Char(' ') + Unit() + QStringLiteral(" / ") +
                totalText + QLatin1Char(' ') + Unit() + QStringLiteral("    Elapsed: ") +
                DurationText(elapsed) + QStringLiteral("    Remaining: ") + DurationText(remaining));

@@ -43,7 +43,6 @@ public:
     // Progress redraws only on multiples of the interval; 0 counts as 1.
     void SetUpdateInterval(int interval) { updateInterval_ = interval > 0 ? interval : 1; }
     int UpdateInterval() const { return updateInterval_; }
-    void SetStartTick(double tick) { startTick_ = tick; }
     // The start of timing becomes now.
     void StartTiming();
     double StartTick() const { return startTick_; }

@@ -1,8 +1,8 @@
 #include "app/CmdLineHelp.h"
 #include "app/DBKinds.h"
 #include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,17 +96,19 @@ protected:
         test::WriteBytes(path, text);
         return path;
     }
-    // The tables of an SQLite file, read through the data-access layer.
-    QStringList Tables(const QString& database) {
+    // The rows of a query on an SQLite file, read through the data-access layer.
+    static QList<QStringList> Rows(const QString& database, const QString& sql) {
         access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database);
         connection.Open();
-        access::Query query(&connection);
-        query.SetSQL(u"select name from sqlite_master where type='table' order by name"_s);
-        query.Open();
+        return QueryRows(connection, sql);
+    }
+    // The tables of an SQLite file.
+    static QStringList Tables(const QString& database) {
         QStringList names;
-        for (; !query.Eof(); query.Next()) {
-            names.append(query.AsString(0));
+        for (const QStringList& row :
+             Rows(database, u"select name from sqlite_master where type='table' order by name"_s)) {
+            names.append(row.first());
         }
         return names;
     }
@@ -184,15 +186,9 @@ TEST_F(SqlJobTest, AmpersandReachesTheDatabaseAsWritten) {
             connection.ExecSql(u"insert into f values (1,4,'a'),(4,4,'b'),(5,1,'c'),(2,2,'d')"_s);
         }
         EXPECT_EQ(Run(Sides() << u"dest_sql="_s + Script(c.script)), 0);
-        access::Connection connection(u"SQLite"_s);
-        connection.SetDatabase(target);
-        connection.Open();
-        access::Query query(&connection);
-        query.SetSQL(u"select flags, note from f order by flags"_s);
-        query.Open();
         QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            rows.append(query.AsString(0) + u":"_s + query.AsString(1));
+        for (const QStringList& row : Rows(target, u"select flags, note from f order by flags"_s)) {
+            rows.append(row.join(u':'));
         }
         EXPECT_EQ(rows, c.rowsLeft);
     }

@@ -1,8 +1,9 @@
 #include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,23 +36,12 @@ protected:
         }
     }
 
-    // Every row of the query, each value as text or "<NULL>".
+    // Every row of the query, each value as text or "<null>".
     QList<QStringList> Rows(const QString& database, const QString& sql) {
         access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database);
         connection.Open();
-        access::Query query(&connection);
-        query.SetSQL(sql);
-        query.Open();
-        QList<QStringList> rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row.append(query.IsNull(i) ? u"<NULL>"_s : query.AsString(i));
-            }
-            rows.append(row);
-        }
-        return rows;
+        return QueryRows(connection, sql);
     }
 
     QString Session(const QString& name, const QByteArray& lines) {
@@ -116,6 +106,52 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
               (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
 }
 
+// A rows selection over a source table: a window of its rows is copied, never a skipped row;
+// skipping all of them fails the item with the skip-rows message instead of passing for an
+// empty copy.
+TEST_F(SessionRunTest, RowsSelectionCopiesItsWindowAndCannotSkipEveryRow) {
+    struct Case {
+        const char* label;
+        QByteArray selection;
+        int code;
+        QList<QStringList> copied;
+        QString error; // empty: none
+    };
+    const Case cases[] = {
+        {"window", "SkipRows=1\r\nLoadRows=1\r\n", 0, {{u"2"_s, u"b"_s}}, QString()},
+        {"nothing to load", "SkipRows=1\r\nLoadRows=0\r\n", 0, {}, QString()},
+        {"all skipped",
+         "SkipRows=3\r\nLoadRows=1\r\n",
+         1,
+         {},
+         u"Error: Skip rows (3) >= Total rows (3)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        QFile::remove(Path(u"run.log"_s));
+        Exec(source, {u"create table t (id integer, name text)"_s,
+                      u"insert into t values (1, 'a'), (2, 'b'), (3, 'c')"_s});
+        Exec(target, {u"create table t (id integer, name text)"_s});
+        const QString session = Session(
+            u"part.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                           "SourceTable=t\r\nDestTable=t\r\nLoadType=0\r\nLoadRowsType=Part\r\n" +
+                               c.selection);
+
+        EXPECT_EQ(Run(session), c.code) << stdErr.toStdString();
+
+        EXPECT_EQ(Rows(target, u"select id, name from t order by id"_s), c.copied);
+        const QStringList log = Log();
+        EXPECT_EQ(
+            log.contains(u"ConvertSessionExecutor.Convert GridDataConverter.Execute Exception"_s),
+            !c.error.isEmpty())
+            << log.join(u'\n').toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(log.contains(c.error)) << log.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
     Exec(source,
          {u"create table a (id integer primary key, name text)"_s,
@@ -132,7 +168,7 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
     EXPECT_EQ(Run(session), 1);
 
     EXPECT_EQ(Rows(target, u"select id, name from a order by id"_s),
-              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"<NULL>"_s}}));
+              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"<null>"_s}}));
     EXPECT_EQ(Rows(target, u"select k, v from c"_s), (QList<QStringList>{{u"7"_s, u"y"_s}}));
     EXPECT_EQ(Rows(target, u"select name from sqlite_master where type = 'index' and "
                            "tbl_name = 'a' and sql is not null"_s)
@@ -168,7 +204,7 @@ TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
     EXPECT_EQ(Run(session), 1);
 
     EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
-              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<NULL>"_s}, {u"3"_s, u"c"_s}}));
+              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"c"_s}}));
     const QStringList log = Log();
     EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();

@@ -1,10 +1,10 @@
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -67,18 +67,7 @@ protected:
         access::Connection connection(u"SQLite"_s);
         connection.SetDatabase(database_);
         connection.Open();
-        access::Query query(&connection);
-        query.SetSQL(u"select ID, NAME, AMOUNT, D from t order by ID"_s);
-        query.Open();
-        QList<QStringList> rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList row;
-            for (int i = 0; i < 4; ++i) {
-                row.append(query.IsNull(i) ? u"<null>"_s : query.AsString(i));
-            }
-            rows.append(row);
-        }
-        return rows;
+        return QueryRows(connection, u"select ID, NAME, AMOUNT, D from t order by ID"_s);
     }
 
     QTemporaryDir dir_;

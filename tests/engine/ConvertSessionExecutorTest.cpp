@@ -129,16 +129,7 @@ protected:
     }
 
     // The outputer's lines without their time heads.
-    QStringList Output() const {
-        QStringList lines;
-        for (const QString& line :
-             QString::fromUtf8(test::ReadBytes(dir.filePath(u"run.log"_s))).split(u"\r\n"_s)) {
-            if (!line.isEmpty()) {
-                lines.append(line.mid(line.indexOf(u"] "_s) + 2));
-            }
-        }
-        return lines;
-    }
+    QStringList Output() const { return test::ReadLogLines(dir.filePath(u"run.log"_s)); }
 
     QTemporaryDir dir;
     TPairlinkSessionObjectFactory factory;

@@ -1,6 +1,5 @@
 #include "app/DBKinds.h"
 #include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "engine/GridDataConverter.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DBConvertObjectFactory.h"
@@ -9,6 +8,7 @@
 #include "support/FakeDataReader.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -42,15 +42,8 @@ protected:
         writer_->SetTableStruct(&structure_);
     }
 
-    QStringList TargetRows() {
-        access::Query query(&connection_);
-        query.SetSQL(u"select id, name from t order by id"_s);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            rows.append(query.AsString(0) + u"="_s + query.AsString(1));
-        }
-        return rows;
+    QList<QStringList> TargetRows() {
+        return QueryRows(connection_, u"select id, name from t order by id"_s);
     }
 
     QTemporaryDir dir_;
@@ -77,7 +70,7 @@ TEST_F(GridDataConverterSqliteTest, RefusedRowsGoToTheBadFileAndTheRestIsCommitt
 
     EXPECT_EQ(converter.Status().ErrorCount, 3);
     EXPECT_EQ(converter.Status().ConvertedCount, 2);
-    EXPECT_EQ(TargetRows(), (QStringList{u"1=ann"_s, u"4=bob"_s}));
+    EXPECT_EQ(TargetRows(), (QList<QStringList>{{u"1"_s, u"ann"_s}, {u"4"_s, u"bob"_s}}));
     EXPECT_EQ(test::ReadBytes(badFile),
               QByteArray("\xEF\xBB\xBF\"1\",\"dup\"\r\n\"2\",\"\"\r\n\"3\",\"toolong\"\r\n"));
 }

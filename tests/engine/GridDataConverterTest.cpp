@@ -4,6 +4,7 @@
 #include "db/access/DbError.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DataWriter.h"
+#include "io/FilterDataReader.h"
 #include "support/FakeDataReader.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -407,6 +408,33 @@ TEST_F(GridDataConverterTest, TheAnnouncedTotalBoundsTheRowsUnlessItIsUnknown) {
         EXPECT_EQ(writer_.rows.size(), c.written);
         EXPECT_EQ(Status().ConvertedCount, c.written);
         EXPECT_EQ(Status().TotalRows, c.totalAfter);
+    }
+}
+
+TEST_F(GridDataConverterTest, ARowWindowNeverYieldsTheRowsItSkips) {
+    struct Case {
+        const char* label;
+        int skip;
+        int load;
+        int announced; // the inner reader's count
+        QList<QStringList> written;
+    };
+    const Case cases[] = {
+        {"window", 1, 1, 3, {{u"2"_s, u"v2"_s}}},
+        {"nothing to load", 2, 0, 3, {}},
+        {"count failed", 2, 5, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writer_.rows.clear();
+        Use(Rows(3)).SetRecordCount(c.announced);
+        TPartRowDataReader window(reader_.get(), c.skip + 1, c.load);
+        DirectConvertItem item(window, writer_);
+        converter_.SetItem(&item);
+        converter_.Execute();
+        EXPECT_EQ(writer_.rows, c.written);
+        EXPECT_EQ(Status().ConvertedCount, c.written.size());
+        EXPECT_EQ(Status().ErrorCount, 0);
     }
 }
 
