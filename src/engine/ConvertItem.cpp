@@ -81,7 +81,7 @@ void TConvertItem::PrepareConvert() {
     // detected date format.
     if (writer_->NeedReadSourceSample()) {
         LogStep(QStringLiteral("FDataWriter.ReadSourceSample"));
-        writer_->ReadSourceSample(SourceOptions->SampleRowList);
+        writer_->ReadSourceSample(SourceOptions->PickedSampleRows());
     }
 
     TLogger& log = TLog::GetLogger();

@@ -38,7 +38,6 @@ void TTableStruct::Clear() {
     nullTexts_.Clear();
     numericBySample_.clear();
     fieldNames_.clear();
-    sampleColumns_.clear();
 }
 
 void TTableStruct::SetDBType(const QString& kind) {
@@ -81,10 +80,6 @@ bool TTableStruct::IsDateField(const QString& column) const {
     return IsDateTimeType(FieldType(column));
 }
 
-int TTableStruct::SampleColumnOf(int column) const {
-    return column < sampleColumns_.size() ? sampleColumns_[column] : column;
-}
-
 bool TTableStruct::NeedReadSourceSample() const {
     for (qsizetype i = 0; i < dateFormats_.Count(); ++i) {
         if (IsAutoDetect(dateFormats_.ValueAt(i))) {
@@ -96,15 +91,15 @@ bool TTableStruct::NeedReadSourceSample() const {
 
 int TTableStruct::CheckedSampleColumn(const QString& context, int column,
                                       const SampleRows& samples) const {
-    const int index = SampleColumnOf(column);
+    // The samples come in the destination's column order (the source's chosen columns as read).
     const qsizetype count = samples.front().size();
-    if (index < 0 || index > count - 1) {
+    if (column > count - 1) {
         throw Exception(context + QStringLiteral(", FieldName: ") + fieldNames_[column] +
-                        QStringLiteral(" FieldIndex: ") + QString::number(index) +
+                        QStringLiteral(" FieldIndex: ") + QString::number(column) +
                         QStringLiteral(" >  Source Column Count: ") + QString::number(count) +
                         QStringLiteral(" - 1"));
     }
-    return index;
+    return column;
 }
 
 void TTableStruct::ReadSourceSample(const SampleRows& samples) {

@@ -71,12 +71,6 @@ public:
     QStringList GetFieldTypeNames() const;
     bool IsDateField(const QString& column) const;
 
-    // Where each column's value lies in a sample row: entry k is the sample-row position of
-    // column k. Without an entry a column's position among FieldNames is used, which is right
-    // only while source and destination columns line up one to one.
-    void SetSampleColumns(const QList<int>& positions) { sampleColumns_ = positions; }
-    int SampleColumnOf(int column) const;
-
     // Some column's date format is "auto detect" (case ignored).
     bool NeedReadSourceSample() const;
     // Settles the "Auto Detect" columns' formats from the samples.
@@ -98,7 +92,6 @@ private:
     NameValueList dbTypes_;
     QHash<QString, TFieldType> fieldTypes_; // keys in lower case
     QStringList fieldNames_;
-    QList<int> sampleColumns_;
     QString schema_;
     QString table_;
     QString loadType_ = QStringLiteral("Replace");

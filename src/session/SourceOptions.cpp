@@ -189,7 +189,39 @@ bool TSourceOptions::AllColumnsInOrder() const {
         return SelectedColumnNames.join(u"\r\n"_s).trimmed() ==
                OriginColumnNames.join(u"\r\n"_s).trimmed();
     }
-    return SelectedColumnCount() == OriginColumnCount();
+    // Without names the indexes decide: as many columns as the source in another order are
+    // still a choice to apply, or the values would land in each other's columns.
+    if (SelectedColumnCount() != OriginColumnCount()) {
+        return false;
+    }
+    for (int i = 0; i < SelectedColumnCount(); ++i) {
+        if (StrToInt(Columns.at(i)) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SampleRows TSourceOptions::PickedSampleRows() const {
+    if (AllColumnsInOrder()) {
+        return SampleRowList;
+    }
+    QList<int> picked;
+    picked.reserve(Columns.size());
+    for (const QString& entry : Columns) {
+        picked.append(StrToInt(entry));
+    }
+    SampleRows rows;
+    rows.reserve(SampleRowList.size());
+    for (const QStringList& sample : SampleRowList) {
+        QStringList row;
+        row.reserve(picked.size());
+        for (const int index : picked) {
+            row.append(sample.value(index));
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 void TSourceOptions::RemapColumnsByName() {

@@ -80,6 +80,9 @@ public:
     int OriginColumnCount() const { return static_cast<int>(OriginColumnNames.size()); }
     void SelectAllColumns();
     bool AllColumnsInOrder() const;
+    // The sample rows as the record loop will read them: the chosen columns in reading order,
+    // so that a destination column detects its date format from the column that feeds it.
+    SampleRows PickedSampleRows() const;
     // Rebuilds Columns from SelectedColumnNames. A name the source no longer has raises an
     // error naming the column and the source, so that no value lands in another column.
     void RemapColumnsByName();

@@ -72,7 +72,7 @@ protected:
 // digits, quotes, CR LF and characters outside the basic plane, and a column named order.
 const char* const kCreateTyped =
     "create table t (id integer primary key, \"order\" integer, amount varchar(40), "
-    "stamp varchar(40), note text)";
+    "stamp timestamp, note text)";
 const char* const kFillTyped =
     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
     "insert into t select i, case when i % 5 = 0 then null else 20000 - i end, "
@@ -92,7 +92,9 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
 
     EXPECT_EQ(Run(session), 0) << stdErr.toStdString();
 
-    const QString all = u"select id, \"order\", amount, stamp, note from t order by id"_s;
+    // A timestamp travels as a value: its text comes back without the fraction's trailing zeros.
+    const QString all = u"select id, \"order\", amount, rtrim(rtrim(stamp, '0'), '.'), note "
+                        u"from t order by id"_s;
     const QList<QStringList> expected = Rows(source, all);
     ASSERT_EQ(expected.size(), 20000);
     EXPECT_EQ(Rows(target, all), expected);

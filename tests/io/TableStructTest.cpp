@@ -39,16 +39,13 @@ TEST_F(TableStructTest, ClearAndKindKeepTheirPromises) {
     EXPECT_EQ(structure.DateParser().ClassName(), u"TDateFormatParser"_s);
 }
 
-TEST_F(TableStructTest, AutoDetectColumnsTakeTheirSampleFromTheFeedingSourceColumn) {
+TEST_F(TableStructTest, AutoDetectColumnsTakeTheirSampleFromTheirOwnPosition) {
     TTableStruct structure;
     structure.SetDBType(u"DB2"_s);
     structure.SetFieldNames({u"ID"_s, u"BORN"_s});
     structure.DateFormats().SetValue(u"BORN"_s, u"Auto Detect"_s);
     ASSERT_TRUE(structure.NeedReadSourceSample());
-    // Source columns: BORN_TEXT, NAME, ID. The destination's BORN is fed by source column 0.
-    const SampleRows samples = {{u"31/12/2023"_s, u"a"_s, u"1"_s},
-                                {u"13/02/2024"_s, u"b"_s, u"2"_s}};
-    structure.SetSampleColumns({2, 0});
+    const SampleRows samples = {{u"1"_s, u"31/12/2023"_s}, {u"2"_s, u"13/02/2024"_s}};
     structure.ReadSourceSample(samples);
     EXPECT_EQ(structure.DateFormats().Value(u"BORN"_s), u"DD/MM/YYYY"_s);
 
@@ -61,7 +58,6 @@ TEST_F(TableStructTest, AutoDetectColumnsTakeTheirSampleFromTheFeedingSourceColu
 
     // A column beyond the sample width is reported.
     structure.DateFormats().SetValue(u"BORN"_s, u"Auto Detect"_s);
-    structure.SetSampleColumns({});
     try {
         structure.ReadSourceSample({{u"x"_s}});
         ADD_FAILURE() << "no error";

@@ -215,6 +215,26 @@ TEST_F(SourceOptionsTest, QuerySourcePicksChosenColumnsThroughTheColumnReader) {
     EXPECT_EQ(block->DefaultDestTableName, u"Data"_s);
 }
 
+// Every column in another order: the reader and the sample rows handed to the destination both
+// follow the choice, whether the file holds the names or only the positions.
+TEST_F(SourceOptionsTest, AChoiceOfEveryColumnInAnotherOrderIsStillApplied) {
+    const struct {
+        const char* label;
+        QByteArray names;
+    } cases[] = {{"names", "SelectedColumnNames=PRICE|ID|NAME\r\n"}, {"positions only", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto block = Block<TQuerySourceOptions>();
+        block->LoadFromFile(Write("[Load]\r\nColumns=3|1|2\r\n" + c.names +
+                                  "Sql=select ID, NAME, PRICE from items order by ID\r\n"),
+                            u"Load"_s);
+        block->PrepareConvert();
+        EXPECT_EQ(block->SampleRowList.value(0), (QStringList{u"1"_s, u"a"_s, u"1.5"_s}));
+        EXPECT_EQ(block->PickedSampleRows().value(0), (QStringList{u"1.5"_s, u"1"_s, u"a"_s}));
+        EXPECT_EQ(Rows(*block->DataReader()).value(0), u"1.5|1|a"_s);
+    }
+}
+
 TEST_F(SourceOptionsTest, QueryTitleIsCutAfterEightyFourCharacters) {
     auto block = Block<TQuerySourceOptions>();
     const QString sql84 = u"select "_s + QString(77, u'x');
