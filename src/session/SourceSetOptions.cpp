@@ -1,5 +1,7 @@
 #include "session/SourceSetOptions.h"
 
+#include "base/Exception.h"
+#include "base/Logger.h"
 #include "base/MyIniFile.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
@@ -116,7 +118,14 @@ void TNItemSourceSetOptions::LoadFromIni(const TMyIniFile& ini, const QString& s
         Source().Block().LoadFromIni(ini, section);
     }
     Source().SetSourceObjectName(choice_->FirstItem());
-    Source().Block().AfterLoad();
+    try {
+        Source().Block().AfterLoad();
+    } catch (const std::exception& e) {
+        // Every item is read again when it runs, and a first table that cannot be read fails
+        // its own item there; the other items of the set still run.
+        TLog::GetLogger().Debug(QStringLiteral("TNItemSourceSetOptions.LoadFromFile ") +
+                                ExceptionMessage(e));
+    }
 }
 
 bool TNItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {

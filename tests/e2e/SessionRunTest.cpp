@@ -189,27 +189,40 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
         << log.join(u'\n').toStdString();
 }
 
-// "Similar Tables To 1 Table" whose last table is missing from the source: the shared destination
-// is still committed after the last table that ran, so the rows of the others are in.
-TEST_F(SessionRunTest, SimilarTablesCommitTheirRowsWhenTheLastTableIsMissing) {
-    Exec(source,
-         {u"create table t2 (id integer, name text)"_s,
-          u"insert into t2 values (1, 'a'), (2, null)"_s,
-          u"create table t3 (id integer, name text)"_s, u"insert into t3 values (3, 'c')"_s});
-    Exec(target, {u"create table target (id integer, name text)"_s});
-    const QString session =
-        Session(u"similar.uls"_s, "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
-                                  "DestType=Table\r\nSourceSchema=\r\nSelectedItems=t2,t3,t4\r\n"
-                                  "MapColumns=0\r\nDestTable=target\r\nLoadType=0\r\n"
-                                  "DestFields=ID;INTEGER;;|NAME;TEXT;;\r\n");
+// "Similar Tables To 1 Table" with one table missing from the source: the others run, and the
+// shared destination is committed after the last table that ran, so their rows are in.
+TEST_F(SessionRunTest, SimilarTablesCopyTheOthersWhenOneTableIsMissing) {
+    const struct {
+        const char* label;
+        QByteArray items;
+    } cases[] = {{"last missing", "SelectedItems=t2,t3,t4\r\n"},
+                 {"first missing", "SelectedItems=t1,t2,t3\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        QFile::remove(Path(u"run.log"_s));
+        Exec(source,
+             {u"drop table if exists t2"_s, u"drop table if exists t3"_s,
+              u"create table t2 (id integer, name text)"_s,
+              u"insert into t2 values (1, 'a'), (2, null)"_s,
+              u"create table t3 (id integer, name text)"_s, u"insert into t3 values (3, 'c')"_s});
+        Exec(target,
+             {u"drop table if exists target"_s, u"create table target (id integer, name text)"_s});
+        const QString session =
+            Session(u"similar.uls"_s, "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                      "DestType=Table\r\nSourceSchema=\r\nMapColumns=0\r\n"
+                                      "DestTable=target\r\nLoadType=0\r\n"
+                                      "DestFields=ID;INTEGER;;|NAME;TEXT;;\r\n" +
+                                          c.items);
 
-    EXPECT_EQ(Run(session), 1);
+        EXPECT_EQ(Run(session), 1);
 
-    EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
-              (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"c"_s}}));
-    const QStringList log = Log();
-    EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
+        EXPECT_EQ(Rows(target, u"select id, name from target order by id"_s),
+                  (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"<null>"_s}, {u"3"_s, u"c"_s}}));
+        const QStringList log = Log();
+        EXPECT_TRUE(log.contains(u"Total Convert Records: 3"_s)) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(u"Failed (partly) 1 tables"_s)) << log.join(u'\n').toStdString();
+    }
 }
 
 // A workspace runs its sessions in order with the one logon.
