@@ -105,7 +105,7 @@ void TGridDataConverter::EndConvert() {
     } catch (const std::exception& e) {
         // The last commit failed: the rows of its block are not in the destination, so the
         // item must not end as if they were.
-        RecordItemError(ExceptionMessage(e));
+        EndItemOnFailure(e);
         throw;
     }
     if (badFile_->Written()) {
@@ -164,7 +164,7 @@ void TGridDataConverter::ConvertOneRecord() {
             }
         } catch (const std::exception& e) {
             if (FailureEndsItem(e)) {
-                RecordItemError(ExceptionMessage(e));
+                EndItemOnFailure(e);
                 throw;
             }
             Log().Debug(
@@ -181,7 +181,7 @@ void TGridDataConverter::ConvertOneRecord() {
             }
         } catch (const std::exception& e) {
             if (FailureEndsItem(e)) {
-                RecordItemError(ExceptionMessage(e));
+                EndItemOnFailure(e);
                 throw;
             }
             Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
@@ -194,7 +194,7 @@ void TGridDataConverter::ConvertOneRecord() {
         writer_->Write();
     } catch (const std::exception& e) {
         if (FailureEndsItem(e)) {
-            RecordItemError(ExceptionMessage(e));
+            EndItemOnFailure(e);
             throw;
         }
         const int errors = Status().ErrorCount;
@@ -254,6 +254,14 @@ QString TGridDataConverter::WriteErrorText() const {
                 QStringLiteral("\r\n");
     }
     return text;
+}
+
+void TGridDataConverter::EndItemOnFailure(const std::exception& error) {
+    RecordItemError(ExceptionMessage(error));
+    // The rows before the failure are not all lost: say how many are in the destination.
+    if (const std::optional<int> committed = writer_->CommittedRows()) {
+        Log().Info(QString::number(*committed) + QStringLiteral(" rows committed."));
+    }
 }
 
 void TGridDataConverter::RecordItemError(const QString& message) {

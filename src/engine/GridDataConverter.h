@@ -48,6 +48,8 @@ private:
     void RecordRowError(RowFailure failure, int column, const QString& value,
                         const std::exception& error);
     void RecordItemError(const QString& message);
+    // A failure that ends the item: recorded, and the rows already committed logged.
+    void EndItemOnFailure(const std::exception& error);
     QString WriteErrorText() const;
     // The writer's BeforeWork and AfterWork run once per destination.
     bool OpensDestination() const;

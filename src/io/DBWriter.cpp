@@ -74,6 +74,7 @@ void TUniDBWriter::ClearTable() {
 
 void TUniDBWriter::BeforeWork() {
     rowCount_ = 0;
+    committedRows_ = 0;
     stopped_ = false;
     fieldNames_ = GetFieldNames();
     if (fieldNames_.isEmpty()) {
@@ -100,9 +101,19 @@ void TUniDBWriter::BeforeWork() {
 void TUniDBWriter::AfterWork() {
     const std::unique_ptr<TDBWriteExecutor> executor = std::move(executor_);
     if (executor) {
-        executor->Finish();
+        try {
+            executor->Finish();
+        } catch (...) {
+            committedRows_ = executor->CommittedRows();
+            throw;
+        }
+        committedRows_ = executor->CommittedRows();
     }
     AfterWorkHook();
+}
+
+std::optional<int> TUniDBWriter::CommittedRows() const {
+    return executor_ ? executor_->CommittedRows() : committedRows_;
 }
 
 void TUniDBWriter::StartRecord() {

@@ -59,6 +59,7 @@ public:
     void SetValue(int column, const QString& text) override;
     void SetNull(int column) override;
     void Write() override;
+    std::optional<int> CommittedRows() const override;
 
 protected:
     virtual void ChooseExecutor() { executorKind_ = QStringLiteral("one_by_one"); }
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<TDBWriteExecutor> executor_;
     QStringList fieldNames_;
     int rowCount_ = 0;
+    // The executor's count when it went at AfterWork, whether its last commit held or not.
+    int committedRows_ = 0;
     bool stopped_ = false;
     QString executorKind_;
 };

@@ -3,6 +3,7 @@
 #include "base/ClassRegistry.h"
 #include "io/DateFormatParser.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ public:
     virtual void SetNull(int /*column*/) {}
     virtual void Write() {}
     virtual QString GetDesc() const { return QString(); }
+    // Rows committed to a database so far; none for a writer that does not commit.
+    virtual std::optional<int> CommittedRows() const { return std::nullopt; }
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
     virtual bool NeedReadSourceSample() const { return false; }

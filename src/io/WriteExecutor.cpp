@@ -267,8 +267,12 @@ void TOneByOneExecutor::Write(int row) {
         access::ThrowWithMessage(error,
                                  query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
-    if (transaction_ && commitInterval_ > 0 && (row + 1) % commitInterval_ == 0) {
+    writtenRows_ = row + 1;
+    if (!transaction_) {
+        committedRows_ = writtenRows_;
+    } else if (commitInterval_ > 0 && writtenRows_ % commitInterval_ == 0) {
         transaction_->CommitAndContinue();
+        committedRows_ = writtenRows_;
     }
     dateLog_.clear();
 }
@@ -278,6 +282,7 @@ void TOneByOneExecutor::Finish() {
         // A failed commit keeps the guard, which rolls the block back when the executor goes.
         transaction_->Commit();
         transaction_.reset();
+        committedRows_ = writtenRows_;
     }
     if (!creator_->HasLobFields()) {
         query_->Unprepare();

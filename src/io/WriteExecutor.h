@@ -29,6 +29,8 @@ public:
     virtual void SetValue(int row, int column, const QString& text) = 0;
     virtual void SetNull(int row, int column) = 0;
     virtual void StartRecord() {}
+    // Rows that are in the destination for good: written and committed.
+    virtual int CommittedRows() const = 0;
     virtual void SetDataSet(access::Query* query) { query_ = query; }
 
     void SetFieldNames(const QStringList* names) { fieldNames_ = names; }
@@ -56,6 +58,7 @@ public:
     void Write(int row) override;
     void SetValue(int row, int column, const QString& text) override;
     void SetNull(int row, int column) override;
+    int CommittedRows() const override { return committedRows_; }
 
 private:
     void BindValue(int row, int column, const QString& text);
@@ -66,6 +69,8 @@ private:
     std::unique_ptr<TDBHelper> dialect_;
     std::unique_ptr<access::TransactionGuard> transaction_;
     int commitInterval_ = 1000;
+    int writtenRows_ = 0;
+    int committedRows_ = 0;
     bool useUnicode_ = false;
     std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;

@@ -76,8 +76,10 @@ public:
         rows.append(current);
     }
     QString GetDesc() const override { return u"To Table: W"_s; }
+    std::optional<int> CommittedRows() const override { return committed; }
 
     QList<QStringList> rows;
+    std::optional<int> committed;
     QStringList current;
     int writes = 0;
     int beforeWork = 0;
@@ -440,6 +442,8 @@ TEST_F(GridDataConverterTest, ARowWindowNeverYieldsTheRowsItSkips) {
 
 TEST_F(GridDataConverterTest, ALostConnectionEndsTheItemAtOnceWithTheDatabaseMessage) {
     Use(Rows(6, {{3, {u"lost"_s, u"x"_s}}}), 0);
+    writer_.committed = 2;
+    test::TLogCapture log;
     try {
         converter_.Execute();
         FAIL() << "no error";
@@ -449,6 +453,8 @@ TEST_F(GridDataConverterTest, ALostConnectionEndsTheItemAtOnceWithTheDatabaseMes
     EXPECT_EQ(writer_.writes, 3);
     EXPECT_EQ(Status().ErrorCount, 0);
     EXPECT_EQ(errors_, QStringList{u"On record index 3, connection reset by peer"_s});
+    EXPECT_TRUE(log.Lines().contains(u"[info]\t2 rows committed."_s))
+        << log.Lines().join(u'\n').toStdString();
     EXPECT_EQ(writer_.afterWork, 0);
     EXPECT_EQ(finishes_, 0);
     EXPECT_EQ(reader_->closes, 1);
@@ -462,10 +468,11 @@ TEST_F(GridDataConverterTest, FailuresOutsideTheRowsEndTheItemAsFailed) {
         bool failAfterWork;
         QString error;
         qsizetype written;
+        bool committedLogged; // the rows committed before the failure
     };
     const Case cases[] = {
-        {"before work", true, false, u"On record index 1, cannot prepare"_s, 0},
-        {"last commit", false, true, u"On record index 4, commit failed"_s, 3},
+        {"before work", true, false, u"On record index 1, cannot prepare"_s, 0, false},
+        {"last commit", false, true, u"On record index 4, commit failed"_s, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -473,9 +480,12 @@ TEST_F(GridDataConverterTest, FailuresOutsideTheRowsEndTheItemAsFailed) {
         writer_.rows.clear();
         writer_.failBeforeWork = c.failBeforeWork;
         writer_.failAfterWork = c.failAfterWork;
+        writer_.committed = 0;
         Use(Rows(3));
+        test::TLogCapture log;
         EXPECT_THROW(converter_.Execute(), Exception);
         EXPECT_EQ(errors_, QStringList{c.error});
+        EXPECT_EQ(log.Lines().contains(u"[info]\t0 rows committed."_s), c.committedLogged);
         EXPECT_EQ(writer_.rows.size(), c.written);
         EXPECT_EQ(finishes_, 0);
         EXPECT_EQ(reader_->closes, 1);

@@ -312,15 +312,19 @@ TEST_P(DBWriterTest, TheDatesOfAFailedRowAreLoggedOnlyForTheFirstRows) {
 TEST_P(DBWriterTest, CommitsEveryThousandRowsAndAtTheEnd) {
     writer_.BeforeWork();
     QList<qint64> seen;
+    QList<int> committed; // as the writer counts them
     for (int i = 1; i <= 2500; ++i) {
         WriteRow({QString::number(i), u"n"_s});
         if (i == 999 || i == 1000 || i == 1999 || i == 2000 || i == 2500) {
             seen.append(CountFromSecondConnection());
+            committed.append(writer_.CommittedRows().value_or(-1));
         }
     }
     writer_.AfterWork();
     seen.append(CountFromSecondConnection());
+    committed.append(writer_.CommittedRows().value_or(-1));
     EXPECT_EQ(seen, (QList<qint64>{0, 1000, 1000, 2000, 2000, 2500}));
+    EXPECT_EQ(committed, (QList<int>{0, 1000, 1000, 2000, 2000, 2500}));
 }
 
 TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
@@ -541,6 +545,7 @@ TEST_P(DBWriterTest, AFailedLastCommitIsATransactionFailureAndLeavesNoRows) {
     }
     EXPECT_FALSE(connection_.InTransaction());
     EXPECT_TRUE(TransportTestBase::Rows(u"select * from child"_s, true).isEmpty());
+    EXPECT_EQ(own.Writer.CommittedRows(), 0);
 }
 
 TEST_P(DBWriterTest, AWriterGoneBeforeItsLastCommitRollsBackItsOpenBlock) {
