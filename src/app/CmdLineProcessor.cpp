@@ -11,6 +11,8 @@
 #include "engine/ConvertSession.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/Outputer.h"
+#include "engine/TerminalProgressLine.h"
+#include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/GlobalStore.h"
@@ -18,7 +20,11 @@
 #include "session/SessionObjectFactory.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <QFileInfo>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace tarnwell {
 
@@ -251,6 +257,28 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
     Logger().Info(QStringLiteral("end execute sql."));
 }
 
+namespace {
+
+// The progress line of a run whose standard error is a terminal; none otherwise, so that logs
+// and pipes get no redraw characters.
+std::unique_ptr<TerminalProgressLine> TerminalProgressForStdErr() {
+    if (isatty(STDERR_FILENO) == 0) {
+        return nullptr;
+    }
+    winsize size{};
+    const int width =
+        ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    return std::make_unique<TerminalProgressLine>(
+        TickClock::System(),
+        [](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+            std::fflush(stderr);
+        },
+        width);
+}
+
+} // namespace
+
 bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFile) {
     auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(factory_);
     if (factory == nullptr) {
@@ -264,6 +292,10 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
     auto* convertSession = dynamic_cast<TConvertSession*>(session.get());
     if (outputer == nullptr || executor == nullptr || convertSession == nullptr) {
         throw InvalidCastError();
+    }
+    const std::unique_ptr<TerminalProgressLine> progressLine = TerminalProgressForStdErr();
+    if (auto* logOutputer = dynamic_cast<TLogConvertOutputer*>(outputer)) {
+        logOutputer->SetProgressLine(progressLine.get());
     }
     // The global convert type options are those of the session being run, and only while it
     // runs.

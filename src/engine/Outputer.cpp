@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/LogAppender.h"
 #include "engine/ConvertStatus.h"
+#include "engine/TerminalProgressLine.h"
 
 namespace tarnwell {
 
@@ -46,7 +47,22 @@ void TLogConvertOutputer::HandleMessage() {
     Output(CurrentStatus().Message);
 }
 
+void TLogConvertOutputer::HandleStart() {
+    if (progressLine_ != nullptr) {
+        progressLine_->Start(CurrentStatus());
+    }
+}
+
+void TLogConvertOutputer::HandleProgress() {
+    if (progressLine_ != nullptr) {
+        progressLine_->Progress(CurrentStatus());
+    }
+}
+
 void TLogConvertOutputer::HandleFinish() {
+    if (progressLine_ != nullptr) {
+        progressLine_->Finish();
+    }
     const TConvertStatus& status = CurrentStatus();
     if (!status.SourceDescription.isEmpty() && !status.DestDescription.isEmpty()) {
         Output(status.SourceDescription);

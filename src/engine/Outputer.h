@@ -8,6 +8,7 @@
 namespace tarnwell {
 
 class TConvertStatus;
+class TerminalProgressLine;
 class TickClock;
 
 // Turns the messages of a run into lines for the user; every line also goes to the log file,
@@ -57,14 +58,20 @@ private:
 };
 
 // The command line's outputer: the item's failures, its early stop and its summary go to the
-// log file.
+// log file; the progress goes to a terminal line when it has one.
 class TLogConvertOutputer : public TConvertOutputer {
 public:
+    // The line to draw the progress on (not owned; none to draw nothing).
+    void SetProgressLine(TerminalProgressLine* line) { progressLine_ = line; }
+
     void HandleError() override;
     void HandleMessage() override;
-    void HandleStart() override {}
+    void HandleStart() override;
     void HandleFinish() override;
-    void HandleProgress() override {}
+    void HandleProgress() override;
+
+private:
+    TerminalProgressLine* progressLine_ = nullptr;
 };
 
 // Where the window's outputer writes its lines.
