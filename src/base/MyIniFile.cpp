@@ -301,7 +301,10 @@ bool TMyIniFile::ReadBool(const QString& section, const QString& key, bool defau
 
 void TMyIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     Document& document = ForWriting();
-    document.SetValue(section, key, value);
+    // Reading drops one pair of enclosing quotes; a value that has them of its own (a list of
+    // one quoted name, say) gets another pair, so that it reads back as it was written.
+    document.SetValue(section, key,
+                      StripQuotes(value).size() != value.size() ? u'"' + value + u'"' : value);
     Commit(document);
 }
 

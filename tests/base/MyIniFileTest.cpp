@@ -166,9 +166,9 @@ TEST_F(MyIniFileTest, UpdatesAKeyWhereItStandsAndKeepsEveryOtherByte) {
     EXPECT_EQ(ReadBytes(path), expected);
 
     ini.WriteString(u"Load"_s, u"desttype"_s, u"'quoted'"_s);
-    expected = ReplaceLine(expected, "DestType=\"Table\"\r\n", "DestType='quoted'\r\n");
+    expected = ReplaceLine(expected, "DestType=\"Table\"\r\n", "DestType=\"'quoted'\"\r\n");
     EXPECT_EQ(ReadBytes(path), expected);
-    EXPECT_EQ(ini.ReadString(u"Load"_s, u"DestType"_s, QString()), u"quoted"_s);
+    EXPECT_EQ(ini.ReadString(u"Load"_s, u"DestType"_s, QString()), u"'quoted'"_s);
 
     // The key of the first [Load] section is the one written.
     ini.WriteInteger(u"Load"_s, u"ConvertType"_s, -5);
@@ -230,6 +230,28 @@ TEST_F(MyIniFileTest, WritingEndsEveryLineWithCrLf) {
     WriteBytes(path, "[Load]\nA=1\rB=2");
     TMyIniFile(path).WriteString(u"Load"_s, u"A"_s, u"3"_s);
     EXPECT_EQ(ReadBytes(path), QByteArray("[Load]\r\nA=3\r\nB=2\r\n"));
+}
+
+// Reading drops one pair of enclosing quotes, so a value that has its own is written with
+// another pair; any other value is written as it is.
+TEST_F(MyIniFileTest, AValueInQuotesReadsBackAsItWasWritten) {
+    const QString path = dir_.filePath(u"quoted.ini"_s);
+    const struct {
+        QString value;
+        QByteArray line;
+    } cases[] = {
+        {u"\"Order Lines\""_s, "V=\"\"Order Lines\"\""},
+        {u"\"A B\",\"C D\""_s, "V=\"\"A B\",\"C D\"\""},
+        {u"'x'"_s, "V=\"'x'\""},
+        {u"\"A B\",C"_s, "V=\"A B\",C"},
+        {u"\""_s, "V=\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TMyIniFile(path).WriteString(u"Load"_s, u"V"_s, c.value);
+        EXPECT_TRUE(ReadBytes(path).contains(c.line + "\r\n")) << ReadBytes(path).toStdString();
+        EXPECT_EQ(TMyIniFile(path).ReadString(u"Load"_s, u"V"_s, QString()), c.value);
+    }
 }
 
 TEST_F(MyIniFileTest, KeepsTheEncodingOfTheFile) {
