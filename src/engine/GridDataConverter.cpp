@@ -258,9 +258,11 @@ QString TGridDataConverter::WriteErrorText() const {
 
 void TGridDataConverter::EndItemOnFailure(const std::exception& error) {
     RecordItemError(ExceptionMessage(error));
-    // The rows before the failure are not all lost: say how many are in the destination.
+    // The rows before the failure are not all lost: the user is told how many are in the
+    // destination, in the log file and the window alike.
     if (const std::optional<int> committed = writer_->CommittedRows()) {
-        Log().Info(QString::number(*committed) + QStringLiteral(" rows committed."));
+        Status().Message = QString::number(*committed) + QStringLiteral(" rows committed.");
+        Status().FireMessage();
     }
 }
 

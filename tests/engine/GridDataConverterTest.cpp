@@ -443,7 +443,6 @@ TEST_F(GridDataConverterTest, ARowWindowNeverYieldsTheRowsItSkips) {
 TEST_F(GridDataConverterTest, ALostConnectionEndsTheItemAtOnceWithTheDatabaseMessage) {
     Use(Rows(6, {{3, {u"lost"_s, u"x"_s}}}), 0);
     writer_.committed = 2;
-    test::TLogCapture log;
     try {
         converter_.Execute();
         FAIL() << "no error";
@@ -453,8 +452,7 @@ TEST_F(GridDataConverterTest, ALostConnectionEndsTheItemAtOnceWithTheDatabaseMes
     EXPECT_EQ(writer_.writes, 3);
     EXPECT_EQ(Status().ErrorCount, 0);
     EXPECT_EQ(errors_, QStringList{u"On record index 3, connection reset by peer"_s});
-    EXPECT_TRUE(log.Lines().contains(u"[info]\t2 rows committed."_s))
-        << log.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(messages_, QStringList{u"2 rows committed."_s});
     EXPECT_EQ(writer_.afterWork, 0);
     EXPECT_EQ(finishes_, 0);
     EXPECT_EQ(reader_->closes, 1);
@@ -481,11 +479,11 @@ TEST_F(GridDataConverterTest, FailuresOutsideTheRowsEndTheItemAsFailed) {
         writer_.failBeforeWork = c.failBeforeWork;
         writer_.failAfterWork = c.failAfterWork;
         writer_.committed = 0;
+        messages_.clear();
         Use(Rows(3));
-        test::TLogCapture log;
         EXPECT_THROW(converter_.Execute(), Exception);
         EXPECT_EQ(errors_, QStringList{c.error});
-        EXPECT_EQ(log.Lines().contains(u"[info]\t0 rows committed."_s), c.committedLogged);
+        EXPECT_EQ(messages_.contains(u"0 rows committed."_s), c.committedLogged);
         EXPECT_EQ(writer_.rows.size(), c.written);
         EXPECT_EQ(finishes_, 0);
         EXPECT_EQ(reader_->closes, 1);
