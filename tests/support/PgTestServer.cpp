@@ -184,6 +184,11 @@ bool TPgTestServer::Start() {
         reason_ = QStringLiteral("no free loopback port");
         return false;
     }
+    return StartServer();
+}
+
+bool TPgTestServer::StartServer() {
+    const QString home = dir_->filePath(QStringLiteral("pg"));
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
                                            "-c full_page_writes=off")
                                 .arg(port_)
@@ -216,7 +221,7 @@ QString TPgTestServer::PasswordUser() {
     return QStringLiteral("tarnwell_pw");
 }
 
-void TPgTestServer::Stop() {
+void TPgTestServer::Kill() {
     if (!running_) {
         return;
     }
@@ -224,6 +229,17 @@ void TPgTestServer::Stop() {
     Run(binDir_ + QStringLiteral("/pg_ctl"),
         {QStringLiteral("-D"), dataDir_, QStringLiteral("-m"), QStringLiteral("immediate"),
          QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+bool TPgTestServer::Restart() {
+    if (!running_ && dir_ != nullptr) {
+        running_ = StartServer();
+    }
+    return running_;
+}
+
+void TPgTestServer::Stop() {
+    Kill();
     dir_.reset();
 }
 

@@ -30,10 +30,15 @@ public:
     static QString UserPassword() { return QStringLiteral("Pw;of'the=test"); }
 
     void Stop();
+    // Stops the server at once, as a crash or a pulled cable would, keeping its data.
+    void Kill();
+    // Starts a killed server again on the same port and data; false when it does not start.
+    bool Restart();
 
 private:
     TPgTestServer();
     bool Start();
+    bool StartServer();
     bool PrepareTemplate(const QString& templateRoot);
     // Runs a program as the server's OS user; false (with the reason set) when it fails.
     bool Run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);

@@ -88,6 +88,8 @@ int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr, Q
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Bad-row files go to the documents folder under the home: the test's, never the user's.
+    env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);

@@ -1,0 +1,315 @@
+#include "db/access/Connection.h"
+#include "db/PostgresDBLogonOption.h"
+#include "support/PgTestServer.h"
+#include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+// Session files run by the tarnwell executable between a SQLite file and the throw-away
+// PostgreSQL server, in a schema whose name has a blank and capitals.
+class PostgresSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        if (!Server().Running()) {
+            TARNWELL_SKIP_OR_FAIL() << Server().SkipReason().toStdString();
+        }
+        sqlite = dir.filePath(u"lite.db"_s);
+        test::WriteBytes(sqlite, QByteArray());
+        Pg({u"drop schema if exists \"Sales Data\" cascade"_s, u"create schema \"Sales Data\""_s});
+    }
+
+    static TPgTestServer& Server() { return TPgTestServer::Instance(); }
+
+    static void Configure(access::Connection& connection) {
+        TPostgresDBLogonOption option;
+        option.SetHostname(u"127.0.0.1"_s);
+        option.SetPort(QString::number(Server().Port()));
+        option.SetDatabase(u"postgres"_s);
+        option.SetUsername(TPgTestServer::User());
+        option.ApplyToConnection(connection);
+    }
+
+    static void Pg(const QStringList& statements) {
+        access::Connection connection(u"PostgreSQL"_s);
+        Configure(connection);
+        connection.Open();
+        for (const QString& sql : statements) {
+            connection.ExecSql(sql);
+        }
+    }
+
+    static QList<QStringList> PgRows(const QString& sql) {
+        access::Connection connection(u"PostgreSQL"_s);
+        Configure(connection);
+        connection.Open();
+        return QueryRows(connection, sql);
+    }
+
+    void Lite(const QStringList& statements) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(sqlite);
+        connection.Open();
+        for (const QString& sql : statements) {
+            connection.ExecSql(sql);
+        }
+    }
+
+    QList<QStringList> LiteRows(const QString& sql) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(sqlite);
+        connection.Open();
+        return QueryRows(connection, sql);
+    }
+
+    QString Session(const QString& name, const QByteArray& lines) {
+        const QString path = dir.filePath(name);
+        test::WriteBytes(path, "[Load]\r\n" + lines);
+        return path;
+    }
+
+    // The logon parameters of the server's superuser, which the server trusts whatever password
+    // it is given.
+    static QStringList PgLogon(const QString& role) {
+        return {role + u"_dbtype=PostgreSQL"_s,
+                u"pg_hostname=127.0.0.1"_s,
+                u"pg_port="_s + QString::number(Server().Port()),
+                u"pg_database=postgres"_s,
+                u"pg_username="_s + TPgTestServer::User(),
+                u"pg_password=unused"_s};
+    }
+
+    QStringList Arguments(bool toPostgres, const QString& session) const {
+        QStringList args = PgLogon(toPostgres ? u"target"_s : u"source"_s);
+        const QString lite = toPostgres ? u"source"_s : u"target"_s;
+        args << lite + u"_dbtype=SQLite"_s << lite + u"_database="_s + sqlite
+             << u"session="_s + session << u"logfile="_s + LogFile();
+        return args;
+    }
+
+    int Run(bool toPostgres, const QString& session) {
+        const int code = test::RunTarnwell(Arguments(toPostgres, session), dir.path(), &stdErr);
+        EXPECT_GE(code, 0) << "tarnwell did not end: " << stdErr.toStdString();
+        return code;
+    }
+
+    QString LogFile() const { return dir.filePath(u"run.log"_s); }
+    QString LogText() const { return QString::fromUtf8(test::ReadBytes(LogFile())); }
+
+    QTemporaryDir dir;
+    QString sqlite;
+    QString stdErr;
+};
+
+// Rows with NULLs, 38-digit numbers (as text: SQLite would keep a decimal of that size as a
+// double), timestamps with six fractional digits, binary data, quotes,
+// CR LF and characters outside the basic plane.
+const char* const kLiteTable =
+    "create table \"Order Lines\" (\"ID\" integer primary key, \"Amount\" varchar(40), "
+    "\"Stamp\" timestamp, \"Data\" blob, \"Note\" text)";
+const char* const kLiteFill =
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+    "insert into \"Order Lines\" select i, case when i % 7 = 0 then null else "
+    "'12345678901234567890123456789012345' || printf('%03d', i % 1000) end, "
+    "case when i % 11 = 0 then null else '2024-02-29 13:45:59.' || printf('%06d', i * 7919 % "
+    "1000000) end, case when i % 5 = 0 then null else cast(x'00ff10' || randomblob(4) as blob) "
+    "end, "
+    "case when i % 3 = 0 then null else 'it''s \"' || i || '\"' || char(13, 10) || 'line ' || "
+    "char(128512, 119070) end from n";
+const char* const kPgTable =
+    "create table \"Sales Data\".\"Order Lines\" (\"ID\" integer primary key, \"Amount\" "
+    "numeric(38,0), \"Stamp\" timestamp(6), \"Data\" bytea, \"Note\" text)";
+// Both sides in one text form: the number's digits, the stamp with six fractional digits, the
+// bytes in lower-case hex.
+const char* const kPgRows =
+    "select \"ID\", \"Amount\"::text, to_char(\"Stamp\", 'YYYY-MM-DD HH24:MI:SS.US'), "
+    "encode(\"Data\", 'hex'), \"Note\" from \"Sales Data\".\"Order Lines\" order by 1";
+const char* const kLiteRows =
+    "select \"ID\", \"Amount\", \"Stamp\", case when \"Data\" is null then null else "
+    "lower(hex(\"Data\")) end, \"Note\" from \"Order Lines\" "
+    "order by 1";
+
+TEST_F(PostgresSessionTest, EveryValueTravelsUnchangedBothWays) {
+    Lite({QLatin1String(kLiteTable), QLatin1String(kLiteFill)});
+    const QList<QStringList> source = LiteRows(QLatin1String(kLiteRows));
+    ASSERT_EQ(source.size(), 1000);
+    Pg({QLatin1String(kPgTable)});
+
+    // A table into an existing table.
+    const QString toPg =
+        Session(u"to.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                             "SourceTable=Order Lines\r\nDestSchema=Sales Data\r\n"
+                             "DestTable=Order Lines\r\nLoadType=0\r\n");
+    ASSERT_EQ(Run(true, toPg), 0) << stdErr.toStdString() << LogText().toStdString();
+    EXPECT_EQ(PgRows(QLatin1String(kPgRows)), source);
+
+    // A query back into an emptied table of the same shape.
+    Lite({u"delete from \"Order Lines\""_s});
+    const QString back = Session(
+        u"back.ulq"_s, "ConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\n"
+                       "Sql=select * from \"Sales Data\".\"Order Lines\" order by \"ID\"\r\n"
+                       "DestTable=Order Lines\r\nLoadType=0\r\n");
+    ASSERT_EQ(Run(false, back), 0) << stdErr.toStdString() << LogText().toStdString();
+    // SQLite keeps a timestamp as text, written without the fraction's trailing zeros.
+    const auto withoutTrailingZeros = [](QList<QStringList> rows) {
+        for (QStringList& row : rows) {
+            QString& stamp = row[2];
+            while (stamp.contains(u'.') && (stamp.endsWith(u'0') || stamp.endsWith(u'.'))) {
+                stamp.chop(1);
+            }
+        }
+        return rows;
+    };
+    EXPECT_EQ(withoutTrailingZeros(LiteRows(QLatin1String(kLiteRows))),
+              withoutTrailingZeros(source));
+}
+
+// A table set whose destination is to be created: the new table gets the key and the index of
+// the source, and every row.
+TEST_F(PostgresSessionTest, ATableToBeCreatedGetsItsKeyIndexAndRows) {
+    Lite({QLatin1String(kLiteTable), QLatin1String(kLiteFill),
+          u"create index \"Order Notes\" on \"Order Lines\" (\"Note\")"_s});
+    const QString session = Session(
+        u"set.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                      "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=\"\"Order Lines\"\"\r\n"
+                      "DestSchema=Sales Data\r\nLoadType=1\r\n"
+                      "TableMaps=-1;Order Lines;To Be Created\r\n");
+
+    ASSERT_EQ(Run(true, session), 0) << stdErr.toStdString() << LogText().toStdString();
+
+    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".\"Order Lines\""_s),
+              (QList<QStringList>{{u"1000"_s}}));
+    EXPECT_EQ(PgRows(u"select count(*) from pg_indexes where schemaname = 'Sales Data' and "
+                     u"tablename = 'Order Lines'"_s),
+              (QList<QStringList>{{u"2"_s}}))
+        << "the primary key's index and the copied index";
+    EXPECT_EQ(PgRows(u"select count(*) from information_schema.table_constraints where "
+                     u"table_schema = 'Sales Data' and constraint_type = 'PRIMARY KEY'"_s),
+              (QList<QStringList>{{u"1"_s}}));
+}
+
+// A key the target refuses on the 500th of 1000 rows: that row goes to the bad-row file, the
+// other 999 are in, and the run says it was not a success.
+TEST_F(PostgresSessionTest, ARowTheServerRefusesGoesToTheBadFileAndTheOthersLoad) {
+    Lite({u"create table dup (id integer, name text)"_s,
+          u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+          u"insert into dup select case when i = 500 then 499 else i end, 'n' || i from n"_s});
+    Pg({u"create table \"Sales Data\".dup (id integer primary key, name text)"_s});
+    const QString session =
+        Session(u"dup.uld"_s,
+                "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                "SourceTable=dup\r\nDestSchema=Sales Data\r\nDestTable=dup\r\nLoadType=0\r\n");
+
+    EXPECT_EQ(Run(true, session), 1) << stdErr.toStdString();
+
+    EXPECT_EQ(PgRows(u"select count(*), count(distinct id) from \"Sales Data\".dup"_s),
+              (QList<QStringList>{{u"999"_s, u"999"_s}}));
+    EXPECT_EQ(PgRows(u"select name from \"Sales Data\".dup where id = 499"_s),
+              (QList<QStringList>{{u"n499"_s}}));
+    const QByteArray bad = test::ReadBytes(dir.filePath(u"Documents/Tarnwell/dup_bad.csv"_s));
+    EXPECT_EQ(bad.count("n500"), 1) << bad.toStdString();
+    EXPECT_EQ(bad.count('\n'), 1) << bad.toStdString();
+    EXPECT_TRUE(LogText().contains(u"999 records    Elapsed: "_s)) << LogText().toStdString();
+    EXPECT_TRUE(LogText().contains(u".  1 rows can not convert."_s)) << LogText().toStdString();
+}
+
+// The server dies in the middle of a long copy: the item fails with the server's error, the log
+// says how many rows were committed, and exactly those rows are in the table.
+TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRowsInTheLog) {
+    Lite({u"create table big (id integer, name text)"_s,
+          u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+          u"insert into big select i, 'row ' || i from n"_s});
+    Pg({u"create table \"Sales Data\".big (id integer, name text)"_s});
+    const QString session =
+        Session(u"big.uld"_s,
+                "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                "SourceTable=big\r\nDestSchema=Sales Data\r\nDestTable=big\r\nLoadType=0\r\n");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, dir.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
+    ASSERT_TRUE(run.waitForStarted());
+
+    // Kill the server once the first blocks are committed.
+    QElapsedTimer waited;
+    waited.start();
+    int committed = 0;
+    while (committed < 2000 && waited.elapsed() < 30000 && run.state() == QProcess::Running) {
+        QThread::msleep(50);
+        committed = PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0).toInt();
+    }
+    ASSERT_GE(committed, 2000) << "the copy did not get going";
+    Server().Kill();
+    const bool ended = run.waitForFinished(30000);
+    const bool restarted = Server().Restart();
+    ASSERT_TRUE(ended) << "tarnwell hangs after the server died";
+    ASSERT_TRUE(restarted) << "the server did not start again";
+
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    const QString log = LogText();
+    const QRegularExpressionMatch line =
+        QRegularExpression(u"(\\d+) rows committed\\."_s).match(log);
+    ASSERT_TRUE(line.hasMatch()) << log.toStdString();
+    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".big"_s),
+              (QList<QStringList>{{line.captured(1)}}))
+        << log.toStdString();
+    EXPECT_LT(line.captured(1).toInt(), 200000);
+    EXPECT_TRUE(log.contains(u"Convert Failed"_s) || log.contains(u"Exception"_s))
+        << log.toStdString();
+}
+
+// Logons the server refuses: the run fails with the server's reason and shows no password.
+TEST_F(PostgresSessionTest, ARefusedLogonFailsWithTheServersReasonAndNoPassword) {
+    const QString user = Server().PasswordUser();
+    const QString wrong = u"Wr0ng;Secret"_s;
+    const struct {
+        const char* label;
+        QString user;
+        QString database;
+        int port;
+        QString reason;
+    } cases[] = {
+        {"wrong password", user, u"postgres"_s, Server().Port(), u"password authentication"_s},
+        {"unknown database", TPgTestServer::User(), u"no_such_db"_s, Server().Port(),
+         u"no_such_db"_s},
+        {"refused port", TPgTestServer::User(), u"postgres"_s, test::FreeLoopbackPort(),
+         u"refused"_s},
+    };
+    const QString session =
+        Session(u"any.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                              "SourceTable=t\r\nDestTable=t\r\nLoadType=0\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(LogFile());
+        const int code = test::RunTarnwell(
+            {u"source_dbtype=SQLite"_s, u"source_database="_s + sqlite,
+             u"target_dbtype=PostgreSQL"_s, u"pg_hostname=127.0.0.1"_s,
+             u"pg_port="_s + QString::number(c.port), u"pg_database="_s + c.database,
+             u"pg_username="_s + c.user, u"pg_password="_s + wrong, u"session="_s + session,
+             u"logfile="_s + LogFile()},
+            dir.path(), &stdErr);
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(stdErr.contains(c.reason, Qt::CaseInsensitive)) << stdErr.toStdString();
+        EXPECT_FALSE(stdErr.contains(wrong)) << stdErr.toStdString();
+        EXPECT_FALSE(LogText().contains(wrong)) << LogText().toStdString();
+    }
+}
+
+} // namespace
+} // namespace tarnwell
