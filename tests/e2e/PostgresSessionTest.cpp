@@ -106,6 +106,15 @@ protected:
         return code;
     }
 
+    // A session that appends the SQLite table to the PostgreSQL table of the same name.
+    QString CopySession(const QByteArray& table) {
+        return Session(QString::fromLatin1(table) + u".uld"_s,
+                       "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                       "SourceTable=" +
+                           table + "\r\nDestSchema=Sales Data\r\nDestTable=" + table +
+                           "\r\nLoadType=0\r\n");
+    }
+
     QString LogFile() const { return dir.filePath(u"run.log"_s); }
     QString LogText() const { return QString::fromUtf8(test::ReadBytes(LogFile())); }
 
@@ -208,10 +217,7 @@ TEST_F(PostgresSessionTest, ARowTheServerRefusesGoesToTheBadFileAndTheOthersLoad
           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
           u"insert into dup select case when i = 500 then 499 else i end, 'n' || i from n"_s});
     Pg({u"create table \"Sales Data\".dup (id integer primary key, name text)"_s});
-    const QString session =
-        Session(u"dup.uld"_s,
-                "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                "SourceTable=dup\r\nDestSchema=Sales Data\r\nDestTable=dup\r\nLoadType=0\r\n");
+    const QString session = CopySession("dup");
 
     EXPECT_EQ(Run(true, session), 1) << stdErr.toStdString();
 
@@ -233,10 +239,7 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
           u"insert into big select i, 'row ' || i from n"_s});
     Pg({u"create table \"Sales Data\".big (id integer, name text)"_s});
-    const QString session =
-        Session(u"big.uld"_s,
-                "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                "SourceTable=big\r\nDestSchema=Sales Data\r\nDestTable=big\r\nLoadType=0\r\n");
+    const QString session = CopySession("big");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, dir.path());
