@@ -17,6 +17,7 @@ TLogViewerForm::TLogViewerForm(const QString& text, QWidget* parent) : QDialog(p
     log->setReadOnly(true);
     log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    log->setTabStopDistance(log->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
     log->setPlainText(text);
     // The latest lines are what one looks for.
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());

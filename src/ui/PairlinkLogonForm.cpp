@@ -102,6 +102,8 @@ void TPairlinkLogonForm::BuildForm(Page& page) {
         return;
     }
     page.form->setWindowFlags(Qt::Widget);
+    // The page has its margins already.
+    page.form->layout()->setContentsMargins(0, 0, 0, 0);
     page.form->SetUseMode(TFormUseMode::fumMultiLogon);
     page.layout->addWidget(page.form.get(), 1);
     page.form->show();

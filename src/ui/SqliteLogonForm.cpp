@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -24,7 +25,9 @@ TSqliteLogonForm::TSqliteLogonForm(TDBLogon& logon, QWidget* parent) : TDBLogonF
     auto* row = new QHBoxLayout;
     row->addWidget(database_, 1);
     row->addWidget(browse);
-    Fields()->addRow(QStringLiteral("&Database File:"), row);
+    auto* label = new QLabel(QStringLiteral("&Database File:"), this);
+    label->setBuddy(database_);
+    Fields()->addRow(label, row);
 }
 
 void TSqliteLogonForm::ChooseFile() {
