@@ -193,24 +193,43 @@ void TDBConvertApp::CreateDBObjects() {
         targetDBObjectFactory_ =
             std::make_unique<TDBObjectFactory>(targetDBType_, LogonSide::Target);
     }
+    sourceConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
+    targetConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
+    WireDBObjects();
+}
+
+void TDBConvertApp::WireDBObjects() {
     // Each side remembers its last logon under its role when there are two sides.
     if (sourceDBObjectFactory_ && targetDBObjectFactory_) {
         sourceDBObjectFactory_->GetLogon()->SetRole(QStringLiteral("Source"));
         targetDBObjectFactory_->GetLogon()->SetRole(QStringLiteral("Dest"));
     }
-    sourceConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
-    targetConvertObjectFactory_ = std::make_unique<TDBConvertObjectFactory>();
-    if (SourceDBObjectFactory() != nullptr) {
-        sourceConvertObjectFactory_->SetConnection(SourceDBObjectFactory()->GetConnection());
-    }
-    if (TargetDBObjectFactory() != nullptr) {
-        targetConvertObjectFactory_->SetConnection(TargetDBObjectFactory()->GetConnection());
-    }
+    sourceConvertObjectFactory_->SetConnection(
+        SourceDBObjectFactory() != nullptr ? SourceDBObjectFactory()->GetConnection() : nullptr);
+    targetConvertObjectFactory_->SetConnection(
+        TargetDBObjectFactory() != nullptr ? TargetDBObjectFactory()->GetConnection() : nullptr);
     GlobalValues& store = GlobalStore();
     store.SourceDBObjectFactory = SourceDBObjectFactory();
     store.TargetDBObjectFactory = TargetDBObjectFactory();
     store.SourceConvertObjectFactory = sourceConvertObjectFactory_.get();
     store.TargetConvertObjectFactory = targetConvertObjectFactory_.get();
+}
+
+void TDBConvertApp::ChangeDBType(LogonSide side, const QString& dbType) {
+    const bool source = side == LogonSide::Source || (side == LogonSide::Target && IsSameDB());
+    std::unique_ptr<TDBObjectFactory>& factory =
+        source ? sourceDBObjectFactory_ : targetDBObjectFactory_;
+    if (factory && factory->GetLogon()->IsConnected()) {
+        throw Exception(QStringLiteral("Log off before changing the database kind."));
+    }
+    // The old side goes first: nothing may keep its connection.
+    sourceConvertObjectFactory_->SetConnection(nullptr);
+    targetConvertObjectFactory_->SetConnection(nullptr);
+    factory.reset();
+    factory =
+        std::make_unique<TDBObjectFactory>(dbType, source ? LogonSide::Source : LogonSide::Target);
+    (source ? sourceDBType_ : targetDBType_) = dbType;
+    WireDBObjects();
 }
 
 void TDBConvertApp::FreeDBObjects() {

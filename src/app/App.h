@@ -10,6 +10,7 @@ class TDBObjectFactory;
 class TDBConvertObjectFactory;
 class TFileLogAppender;
 class TSessionObjectFactory;
+enum class LogonSide;
 
 // The one application object of the process. It chooses window or command-line mode, owns
 // the long-lived factories, and wires the logger's appenders for the mode.
@@ -103,6 +104,9 @@ public:
     void CreateSessionObjectFactory() override;
     void CreateDBObjects() override;
     void FreeDBObjects() override;
+    // Gives a side another database kind (the window's logon dialog lets the user choose one):
+    // the side's factory is made anew for the kind. The side must not be connected.
+    void ChangeDBType(LogonSide side, const QString& dbType);
 
     // "DB Type: " + kind + CR LF + "Version: " + server version when the side's connection is
     // open; otherwise empty.
@@ -127,6 +131,10 @@ protected:
     QString targetDBType_;
 
 private:
+    // Roles, the convert object factories' connections and the global store, after the sides'
+    // factories were made.
+    void WireDBObjects();
+
     std::unique_ptr<TDBObjectFactory> sourceDBObjectFactory_;
     std::unique_ptr<TDBObjectFactory> targetDBObjectFactory_;
     std::unique_ptr<TDBConvertObjectFactory> sourceConvertObjectFactory_;

@@ -85,6 +85,12 @@ bool TDBLogon::LogonFromParams(const QStringList& params) {
 }
 
 bool TDBLogon::ConnectFromOption(const QString& errorHint) {
+    OpenFromOption(errorHint);
+    RememberLogon();
+    return connection_->Connected();
+}
+
+void TDBLogon::OpenFromOption(const QString& errorHint) {
     try {
         ApplyOption();
         StartTunnel();
@@ -92,13 +98,16 @@ bool TDBLogon::ConnectFromOption(const QString& errorHint) {
     } catch (const std::exception& e) {
         access::ThrowWithMessage(e, ExceptionMessage(e) + errorHint);
     }
-    if (connection_->Connected()) {
-        const QString name = option_->GetConnectionName(*connection_);
-        option_->SaveToRegistry(name);
-        option_->WriteLastLogon(name, role_);
-        TLog::GetLogger().Debug(option_->GetDescription());
+}
+
+void TDBLogon::RememberLogon() {
+    if (!connection_->Connected()) {
+        return;
     }
-    return connection_->Connected();
+    const QString name = option_->GetConnectionName(*connection_);
+    option_->SaveToRegistry(name);
+    option_->WriteLastLogon(name, role_);
+    TLog::GetLogger().Debug(option_->GetDescription());
 }
 
 void TDBLogon::LogOff() {

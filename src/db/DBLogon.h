@@ -46,6 +46,12 @@ public:
     // success remembers the logon in the user settings and logs its description. Raises the
     // cause's message followed by the form's error hint.
     bool ConnectFromOption(const QString& errorHint = QString());
+    // The two halves of ConnectFromOption, so that a window can open the connection on a
+    // worker thread (nothing else may touch this side meanwhile) and remember the logon on its
+    // own thread afterwards. OpenFromOption raises like ConnectFromOption; RememberLogon does
+    // nothing unless the connection is open.
+    void OpenFromOption(const QString& errorHint = QString());
+    void RememberLogon();
 
     void LogOff();
     bool IsConnected() const;

@@ -13,4 +13,12 @@ void ShowErrorBox(const QString& message) {
     CreateErrorBox(message)->exec();
 }
 
+QMessageBox* OpenMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& message) {
+    auto* box = new QMessageBox(icon, QStringLiteral("Tarnwell"), message, QMessageBox::Ok, parent);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
 } // namespace tarnwell

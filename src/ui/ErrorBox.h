@@ -13,4 +13,8 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* par
 // Shows the error box and waits until the user closes it.
 void ShowErrorBox(const QString& message);
 
+// Shows a message box over parent's window without waiting for it (no event loop of its own):
+// it blocks input to that window until the user closes it, and frees itself then.
+QMessageBox* OpenMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& message);
+
 } // namespace tarnwell

@@ -11,8 +11,10 @@
 #include "base/Logger.h"
 #include "base/NameValueList.h"
 #include "db/DBObjectFactory.h"
+#include "db/LogonOption.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/SessionObjectFactory.h"
+#include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainForm.h"
 
@@ -69,6 +71,14 @@ bool TPairlink::RunGUI() {
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
     TExceptionStat::SetReporter(ShowErrorBox);
+    // The kinds the user last chose in the logon dialog.
+    for (LogonSide side : {LogonSide::Source, LogonSide::Target}) {
+        const QString kind = DBSides::RememberedDBType(side);
+        const QString current = side == LogonSide::Source ? SourceDBType() : TargetDBType();
+        if (!kind.isEmpty() && kind != current) {
+            ChangeDBType(side, kind);
+        }
+    }
     TMainForm mainForm;
     mainForm.show();
     const int status = QApplication::exec();

@@ -3,7 +3,11 @@
 #include "app/DBKinds.h"
 #include "base/AppPaths.h"
 #include "base/Logger.h"
+#include "base/SettingsStore.h"
+#include "db/DBObjectFactory.h"
+#include "db/LogonOption.h"
 #include "support/TestSupport.h"
+#include "ui/DBSides.h"
 #include "ui/MainForm.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +60,23 @@ TEST(TarnwellAppTest, WindowModeShowsTheMainWindowAndLogsErrorsToTheExceptionLog
     TLog::GetLogger().Error(u"after the window"_s);
     EXPECT_EQ(test::ReadLogLines(exceptionLog).size(), 1);
     EXPECT_FALSE(TApp::Exists());
+}
+
+// The kinds last chosen in the logon dialog are the sides' kinds at the next start.
+TEST(TarnwellAppTest, WindowModeStartsWithTheRememberedDatabaseKinds) {
+    DBSides::RememberDBType(LogonSide::Source, u"SQLite"_s);
+    DBSides::RememberDBType(LogonSide::Target, u"PostgreSQL"_s);
+    QStringList kinds;
+    RunWindowMode([&kinds] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<TMainForm*>(widget); form && form->isVisible()) {
+                kinds = {form->Sides().Factory(LogonSide::Source)->GetDBType(),
+                         form->Sides().Factory(LogonSide::Target)->GetDBType()};
+            }
+        }
+    });
+    EXPECT_EQ(kinds, (QStringList{u"SQLite"_s, u"PostgreSQL"_s}));
+    SettingsStore().DeleteKey(ProductRegistryKey());
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "ui/PostgresLogonForm.h"
+
+#include "db/PostgresDBLogonOption.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace tarnwell {
+
+TPostgresLogonForm::TPostgresLogonForm(TDBLogon& logon, QWidget* parent)
+    : TDBLogonForm(logon, parent) {
+    hostname_ = new QLineEdit(QStringLiteral("127.0.0.1"), this);
+    hostname_->setObjectName(QStringLiteral("edtHostname"));
+    hostname_->setToolTip(QStringLiteral("Server hostname or IP"));
+    port_ = NewPortEdit(QStringLiteral("edtPort"),
+                        QLatin1String(TPostgresDBLogonOption::kDefaultPort), this);
+    database_ = new QLineEdit(this);
+    database_->setObjectName(QStringLiteral("edtDatabase"));
+    username_ = new QLineEdit(this);
+    username_->setObjectName(QStringLiteral("edtUsername"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("edtPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    savePassword_ = new QCheckBox(QStringLiteral("Save Password"), this);
+    savePassword_->setObjectName(QStringLiteral("chkSavePassword"));
+    sslMode_ = new QComboBox(this);
+    sslMode_->setObjectName(QStringLiteral("cbbSSLMode"));
+    // The empty entry leaves the driver's default.
+    sslMode_->addItem(QString());
+    sslMode_->addItems(TPostgresDBLogonOption::SslModes());
+
+    QFormLayout* fields = Fields();
+    fields->addRow(QStringLiteral("&Hostname:"), hostname_);
+    fields->addRow(QStringLiteral("P&ort:"), port_);
+    fields->addRow(QStringLiteral("&Database:"), database_);
+    fields->addRow(QStringLiteral("&Username:"), username_);
+    fields->addRow(QStringLiteral("&Password:"), password_);
+    fields->addRow(QString(), savePassword_);
+    fields->addRow(QStringLiteral("SS&L Mode:"), sslMode_);
+}
+
+bool TPostgresLogonForm::ValidateInput() {
+    return Check(username_->text().trimmed().isEmpty(), username_,
+                 QStringLiteral("Please enter Username.")) &&
+           Check(password_->text().isEmpty(), password_,
+                 QStringLiteral("Please enter Password.")) &&
+           Check(hostname_->text().trimmed().isEmpty(), hostname_,
+                 QStringLiteral("Please enter Hostname.")) &&
+           Check(port_->text().trimmed().isEmpty(), port_, QStringLiteral("Please enter Port.")) &&
+           Check(database_->text().trimmed().isEmpty(), database_,
+                 QStringLiteral("Please enter Database."));
+}
+
+void TPostgresLogonForm::OptionToForm(const TDBLogonOption& base) {
+    const auto& option = dynamic_cast<const TPostgresDBLogonOption&>(base);
+    hostname_->setText(option.Hostname());
+    port_->setText(option.Port().isEmpty() ? QLatin1String(TPostgresDBLogonOption::kDefaultPort)
+                                           : option.Port());
+    database_->setText(option.Database());
+    username_->setText(option.Username());
+    password_->setText(option.Password());
+    savePassword_->setChecked(option.SavePassword());
+    const int mode = sslMode_->findText(option.SslMode());
+    sslMode_->setCurrentIndex(mode < 0 ? 0 : mode);
+}
+
+void TPostgresLogonForm::FormToOption(TDBLogonOption& base) const {
+    auto& option = dynamic_cast<TPostgresDBLogonOption&>(base);
+    option.SetHostname(hostname_->text().trimmed());
+    option.SetPort(port_->text().trimmed());
+    option.SetDatabase(database_->text().trimmed());
+    option.SetUsername(username_->text().trimmed());
+    option.SetPassword(password_->text());
+    option.SetSavePassword(savePassword_->isChecked());
+    option.SetSslMode(sslMode_->currentText());
+}
+
+} // namespace tarnwell

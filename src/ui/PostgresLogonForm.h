@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/DBLogonForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace tarnwell {
+
+// The PostgreSQL logon: host, port, database, user, password and SSL mode.
+class TPostgresLogonForm : public TDBLogonForm {
+    Q_OBJECT
+
+public:
+    TPostgresLogonForm(TDBLogon& logon, QWidget* parent = nullptr);
+
+protected:
+    bool ValidateInput() override;
+    void OptionToForm(const TDBLogonOption& option) override;
+    void FormToOption(TDBLogonOption& option) const override;
+
+private:
+    QLineEdit* hostname_;
+    QLineEdit* port_;
+    QLineEdit* database_;
+    QLineEdit* username_;
+    QLineEdit* password_;
+    QCheckBox* savePassword_;
+    QComboBox* sslMode_;
+};
+
+} // namespace tarnwell
