@@ -317,6 +317,10 @@ QString SqliteTransport::SqlStateOf(int code) {
     }
 }
 
+void SqliteTransport::Cancel() {
+    sqlite3_interrupt(db_.get());
+}
+
 void SqliteTransport::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
