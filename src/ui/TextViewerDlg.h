@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+namespace tarnwell {
+
+// Shows a text read-only: a long field value of the grid, or a batch file just written.
+class TTextViewerDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TTextViewerDlg(QWidget* parent = nullptr);
+
+    void SetText(const QString& caption, const QString& text);
+    QString Text() const;
+
+private:
+    QPlainTextEdit* edit_;
+};
+
+} // namespace tarnwell
