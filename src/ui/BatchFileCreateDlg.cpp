@@ -22,7 +22,7 @@ namespace tarnwell {
 
 namespace {
 
-const QString kSessionFilter = QStringLiteral("Session files (*.uld *.ald *.tld *.sld);;All files (*)");
+const QString kSessionFilter = QStringLiteral("Session files (*.uld *.ulq *.uls *.ula);;All files (*)");
 
 } // namespace
 
