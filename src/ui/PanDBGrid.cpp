@@ -27,11 +27,11 @@ TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setMinimumWidth(30);
     horizontalHeader()->setHighlightSections(true);
 
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
         mode_ = SelectMode::Column;
         modeSection_ = section;
     });
-    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
         mode_ = SelectMode::Row;
         modeSection_ = section;
     });

@@ -59,6 +59,7 @@ ModalDriver::Handler Message(QString& text) {
 
 TEST(SessionSaveDlgTest, CompletesTheNameAndRefusesWhatCannotBeSaved) {
     QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(u"x.y"_s));
     struct TCase {
         QString typed;
         QString message; // empty: accepted

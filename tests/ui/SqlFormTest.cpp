@@ -8,6 +8,7 @@
 #include "ui/ViewDataForm.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -147,7 +148,8 @@ TEST_F(SqlFormTest, DefinitionsAndMacrosAreSubstitutedBeforeTheRun) {
 }
 
 TEST_F(SqlFormTest, ScriptShowsTheRunningAffectedCountEveryThousandRows) {
-    QString script = u"create table many(a int);\n"_s;
+    // Without a disk flush after each of the 2500 statements.
+    QString script = u"create table many(a int);\npragma synchronous = off;\n"_s;
     for (int i = 0; i < 2500; ++i) {
         script += u"insert into many values (%1);\n"_s.arg(i);
     }
@@ -216,18 +218,21 @@ TEST_F(SqlFormTest, GridFetchesInBlocksAndCopiesBySelectionMode) {
     TPanDBGrid* grid = Grid();
     QHeaderView* columns = grid->horizontalHeader();
     QHeaderView* rows = grid->verticalHeader();
-    QTest::mouseClick(columns->viewport(), Qt::LeftButton, {},
-                      QPoint(columns->sectionViewportPosition(1) + 5, columns->height() / 2));
+    // Clicks apart by more than the double-click time, so each is a click of its own.
+    const auto click = [](QWidget* widget, QPoint at) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 1);
+    };
+    click(columns->viewport(),
+          {columns->sectionViewportPosition(1) + columns->sectionSize(1) / 2, columns->height() / 2});
     EXPECT_EQ(grid->CopyText(), u"v\r\nv1\r\nv2\r\n"_s);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                      QPoint(rows->width() / 2, rows->sectionViewportPosition(1) + 3));
+    click(rows->viewport(),
+          {rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2});
     EXPECT_EQ(grid->CopyText(), u"2\tv2"_s);
-    const QRect cell = grid->visualRect(Model()->index(0, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    click(grid->viewport(), grid->visualRect(Model()->index(0, 1)).center());
     EXPECT_EQ(grid->CopyText(), u"v1"_s);
     auto* corner = grid->findChild<QAbstractButton*>();
     ASSERT_NE(corner, nullptr);
-    QTest::mouseClick(corner, Qt::LeftButton);
+    click(corner, corner->rect().center());
     EXPECT_EQ(grid->CopyText(), u"k\tv\r\n1\tv1\r\n2\tv2\r\n"_s);
 
     Run(u"select k from g where k < 0"_s);
