@@ -40,7 +40,7 @@ QString ReplaceFinalExtension(const QString& file, const QString& extension) {
 TBatchOptions::TBatchOptions()
     : paramName_(QStringLiteral("session")),
       executable_(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                : QString()) {}
+                                               : QString()) {}
 
 TBatchOptions::~TBatchOptions() = default;
 
@@ -92,8 +92,8 @@ void TBatchOptions::WriteScript() const {
     QFile file(batchFile_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(ScriptText().toUtf8()) < 0 || !file.flush()) {
-        throw Exception(QStringLiteral("Can not create file \"%1\": %2")
-                            .arg(batchFile_, file.errorString()));
+        throw Exception(
+            QStringLiteral("Can not create file \"%1\": %2").arg(batchFile_, file.errorString()));
     }
     file.close();
     QFile::Permissions permissions = file.permissions();
@@ -105,8 +105,8 @@ void TBatchOptions::WriteScript() const {
         permissions |= QFile::ExeOther;
     }
     if (!file.setPermissions(permissions)) {
-        throw Exception(QStringLiteral("Can not create file \"%1\": %2")
-                            .arg(batchFile_, file.errorString()));
+        throw Exception(
+            QStringLiteral("Can not create file \"%1\": %2").arg(batchFile_, file.errorString()));
     }
 }
 

@@ -47,7 +47,8 @@ QString Crontab::Tag() {
 
 QString Crontab::MakeLine(const QString& batchFile, QTime at, int dayOfWeek) {
     if (batchFile.contains(QLatin1Char('\n')) || batchFile.contains(QLatin1Char('\r'))) {
-        throw Exception(QStringLiteral("A batch file name with a line break can not be scheduled."));
+        throw Exception(
+            QStringLiteral("A batch file name with a line break can not be scheduled."));
     }
     QString command = ShellQuote(batchFile);
     command.replace(QLatin1Char('%'), QLatin1String("\\%"));

@@ -38,9 +38,8 @@ QString PrepareSessionFile(const QString& fileName) {
         file.flush()) {
         return QString();
     }
-    return QStringLiteral("Can not create Session file \"") + fileName +
-           QStringLiteral("\": ") + file.errorString() +
-           QStringLiteral(", please select another file.");
+    return QStringLiteral("Can not create Session file \"") + fileName + QStringLiteral("\": ") +
+           file.errorString() + QStringLiteral(", please select another file.");
 }
 
 } // namespace tarnwell

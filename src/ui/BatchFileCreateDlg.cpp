@@ -22,7 +22,8 @@ namespace tarnwell {
 
 namespace {
 
-const QString kSessionFilter = QStringLiteral("Session files (*.uld *.ulq *.uls *.ula);;All files (*)");
+const QString kSessionFilter =
+    QStringLiteral("Session files (*.uld *.ulq *.uls *.ula);;All files (*)");
 
 } // namespace
 
@@ -101,8 +102,8 @@ void TBatchFileCreateDlg::SetSessionFile(const QString& sessionFile) {
     batchFile_->setText(TBatchOptions::BatchFileOf(sessionFile));
 }
 
-void TBatchFileCreateDlg::Browse(QLineEdit* field, const QString& filter,
-                                 const QString& defaultExt, bool save) {
+void TBatchFileCreateDlg::Browse(QLineEdit* field, const QString& filter, const QString& defaultExt,
+                                 bool save) {
     QFileDialog dialog(this, windowTitle(), field->text(), filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!save) {

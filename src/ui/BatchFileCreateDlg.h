@@ -52,7 +52,8 @@ class TLogonBatchFileCreateDlg : public TBatchFileCreateDlg {
     Q_OBJECT
 
 public:
-    TLogonBatchFileCreateDlg(std::unique_ptr<TLogonBatchOptions> options, QWidget* parent = nullptr);
+    TLogonBatchFileCreateDlg(std::unique_ptr<TLogonBatchOptions> options,
+                             QWidget* parent = nullptr);
 };
 
 } // namespace tarnwell

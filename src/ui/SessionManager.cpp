@@ -28,10 +28,10 @@ bool TSessionManager::SaveAs(TTaskSession& session, QWidget* parent) {
     dialog.SetFileName(session.FileName());
     dialog.SetFilter(session.Filter());
     dialog.SetDefaultExt(session.DefaultExt());
-    dialog.SetDescription(QStringLiteral("Save Session (") +
-                          Description(session).replace(QStringLiteral("\r\n"),
-                                                       QStringLiteral("  ")) +
-                          QLatin1Char(')'));
+    dialog.SetDescription(
+        QStringLiteral("Save Session (") +
+        Description(session).replace(QStringLiteral("\r\n"), QStringLiteral("  ")) +
+        QLatin1Char(')'));
     if (dialog.exec() == QDialog::Accepted) {
         session.SaveToFile(dialog.FileName());
     }

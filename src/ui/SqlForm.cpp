@@ -3,8 +3,8 @@
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/TextFile.h"
-#include "db/DBObjectFactory.h"
 #include "db/access/SqlParams.h"
+#include "db/DBObjectFactory.h"
 #include "ui/PanDBGrid.h"
 #include "ui/SqlHighlighter.h"
 #include "ui/SqlResultModel.h"
@@ -51,11 +51,10 @@ TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent)
     workerContext_->moveToThread(&worker_);
     macroPrompt_ = [this](const QString& name) {
         bool ok = false;
-        const QString value =
-            QInputDialog::getText(this, QStringLiteral("Set Value"),
-                                  QStringLiteral("Enter value for \"") + name +
-                                      QStringLiteral("\""),
-                                  QLineEdit::Normal, QString(), &ok);
+        const QString value = QInputDialog::getText(this, QStringLiteral("Set Value"),
+                                                    QStringLiteral("Enter value for \"") + name +
+                                                        QStringLiteral("\""),
+                                                    QLineEdit::Normal, QString(), &ok);
         return ok ? value : QString();
     };
     BuildControls();
@@ -119,7 +118,8 @@ void TSqlForm::BuildControls() {
         QMenu menu(this);
         const bool selected = edtSql_->textCursor().hasSelection();
         menu.addAction(QStringLiteral("Cut"), edtSql_, &QPlainTextEdit::cut)->setEnabled(selected);
-        menu.addAction(QStringLiteral("Copy"), edtSql_, &QPlainTextEdit::copy)->setEnabled(selected);
+        menu.addAction(QStringLiteral("Copy"), edtSql_, &QPlainTextEdit::copy)
+            ->setEnabled(selected);
         menu.addAction(QStringLiteral("Paste"), edtSql_, &QPlainTextEdit::paste);
         menu.addAction(QStringLiteral("Undo"), edtSql_, &QPlainTextEdit::undo)
             ->setEnabled(edtSql_->document()->isUndoAvailable());
@@ -315,8 +315,7 @@ void TSqlForm::RunSql() {
         };
         SqlRunOutcome outcome = runner->Run(sql, macros, onProgress, onError);
         QMetaObject::invokeMethod(
-            this, [this, outcome = std::move(outcome)] { Finish(outcome); },
-            Qt::QueuedConnection);
+            this, [this, outcome = std::move(outcome)] { Finish(outcome); }, Qt::QueuedConnection);
     });
 }
 

@@ -8,8 +8,7 @@
 
 namespace tarnwell {
 
-TSqlMruList::TSqlMruList()
-    : list_(ProductRegistryKey() + QStringLiteral("\\SqlFileList")) {}
+TSqlMruList::TSqlMruList() : list_(ProductRegistryKey() + QStringLiteral("\\SqlFileList")) {}
 
 void TSqlMruList::FillMenu(QMenu* menu, const std::function<void(const QString&)>& open) {
     menu->clear();
@@ -22,8 +21,8 @@ void TSqlMruList::FillMenu(QMenu* menu, const std::function<void(const QString&)
     for (const QString& file : items) {
         QString text = QDir::toNativeSeparators(file);
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = menu->addAction(
-            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
+        QAction* action =
+            menu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
         ++number;
         QObject::connect(action, &QAction::triggered, menu, [this, file, open] {
             list_.Add(file);

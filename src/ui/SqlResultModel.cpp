@@ -95,9 +95,8 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
         return text;
     }
     case Qt::TextAlignmentRole:
-        return IsNumber(ColumnType(index.column()))
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return IsNumber(ColumnType(index.column())) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return QVariant();
     }

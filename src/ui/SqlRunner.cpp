@@ -1,10 +1,10 @@
 #include "ui/SqlRunner.h"
 
 #include "base/Exception.h"
-#include "db/DBHelper.h"
-#include "db/DBObjectFactory.h"
 #include "db/access/Script.h"
 #include "db/access/SqlParams.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
 
 namespace tarnwell {
 
@@ -29,8 +29,7 @@ bool IsBinary(TFieldType type) {
 
 } // namespace
 
-SqlRunner::SqlRunner(const access::Connection& settings, const QString& dbType)
-    : dbType_(dbType) {
+SqlRunner::SqlRunner(const access::Connection& settings, const QString& dbType) : dbType_(dbType) {
     connection_.AssignSettings(settings);
     query_.SetConnection(&connection_);
     query_.SetParamCheck(false);
@@ -165,10 +164,9 @@ void SqlRunner::RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& o
                 reopened = true;
                 continue;
             }
-            if (countRecords &&
-                (message.startsWith(QLatin1String("23")) ||
-                 message.startsWith(
-                     QLatin1String("Cannot access field 'count(*)' as type Integer")))) {
+            if (countRecords && (message.startsWith(QLatin1String("23")) ||
+                                 message.startsWith(QLatin1String(
+                                     "Cannot access field 'count(*)' as type Integer")))) {
                 countRecords = false;
                 continue;
             }

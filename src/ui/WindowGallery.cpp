@@ -1,10 +1,10 @@
 #include "ui/WindowGallery.h"
 
 #include "app/DBKinds.h"
+#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/SqliteDBLogonOption.h"
-#include "db/access/Connection.h"
 #include "session/BatchOptions.h"
 #include "ui/BatchFileCreateDlg.h"
 #include "ui/ErrorBox.h"
@@ -38,9 +38,9 @@ public:
         factory = std::make_unique<TDBObjectFactory>(QStringLiteral("SQLite"));
         factory->LogonFromParams({QStringLiteral("sqlite_database=") + file});
         access::Connection& connection = *factory->GetConnection();
-        connection.ExecSql(QStringLiteral(
-            "create table employees (id integer primary key, name varchar(40), "
-            "department varchar(20), salary decimal(10,2), hired date)"));
+        connection.ExecSql(
+            QStringLiteral("create table employees (id integer primary key, name varchar(40), "
+                           "department varchar(20), salary decimal(10,2), hired date)"));
         connection.ExecSql(QStringLiteral(
             "insert into employees values (1, 'Ada Lovelace', 'Research', 5200.00, "
             "'2019-03-01'), (2, 'Grace Hopper', 'Compilers', 6100.50, '2017-11-15'), "
@@ -56,8 +56,7 @@ public:
 };
 
 // Waits until the signal came, so the picture shows the finished result.
-template <class T, class Signal>
-void WaitFor(T* object, Signal signal) {
+template <class T, class Signal> void WaitFor(T* object, Signal signal) {
     QEventLoop loop;
     QObject::connect(object, signal, &loop, &QEventLoop::quit);
     loop.exec();

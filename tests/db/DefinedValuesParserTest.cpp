@@ -1,4 +1,5 @@
 #include "db/DefinedValuesParser.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
+#include "session/BatchOptions.h"
+
 #include "base/MyIniFile.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/PasswordCipher.h"
 #include "db/SqliteDBLogonOption.h"
-#include "session/BatchOptions.h"
 #include "session/Crontab.h"
 #include "session/SessionFileName.h"
 #include "support/TestSupport.h"
@@ -136,9 +137,9 @@ TEST_F(BatchFileTest, CreateWritesTheLogonSectionsEncipheredAndAQuotedExecutable
     EXPECT_FALSE(test::ReadBytes(session).contains("ti'ger"));
 
     const QByteArray script = test::ReadBytes(Path(u"it's a.sh"_s));
-    EXPECT_EQ(script, "#!/bin/sh\nexec '/opt/t w/tarnwell' 'session=" +
-                          Path(u"it'\\''s a.uld"_s).toUtf8() + "' 'logfile=" +
-                          Path(u"it'\\''s a.log"_s).toUtf8() + "'\n");
+    EXPECT_EQ(script,
+              "#!/bin/sh\nexec '/opt/t w/tarnwell' 'session=" + Path(u"it'\\''s a.uld"_s).toUtf8() +
+                  "' 'logfile=" + Path(u"it'\\''s a.log"_s).toUtf8() + "'\n");
     EXPECT_TRUE(QFileInfo(Path(u"it's a.sh"_s)).isExecutable());
 
     // An existing script is overwritten.
@@ -175,8 +176,8 @@ TEST_F(BatchFileTest, SessionNameCompletion) {
     EXPECT_EQ(PrepareSessionFile(fresh), QString());
     EXPECT_EQ(test::ReadBytes(fresh), QByteArray("[Load]\r\n"));
     const QString bad = Path(u"none/x.uld"_s);
-    EXPECT_TRUE(PrepareSessionFile(bad).startsWith(u"Can not create Session file \""_s + bad +
-                                                   u"\": "_s));
+    EXPECT_TRUE(
+        PrepareSessionFile(bad).startsWith(u"Can not create Session file \""_s + bad + u"\": "_s));
     EXPECT_TRUE(PrepareSessionFile(bad).endsWith(u", please select another file."_s));
 }
 
@@ -185,13 +186,16 @@ TEST_F(BatchFileTest, SessionNameCompletion) {
 TEST_F(BatchFileTest, CrontabAddsListsAndRemovesOnlyTarnwellLines) {
     const QString table = Path(u"table"_s);
     const QString program = Path(u"crontab"_s);
-    test::WriteBytes(program, "#!/bin/sh\n"
-                              "t='" + table.toUtf8() + "'\n"
-                              "if [ \"$1\" = -l ]; then\n"
-                              "  [ -f \"$t\" ] || { echo 'no crontab for tester' >&2; exit 1; }\n"
-                              "  exec cat \"$t\"\n"
-                              "fi\n"
-                              "cat > \"$t\"\n");
+    test::WriteBytes(program,
+                     "#!/bin/sh\n"
+                     "t='" +
+                         table.toUtf8() +
+                         "'\n"
+                         "if [ \"$1\" = -l ]; then\n"
+                         "  [ -f \"$t\" ] || { echo 'no crontab for tester' >&2; exit 1; }\n"
+                         "  exec cat \"$t\"\n"
+                         "fi\n"
+                         "cat > \"$t\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const Crontab crontab(program);
     EXPECT_EQ(crontab.Read(), QString());

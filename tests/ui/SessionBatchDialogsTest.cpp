@@ -1,6 +1,6 @@
 #include "app/DBKinds.h"
-#include "db/SqliteDBLogonOption.h"
 #include "db/access/Connection.h"
+#include "db/SqliteDBLogonOption.h"
 #include "session/BatchOptions.h"
 #include "session/Crontab.h"
 #include "support/TestSupport.h"
@@ -32,8 +32,7 @@ namespace {
 
 using test::ModalDriver;
 
-template <class T>
-T* Child(const QWidget* parent, const char* name) {
+template <class T> T* Child(const QWidget* parent, const char* name) {
     T* child = parent->findChild<T*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
@@ -175,7 +174,8 @@ TEST_F(BatchDialogTest, ShowsTheLogonsAndValidatesEachFieldBeforeWritingAnything
     EXPECT_EQ(Child<QLabel>(dialog.get(), "lblTargetParams")->text(),
               u" target_database=\""_s + targetDb + u"\""_s);
     dialog->SetSessionFile(session);
-    EXPECT_EQ(Child<QLineEdit>(dialog.get(), "edtLogFile")->text(), Path(u"runs.uld/copy it.log"_s));
+    EXPECT_EQ(Child<QLineEdit>(dialog.get(), "edtLogFile")->text(),
+              Path(u"runs.uld/copy it.log"_s));
     EXPECT_EQ(Child<QLineEdit>(dialog.get(), "edtBatchFile")->text(),
               Path(u"runs.uld/copy it.sh"_s));
 

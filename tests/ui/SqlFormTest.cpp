@@ -1,24 +1,25 @@
+#include "ui/SqlForm.h"
+
 #include "app/DBKinds.h"
-#include "db/DBObjectFactory.h"
 #include "db/access/Connection.h"
+#include "db/DBObjectFactory.h"
 #include "support/TestSupport.h"
 #include "ui/PanDBGrid.h"
-#include "ui/SqlForm.h"
 #include "ui/SqlResultModel.h"
 #include "ui/ViewDataForm.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QPlainTextEdit>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -44,8 +45,7 @@ protected:
         form->show();
     }
 
-    template <class T>
-    T* Child(const char* name) const {
+    template <class T> T* Child(const char* name) const {
         T* child = form->findChild<T*>(QLatin1String(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
@@ -54,8 +54,7 @@ protected:
     TPanDBGrid* Grid() const { return Child<TPanDBGrid>("SqlGrid"); }
     SqlResultModel* Model() const { return static_cast<SqlResultModel*>(Grid()->model()); }
     bool GridShown() const {
-        return Child<QWidget>("pnlGrid")->isVisible() &&
-               !Child<QWidget>("pnlInfo")->isVisible();
+        return Child<QWidget>("pnlGrid")->isVisible() && !Child<QWidget>("pnlInfo")->isVisible();
     }
     QStringList MemoLines() const {
         return Child<QTextEdit>("memInfo")->toPlainText().split(u'\n');
@@ -162,7 +161,8 @@ TEST_F(SqlFormTest, ScriptShowsTheRunningAffectedCountEveryThousandRows) {
         }
     });
     Run(script);
-    EXPECT_EQ(shown, (QStringList{u"Executing... 1000 Affected"_s, u"Executing... 2000 Affected"_s}));
+    EXPECT_EQ(shown,
+              (QStringList{u"Executing... 1000 Affected"_s, u"Executing... 2000 Affected"_s}));
     EXPECT_EQ(MemoLines().first(), u"2500 Affected"_s);
 }
 
@@ -208,8 +208,8 @@ TEST_F(SqlFormTest, GridFetchesInBlocksAndCopiesBySelectionMode) {
     while (!Model()->AtEnd()) {
         const int held = Model()->rowCount();
         Grid()->scrollToBottom();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Model()->rowCount() > held || Model()->AtEnd(); }, 60000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Model()->rowCount() > held || Model()->AtEnd(); }, 60000));
     }
     EXPECT_EQ(Model()->rowCount(), 1000);
     EXPECT_EQ(Model()->CellText(999, 1), u"v1000"_s);
@@ -222,8 +222,8 @@ TEST_F(SqlFormTest, GridFetchesInBlocksAndCopiesBySelectionMode) {
     const auto click = [](QWidget* widget, QPoint at) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 1);
     };
-    click(columns->viewport(),
-          {columns->sectionViewportPosition(1) + columns->sectionSize(1) / 2, columns->height() / 2});
+    click(columns->viewport(), {columns->sectionViewportPosition(1) + columns->sectionSize(1) / 2,
+                                columns->height() / 2});
     EXPECT_EQ(grid->CopyText(), u"v\r\nv1\r\nv2\r\n"_s);
     click(rows->viewport(),
           {rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2});
