@@ -99,7 +99,7 @@ QStringList Crontab::Tasks() const {
     return tasks;
 }
 
-void Crontab::Add(const QString& line) {
+void Crontab::Add(const QString& line) const {
     QString text = Read();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) {
         text += QLatin1Char('\n');
@@ -107,7 +107,7 @@ void Crontab::Add(const QString& line) {
     Write(text + line + QLatin1Char('\n'));
 }
 
-bool Crontab::Remove(const QString& line) {
+bool Crontab::Remove(const QString& line) const {
     QStringList lines = Read().split(QLatin1Char('\n'));
     const qsizetype removed = lines.removeAll(line);
     if (removed > 0) {

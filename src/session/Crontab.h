@@ -28,9 +28,9 @@ public:
 
     // Tarnwell's lines, in crontab order.
     QStringList Tasks() const;
-    void Add(const QString& line);
+    void Add(const QString& line) const;
     // Removes every line equal to the given one; true when one was there.
-    bool Remove(const QString& line);
+    bool Remove(const QString& line) const;
 
     // The whole crontab text; empty when the user has none. Raises "Can not read the crontab: "
     // + the program's message.

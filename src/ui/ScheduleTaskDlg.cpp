@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,8 @@ namespace tarnwell {
 
 TScheduleTaskDlg::TScheduleTaskDlg(const QString& batchFile, const Crontab& crontab,
                                    QWidget* parent)
-    : QDialog(parent), batchFile_(batchFile), crontab_(crontab),
+    // cron starts in the home folder: the line names the file by its full path.
+    : QDialog(parent), batchFile_(QFileInfo(batchFile).absoluteFilePath()), crontab_(crontab),
       daily_(new QRadioButton(QStringLiteral("Daily"))),
       weekly_(new QRadioButton(QStringLiteral("Weekly on"))), day_(new QComboBox),
       time_(new QTimeEdit(QTime(2, 0))), line_(new QLabel) {
@@ -38,7 +40,7 @@ TScheduleTaskDlg::TScheduleTaskDlg(const QString& batchFile, const Crontab& cron
         day_->addItem(QLocale::c().dayName(day), day);
     }
 
-    auto* file = new QLabel(batchFile);
+    auto* file = new QLabel(batchFile_);
     file->setObjectName(QStringLiteral("lblBatchFile"));
     file->setWordWrap(true);
     auto* weekRow = new QHBoxLayout;

@@ -404,20 +404,21 @@ void TSqlForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TSqlForm::OpenSqlFile() {
+bool TSqlForm::OpenSqlFile() {
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Sql File"), QString(), kSqlFilter);
     if (file.isEmpty()) {
-        return;
+        return false;
     }
     try {
         LoadSqlFile(file);
     } catch (const Exception& error) {
         QMessageBox::critical(this, QStringLiteral("Tarnwell"), error.Message());
-        return;
+        return false;
     }
     mruList_.Add(file);
     Q_EMIT SqlFileUsed(file);
+    return true;
 }
 
 void TSqlForm::SaveSql() {

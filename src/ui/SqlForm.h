@@ -47,6 +47,9 @@ public:
     QString SqlText() const;
     // Loads the file into the editor; raises when it cannot be read.
     void LoadSqlFile(const QString& fileName);
+    // "Open Sql File": asks for a file ("Sql file (*.sql)"), loads it and puts it at the top of
+    // the SQL file list; false when none was chosen or it could not be read (then said so).
+    bool OpenSqlFile();
     // Runs the editor's selection, or its whole text without one.
     void RunSql();
     // As a normal centred dialog: runs the SQL and shows the window modally.
@@ -70,7 +73,6 @@ protected:
 private:
     void BuildControls();
     void UpdateActions();
-    void OpenSqlFile();
     void SaveSql();
     void ShowGrid();
     void ShowInfo();

@@ -88,7 +88,7 @@ TEST(BatchOptionsTest, MaskedTextHidesEveryPasswordWholly) {
     option.SetUsername(u"scott"_s);
     option.SetDatabase(u"orcl"_s);
     for (const QString& password :
-         {u"tiger"_s, u"ti\"ger"_s, u"a\" password=\"b"_s, u"\"\""_s, u"\u00e4\u20ac'$(x)"_s}) {
+         {u"tiger"_s, u"ti\"ger"_s, u"a\" password=\"b"_s, u"\"\"q"_s, u"\u00e4\u20ac'$(x)"_s}) {
         SCOPED_TRACE(password.toStdString());
         option.SetPassword(password);
         const QString masked = MaskedParamText(&option);
