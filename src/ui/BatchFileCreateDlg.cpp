@@ -155,6 +155,7 @@ void TBatchFileCreateDlg::ShowBatchFile() {
         text = error.Message();
     }
     viewer.SetText(options_->BatchFile(), text);
+    viewer.SetWrap(false);
     viewer.exec();
 }
 

@@ -32,3 +32,11 @@ QString TTextViewerDlg::Text() const {
 }
 
 } // namespace tarnwell
+
+namespace tarnwell {
+
+void TTextViewerDlg::SetWrap(bool wrap) {
+    edit_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+} // namespace tarnwell

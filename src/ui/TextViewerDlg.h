@@ -15,6 +15,9 @@ public:
 
     void SetText(const QString& caption, const QString& text);
     QString Text() const;
+    // Long lines wrap at the window's edge (the default) or scroll sideways, as a script
+    // whose line breaks matter wants.
+    void SetWrap(bool wrap);
 
 private:
     QPlainTextEdit* edit_;

@@ -166,6 +166,7 @@ const QList<GalleryEntry>& WindowGallery() {
                                             "'session=/home/dba/Documents/Tarnwell/"
                                             "daily_orders.uld' 'logfile=/home/dba/Documents/"
                                             "Tarnwell/daily_orders.log'\n"));
+             viewer->SetWrap(false);
              return viewer;
          }},
     };
