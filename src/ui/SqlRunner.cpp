@@ -65,12 +65,7 @@ SqlRunOutcome SqlRunner::Run(const QString& sql, const QList<QPair<QString, QStr
     if (stop_ || !EnsureOpen(onError)) {
         return outcome;
     }
-    bool countRecords = false;
-    try {
-        countRecords = helper_ && helper_->CanUseRecordCount(connection_, sql);
-    } catch (const Exception&) {
-        countRecords = false;
-    }
+    const bool countRecords = CanCountRecords(sql);
     const QString head = sql.trimmed().toLower();
     if (!head.startsWith(QLatin1String("select")) && !head.startsWith(QLatin1String("pragma"))) {
         RunScript(sql, macros, countRecords, outcome, onProgress, onError);
@@ -81,13 +76,21 @@ SqlRunOutcome SqlRunner::Run(const QString& sql, const QList<QPair<QString, QStr
     return outcome;
 }
 
-SqlRunOutcome SqlRunner::Open(const QString& sql, bool countRecords, const ErrorHandler& onError) {
+SqlRunOutcome SqlRunner::Open(const QString& sql, const ErrorHandler& onError) {
     SqlRunOutcome outcome;
     query_.Close();
     if (!stop_ && EnsureOpen(onError)) {
-        RunQuery(sql, countRecords, outcome, onError);
+        RunQuery(sql, CanCountRecords(sql), outcome, onError);
     }
     return outcome;
+}
+
+bool SqlRunner::CanCountRecords(const QString& sql) const {
+    try {
+        return helper_ && helper_->CanUseRecordCount(connection_, sql);
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString>>& macros,

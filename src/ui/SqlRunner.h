@@ -63,8 +63,8 @@ public:
     // the running total whenever it is a multiple of 1000.
     SqlRunOutcome Run(const QString& sql, const QList<QPair<QString, QString>>& macros,
                       const ProgressHandler& onProgress, const ErrorHandler& onError);
-    // Opens one statement as a query; countRecords asks for its record count.
-    SqlRunOutcome Open(const QString& sql, bool countRecords, const ErrorHandler& onError);
+    // Opens one statement as a query, counting its records when the dialect allows.
+    SqlRunOutcome Open(const QString& sql, const ErrorHandler& onError);
     // The next rows of the open result; eof tells whether it is used up.
     SqlRows Fetch(int rows, bool& eof, const ErrorHandler& onError);
     void CloseQuery();
@@ -76,6 +76,7 @@ public:
 
 private:
     bool EnsureOpen(const ErrorHandler& onError);
+    bool CanCountRecords(const QString& sql) const;
     void RunScript(const QString& sql, const QList<QPair<QString, QString>>& macros,
                    bool countRecords, SqlRunOutcome& outcome, const ProgressHandler& onProgress,
                    const ErrorHandler& onError);

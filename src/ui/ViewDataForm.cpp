@@ -1,6 +1,5 @@
 #include "ui/ViewDataForm.h"
 
-#include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "ui/PanDBGrid.h"
 #include "ui/SqlResultModel.h"
@@ -100,17 +99,13 @@ void TViewDataForm::OpenData(const QString& statement) {
     if (!runner_) {
         return;
     }
-    bool countRecords = false;
-    if (const auto helper = TDBObjectFactory::CreateDBHelper(factory_->GetDBType())) {
-        countRecords = helper->CanUseRecordCount(*factory_->GetConnection(), statement);
-    }
     runner_->ResetStop();
     SqlRunner* runner = runner_.get();
     const quint64 generation = generation_;
-    Post([this, runner, statement, countRecords, generation] {
+    Post([this, runner, statement, generation] {
         QString failure;
-        SqlRunOutcome outcome = runner->Open(statement, countRecords,
-                                             [&failure](const QString& line) { failure = line; });
+        SqlRunOutcome outcome =
+            runner->Open(statement, [&failure](const QString& line) { failure = line; });
         QMetaObject::invokeMethod(
             this,
             [this, generation, failure, outcome = std::move(outcome)] {
