@@ -4,7 +4,11 @@
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
+#include "db/OracleDBLogonOption.h"
+#include "db/SqliteDBLogonOption.h"
+#include "session/BatchOptions.h"
 #include "ui/AboutDlg.h"
+#include "ui/BatchFileCreateDlg.h"
 #include "ui/DB2LogonForm.h"
 #include "ui/DBLogonForm.h"
 #include "ui/DBSides.h"
@@ -12,9 +16,17 @@
 #include "ui/LogViewerForm.h"
 #include "ui/MainForm.h"
 #include "ui/PairlinkLogonForm.h"
+#include "ui/ScheduleTaskDlg.h"
+#include "ui/SessionSaveDlg.h"
+#include "ui/SqlForm.h"
+#include "ui/SqlMessageForm.h"
 #include "ui/StartTaskDlg.h"
 #include "ui/TabRenameDlg.h"
+#include "ui/TextViewerDlg.h"
+#include "ui/ViewDataForm.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -81,6 +93,102 @@ std::unique_ptr<QWidget> LogonDialog(const QString& sourceKind, const QString& t
     return dialog;
 }
 
+// Keeps what a sample window works on (a database file, a side's factory, logon options) for
+// as long as the window lives.
+class GallerySample : public QObject {
+public:
+    explicit GallerySample(QObject* owner) : QObject(owner) {}
+
+    // A side logged on to a new SQLite file holding a small sample table.
+    TDBObjectFactory* SqliteSide() {
+        RegisterDatabaseKinds();
+        const QString file = dir.filePath(QStringLiteral("sample.db"));
+        QFile(file).open(QIODevice::WriteOnly);
+        factory = std::make_unique<TDBObjectFactory>(QStringLiteral("SQLite"));
+        factory->LogonFromParams({QStringLiteral("sqlite_database=") + file});
+        access::Connection& connection = *factory->GetConnection();
+        connection.ExecSql(
+            QStringLiteral("create table employees (id integer primary key, name varchar(40), "
+                           "department varchar(20), salary decimal(10,2), hired date)"));
+        connection.ExecSql(QStringLiteral(
+            "insert into employees values (1, 'Ada Lovelace', 'Research', 5200.00, "
+            "'2019-03-01'), (2, 'Grace Hopper', 'Compilers', 6100.50, '2017-11-15'), "
+            "(3, 'Alan Turing', 'Research', 5900.00, '2018-06-23'), (4, 'Edsger Dijkstra', "
+            "'Algorithms', 5750.25, '2020-01-07')"));
+        return factory.get();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDBObjectFactory> factory;
+    TOracleDBLogonOption source;
+    TSqliteDBLogonOption target;
+};
+
+// Waits until the signal came, so the picture shows the finished result.
+template <class T, class Signal> void WaitFor(T* object, Signal signal) {
+    QEventLoop loop;
+    QObject::connect(object, signal, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::unique_ptr<QWidget> SampleSqlWindow() {
+    auto form = std::make_unique<TSqlForm>();
+    auto* sample = new GallerySample(form.get());
+    form->SetFactory(sample->SqliteSide());
+    form->SetSqlText(QStringLiteral("-- Employees by salary\n"
+                                    "select id, name, department, salary, hired\n"
+                                    "  from employees\n"
+                                    " where salary > 5000 /* monthly */\n"
+                                    " order by salary desc;"));
+    form->RunSql();
+    WaitFor(form.get(), &TSqlForm::RunFinished);
+    return form;
+}
+
+std::unique_ptr<QWidget> SampleViewData() {
+    auto form = std::make_unique<TViewDataForm>();
+    auto* sample = new GallerySample(form.get());
+    form->SetFactory(sample->SqliteSide());
+    form->OpenData(QStringLiteral("select * from employees"));
+    WaitFor(form.get(), &TViewDataForm::Opened);
+    return form;
+}
+
+std::unique_ptr<QWidget> SampleBatchDialog() {
+    auto holder = std::make_unique<GallerySample>(nullptr);
+    holder->source.SetUsername(QStringLiteral("scott"));
+    holder->source.SetPassword(QStringLiteral("tiger"));
+    holder->source.SetDatabase(QStringLiteral("orcl"));
+    holder->source.SetSide(LogonSide::Source);
+    holder->target.SetDatabase(QStringLiteral("/home/dba/warehouse.db"));
+    holder->target.SetSide(LogonSide::Target);
+    auto dialog = std::make_unique<TLogonBatchFileCreateDlg>(
+        std::make_unique<TLogonBatchOptions>(&holder->source, &holder->target));
+    holder->setParent(dialog.get());
+    holder.release();
+    dialog->SetSessionFile(QStringLiteral("/home/dba/Documents/Tarnwell/daily_orders.uld"));
+    return dialog;
+}
+
+std::unique_ptr<QWidget> SampleScheduledTasks() {
+    // A stand-in crontab program, so the picture never shows (or touches) the user's own.
+    auto holder = std::make_unique<GallerySample>(nullptr);
+    const QString program = holder->dir.filePath(QStringLiteral("crontab"));
+    QFile file(program);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("#!/bin/sh\ncat <<'EOF'\nMAILTO=dba\n"
+                   "0 2 * * * '/home/dba/Documents/Tarnwell/daily_orders.sh' # Tarnwell\n"
+                   "30 23 * * 5 '/home/dba/Documents/Tarnwell/weekly stock.sh' # Tarnwell\n"
+                   "EOF\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    auto dialog = std::make_unique<TScheduledTasksDlg>(Crontab(program));
+    holder->setParent(dialog.get());
+    holder.release();
+    return dialog;
+}
+
 } // namespace
 
 const QList<GalleryEntry>& WindowGallery() {
@@ -138,6 +246,42 @@ const QList<GalleryEntry>& WindowGallery() {
          [] {
              return CreateErrorBox(
                  QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
+         }},
+        {QStringLiteral("sql-window"), SampleSqlWindow},
+        {QStringLiteral("view-data"), SampleViewData},
+        {QStringLiteral("sql-message"),
+         [] {
+             auto form = std::make_unique<TSqlMessageForm>();
+             form->SetMessage(QStringLiteral("no such table: employes"), true);
+             form->SetSql(QStringLiteral("select name, salary\n  from employes\n where id = 3"));
+             return form;
+         }},
+        {QStringLiteral("save-session"),
+         [] {
+             auto dialog = std::make_unique<TSessionSaveDlg>();
+             dialog->SetDescription(
+                 QStringLiteral("Save Session (Table To Table: HR.EMPLOYEES -> STAFF)"));
+             dialog->SetFileName(QStringLiteral("employees to staff"));
+             return dialog;
+         }},
+        {QStringLiteral("create-batch-file"), SampleBatchDialog},
+        {QStringLiteral("schedule-task"),
+         [] {
+             return std::make_unique<TScheduleTaskDlg>(
+                 QStringLiteral("/home/dba/Documents/Tarnwell/daily_orders.sh"),
+                 Crontab(QStringLiteral("/nonexistent/crontab")));
+         }},
+        {QStringLiteral("scheduled-tasks"), SampleScheduledTasks},
+        {QStringLiteral("batch-file-viewer"),
+         [] {
+             auto viewer = std::make_unique<TTextViewerDlg>();
+             viewer->SetText(QStringLiteral("/home/dba/Documents/Tarnwell/daily_orders.sh"),
+                             QStringLiteral("#!/bin/sh\nexec '/opt/tarnwell/bin/tarnwell' "
+                                            "'session=/home/dba/Documents/Tarnwell/"
+                                            "daily_orders.uld' 'logfile=/home/dba/Documents/"
+                                            "Tarnwell/daily_orders.log'\n"));
+             viewer->SetWrap(false);
+             return viewer;
          }},
     };
     return entries;

@@ -25,6 +25,16 @@ Connection::~Connection() {
     }
 }
 
+void Connection::AssignSettings(const Connection& other) {
+    providerName_ = other.providerName_;
+    server_ = other.server_;
+    port_ = other.port_;
+    database_ = other.database_;
+    username_ = other.username_;
+    password_ = other.password_;
+    specificOptions_ = other.specificOptions_;
+}
+
 bool Connection::UsesSqliteTransport() const {
     const QString transport = SpecificOption(QStringLiteral("Transport"));
     if (!transport.isEmpty()) {
@@ -37,11 +47,14 @@ void Connection::Open() {
     if (transport_) {
         return;
     }
+    std::unique_ptr<access::Transport> transport;
     if (UsesSqliteTransport()) {
-        transport_ = std::make_unique<SqliteTransport>(*this);
+        transport = std::make_unique<SqliteTransport>(*this);
     } else {
-        transport_ = std::make_unique<OdbcTransport>(*this);
+        transport = std::make_unique<OdbcTransport>(*this);
     }
+    const std::lock_guard lock(cancelMutex_);
+    transport_ = std::move(transport);
     inTransaction_ = false;
 }
 
@@ -61,7 +74,15 @@ void Connection::Close() {
         inTransaction_ = false;
         ++transactionEnds_;
     }
+    const std::lock_guard lock(cancelMutex_);
     transport_.reset();
+}
+
+void Connection::Cancel() {
+    const std::lock_guard lock(cancelMutex_);
+    if (transport_) {
+        transport_->Cancel();
+    }
 }
 
 QString Connection::DbmsName() const {

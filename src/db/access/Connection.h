@@ -3,6 +3,7 @@
 #include "base/NameValueList.h"
 
 #include <memory>
+#include <mutex>
 #include <QString>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
         specificOptions_.SetValue(name, value);
     }
 
+    // Takes every setting of the other connection (not its link), so that a second connection
+    // reaches the same database, for work that runs beside the first one.
+    void AssignSettings(const Connection& other);
+
     // True when the kind (or the "Transport" option) selects in-process SQLite.
     bool UsesSqliteTransport() const;
 
@@ -82,6 +87,11 @@ public:
     // Counts the ends of transactions, so queries know when prepared statements may be gone.
     quint64 TransactionEnds() const { return transactionEnds_; }
 
+    // Ends the statement running on this connection now (see Transport::Cancel): it then fails
+    // with the database's error. May be called from another thread while the connection's
+    // thread runs a statement; does nothing when the connection is closed or nothing runs.
+    void Cancel();
+
     // Runs one statement without parameters; returns the rows it changed (-1 when unknown).
     qint64 ExecSql(const QString& sql);
 
@@ -104,6 +114,8 @@ private:
     QString password_;
     NameValueList specificOptions_;
     std::unique_ptr<access::Transport> transport_;
+    // Guards transport_ against Cancel from another thread while Open or Close replace it.
+    std::mutex cancelMutex_;
     bool inTransaction_ = false;
     quint64 transactionEnds_ = 0;
     std::vector<Query*> queries_;

@@ -120,7 +120,8 @@ struct TColumn {
 
 class TOdbcCursor : public Cursor {
 public:
-    explicit TOdbcCursor(const OdbcHandle& dbc) : dbc_(dbc) {}
+    TOdbcCursor(OdbcTransport* transport, const OdbcHandle& dbc)
+        : transport_(transport), dbc_(dbc) {}
 
     void Prepare(const QString& sql) override {
         Unprepare();
@@ -148,8 +149,12 @@ public:
         for (std::size_t i = 0; i < markers.size(); ++i) {
             BindParam(static_cast<SQLUSMALLINT>(i + 1), *markers[i], params_[i]);
         }
-        const SQLRETURN rc = stmt_.Check(SQLExecute(stmt), "SQLExecute");
-        return AfterExecute(rc);
+        SQLRETURN rc = SQL_SUCCESS;
+        {
+            const OdbcTransport::RunningStatement running(transport_, stmt);
+            rc = SQLExecute(stmt);
+        }
+        return AfterExecute(stmt_.Check(rc, "SQLExecute"));
     }
 
     // Runs a catalog function on this statement; its result set is read like a query's.
@@ -174,7 +179,12 @@ public:
         if (done_) {
             return false;
         }
-        const SQLRETURN rc = stmt_.Check(SQLFetch(stmt_.Get()), "SQLFetch");
+        SQLRETURN rc = SQL_SUCCESS;
+        {
+            const OdbcTransport::RunningStatement running(transport_, stmt_.Get());
+            rc = SQLFetch(stmt_.Get());
+        }
+        stmt_.Check(rc, "SQLFetch");
         if (rc == SQL_NO_DATA || fetched_ == 0) {
             done_ = true;
             fetched_ = 0;
@@ -185,6 +195,7 @@ public:
             CheckTruncation();
         }
         if (firstLong_ < static_cast<qsizetype>(columns_.size())) {
+            const OdbcTransport::RunningStatement running(transport_, stmt_.Get());
             ReadLongColumns();
         }
         return true;
@@ -613,6 +624,7 @@ private:
                     "SQLBindParameter");
     }
 
+    OdbcTransport* transport_;
     const OdbcHandle& dbc_;
     OdbcHandle stmt_;
     bool prepared_ = false;
@@ -706,7 +718,26 @@ void OdbcTransport::Rollback() {
 }
 
 std::unique_ptr<Cursor> OdbcTransport::NewCursor() {
-    return std::make_unique<TOdbcCursor>(dbc_);
+    return std::make_unique<TOdbcCursor>(this, dbc_);
+}
+
+void OdbcTransport::Cancel() {
+    const std::lock_guard lock(runningMutex_);
+    if (running_ != SQL_NULL_HANDLE) {
+        // Its own result does not matter: the statement reports whether it was ended.
+        SQLCancel(running_);
+    }
+}
+
+OdbcTransport::RunningStatement::RunningStatement(OdbcTransport* transport, SQLHSTMT stmt)
+    : transport_(transport) {
+    const std::lock_guard lock(transport_->runningMutex_);
+    transport_->running_ = stmt;
+}
+
+OdbcTransport::RunningStatement::~RunningStatement() {
+    const std::lock_guard lock(transport_->runningMutex_);
+    transport_->running_ = SQL_NULL_HANDLE;
 }
 
 QString OdbcTransport::Pattern(const QString& name) const {
@@ -725,7 +756,7 @@ QString OdbcTransport::Pattern(const QString& name) const {
 
 QList<QStringList> OdbcTransport::CatalogRows(const std::function<SQLRETURN(SQLHSTMT)>& call,
                                               const char* operation) {
-    TOdbcCursor cursor(dbc_);
+    TOdbcCursor cursor(this, dbc_);
     cursor.RunCatalog(call, operation);
     QList<QStringList> rows;
     const auto columns = static_cast<int>(cursor.Fields().size());

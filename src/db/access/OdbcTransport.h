@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tarnwell::access {
 
@@ -33,6 +34,8 @@ public:
     void Rollback() override;
 
     std::unique_ptr<Cursor> NewCursor() override;
+    // SQLCancel on the statement handle that is executing or fetching right now.
+    void Cancel() override;
 
     QStringList Tables(const QString& schema, TableKind kind) override;
     QList<ColumnInfo> Columns(const QString& schema, const QString& table) override;
@@ -40,6 +43,20 @@ public:
     QStringList PrimaryKey(const QString& schema, const QString& table) override;
 
     const OdbcHandle& ConnectionHandle() const { return dbc_; }
+
+    // The statement handle a cursor is executing or fetching on, so that Cancel can reach it
+    // from another thread. A cursor registers its handle only for the length of a call, so the
+    // handle is never freed while registered.
+    class RunningStatement {
+    public:
+        RunningStatement(OdbcTransport* transport, SQLHSTMT stmt);
+        ~RunningStatement();
+        RunningStatement(const RunningStatement&) = delete;
+        RunningStatement& operator=(const RunningStatement&) = delete;
+
+    private:
+        OdbcTransport* transport_;
+    };
 
 private:
     QString InfoText(SQLUSMALLINT type) const;
@@ -58,6 +75,8 @@ private:
     QString patternEscape_;
     bool transactions_ = false;
     bool endDropsStatements_ = false;
+    std::mutex runningMutex_;
+    SQLHSTMT running_ = SQL_NULL_HANDLE;
 };
 
 } // namespace tarnwell::access

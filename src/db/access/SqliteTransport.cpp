@@ -125,6 +125,7 @@ public:
                 SQLITE_RANGE);
         }
         sqlite3_clear_bindings(statement);
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(transport_.Handle());
         for (int i = 0; i < expected; ++i) {
             Bind(i + 1, *markers[static_cast<std::size_t>(i)]);
         }
@@ -135,7 +136,11 @@ public:
         }
         const int columns = sqlite3_column_count(statement);
         if (columns == 0) {
-            const qint64 changes = sqlite3_changes64(transport_.Handle());
+            // The count of the last insert, update or delete stays after other statements, so it
+            // belongs to this one only when the total moved.
+            const qint64 changes = sqlite3_total_changes64(transport_.Handle()) != changesBefore
+                                       ? sqlite3_changes64(transport_.Handle())
+                                       : 0;
             sqlite3_reset(statement);
             return changes;
         }
@@ -315,6 +320,10 @@ QString SqliteTransport::SqlStateOf(int code) {
     default:
         return QString();
     }
+}
+
+void SqliteTransport::Cancel() {
+    sqlite3_interrupt(db_.get());
 }
 
 void SqliteTransport::Closer::operator()(sqlite3* db) const {

@@ -29,6 +29,7 @@ public:
     void Rollback() override;
 
     std::unique_ptr<Cursor> NewCursor() override;
+    void Cancel() override;
 
     QStringList Tables(const QString& schema, TableKind kind) override;
     QList<ColumnInfo> Columns(const QString& schema, const QString& table) override;

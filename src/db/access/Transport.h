@@ -70,6 +70,11 @@ public:
 
     virtual std::unique_ptr<Cursor> NewCursor() = 0;
 
+    // Asks the database to end the statement running on this link now; the statement then
+    // fails with the database's error. The one operation that may be called from another thread
+    // while a statement runs; it does nothing when none runs.
+    virtual void Cancel() = 0;
+
     // Catalog reads; an empty schema means the connection's default (ODBC: every schema).
     virtual QStringList Tables(const QString& schema, TableKind kind) = 0;
     virtual QList<ColumnInfo> Columns(const QString& schema, const QString& table) = 0;

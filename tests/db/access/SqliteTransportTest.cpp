@@ -36,6 +36,19 @@ TEST_F(SqliteTransportTest, MissingFileIsCreatedOnlyWhenAsked) {
     EXPECT_EQ(connection.DbmsName(), QStringLiteral("SQLite"));
 }
 
+// SQLite keeps the count of the last insert, update or delete across other statements; a
+// statement that changed nothing must not report that count again.
+TEST_F(SqliteTransportTest, RowsChangedBelongToTheStatementThatChangedThem) {
+    access::Connection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(QStringLiteral(":memory:"));
+    connection.Open();
+    EXPECT_EQ(connection.ExecSql(QStringLiteral("create table t(a int)")), 0);
+    EXPECT_EQ(connection.ExecSql(QStringLiteral("insert into t values (1), (2)")), 2);
+    EXPECT_EQ(connection.ExecSql(QStringLiteral("create table u(a int)")), 0);
+    EXPECT_EQ(connection.ExecSql(QStringLiteral("update t set a = a + 1 where a > 5")), 0);
+    EXPECT_EQ(connection.ExecSql(QStringLiteral("delete from t")), 2);
+}
+
 TEST_F(SqliteTransportTest, QueryRefusesASecondStatement) {
     access::Connection connection(QStringLiteral("SQLite"));
     connection.SetDatabase(QStringLiteral(":memory:"));

@@ -4,7 +4,10 @@
 #include "db/access/Script.h"
 #include "support/TransportTestBase.h"
 
+#include <atomic>
+#include <chrono>
 #include <QStringEncoder>
+#include <thread>
 
 namespace tarnwell {
 namespace {
@@ -414,6 +417,38 @@ TEST_P(TransportTest, ClosingTheConnectionEndsItsQueries) {
     connection_.Open();
     query.Open();
     EXPECT_EQ(query.AsInteger(0), 1);
+}
+
+// Stop in the SQL window: another thread cancels a statement that would run for minutes. The
+// cancel is repeated until the statement ends, since it may come before the statement started.
+TEST_P(TransportTest, CancelFromAnotherThreadEndsARunningStatement) {
+    access::Query query(&connection_);
+    query.SetSQL(IsPostgres() ? QStringLiteral("select pg_sleep(600)")
+                              : QStringLiteral("with recursive n(i) as (select 1 union all select "
+                                               "i + 1 from n where i < 100000000000) "
+                                               "select count(*) from n"));
+    std::atomic<bool> done = false;
+    QString failure;
+    std::thread worker([&] {
+        try {
+            query.Open();
+        } catch (const access::DbError& error) {
+            failure = error.Message();
+        }
+        done = true;
+    });
+    while (!done) {
+        connection_.Cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    EXPECT_FALSE(failure.isEmpty()) << "the statement ended without an error";
+    EXPECT_FALSE(query.Active());
+    // Cancelling with nothing running changes nothing, and the connection goes on working.
+    connection_.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("select 40 + 2")), QStringLiteral("42"));
+    connection_.Close();
+    connection_.Cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TransportTest,

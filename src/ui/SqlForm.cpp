@@ -1,0 +1,449 @@
+#include "ui/SqlForm.h"
+
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "base/TextFile.h"
+#include "db/access/SqlParams.h"
+#include "db/DBObjectFactory.h"
+#include "ui/PanDBGrid.h"
+#include "ui/SqlHighlighter.h"
+#include "ui/SqlResultModel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarnwell {
+
+namespace {
+
+const QString kSqlFilter = QStringLiteral("Sql file (*.sql)");
+
+QString Seconds(qint64 milliseconds) {
+    return QString::number(static_cast<double>(milliseconds) / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent)
+    : QWidget(parent), workerContext_(new QObject) {
+    setObjectName(QStringLiteral("Query"));
+    setWindowTitle(QStringLiteral("Query"));
+    workerContext_->moveToThread(&worker_);
+    macroPrompt_ = [this](const QString& name) {
+        bool ok = false;
+        const QString value = QInputDialog::getText(this, QStringLiteral("Set Value"),
+                                                    QStringLiteral("Enter value for \"") + name +
+                                                        QStringLiteral("\""),
+                                                    QLineEdit::Normal, QString(), &ok);
+        return ok ? value : QString();
+    };
+    BuildControls();
+    SetFactory(factory);
+}
+
+TSqlForm::~TSqlForm() {
+    FinishWorker();
+    delete workerContext_;
+    runner_.reset();
+}
+
+void TSqlForm::BuildControls() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto addButton = [this](QAction* action, const char* buttonName) {
+        toolBar_->addAction(action);
+        toolBar_->widgetForAction(action)->setObjectName(QLatin1String(buttonName));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    };
+    actLoad_ = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                           QStringLiteral("Open Sql File"), this);
+    actLoad_->setObjectName(QStringLiteral("actLoad"));
+    actSave_ = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                           QStringLiteral("Save Sql"), this);
+    actSave_->setObjectName(QStringLiteral("actSave"));
+    actClear_ = new QAction(style()->standardIcon(QStyle::SP_DialogResetButton),
+                            QStringLiteral("Clear"), this);
+    actClear_->setObjectName(QStringLiteral("actClear"));
+    actRun_ = new QAction(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Run"), this);
+    actRun_->setObjectName(QStringLiteral("actRun"));
+    actRun_->setToolTip(QStringLiteral("Execute"));
+    actRun_->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
+    actStop_ = new QAction(style()->standardIcon(QStyle::SP_MediaStop),
+                           QStringLiteral("Stop Execute"), this);
+    actStop_->setObjectName(QStringLiteral("actStopExecute"));
+    actWrap_ = new QAction(QStringLiteral("Word Wrap"), this);
+    actWrap_->setObjectName(QStringLiteral("actWordWrap"));
+    actWrap_->setCheckable(true);
+    addButton(actLoad_, "tbLoad");
+    addButton(actSave_, "tbSave");
+    toolBar_->addSeparator();
+    addButton(actClear_, "tbClear");
+    addButton(actRun_, "tbRun");
+    addButton(actStop_, "tbBreak");
+    toolBar_->addSeparator();
+    addButton(actWrap_, "btnWrap");
+
+    edtSql_ = new QPlainTextEdit;
+    edtSql_->setObjectName(QStringLiteral("edtSql"));
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    edtSql_->setFont(font);
+    edtSql_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edtSql_->setTabChangesFocus(false);
+    new SqlHighlighter(edtSql_->document());
+    edtSql_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtSql_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        const bool selected = edtSql_->textCursor().hasSelection();
+        menu.addAction(QStringLiteral("Cut"), edtSql_, &QPlainTextEdit::cut)->setEnabled(selected);
+        menu.addAction(QStringLiteral("Copy"), edtSql_, &QPlainTextEdit::copy)
+            ->setEnabled(selected);
+        menu.addAction(QStringLiteral("Paste"), edtSql_, &QPlainTextEdit::paste);
+        menu.addAction(QStringLiteral("Undo"), edtSql_, &QPlainTextEdit::undo)
+            ->setEnabled(edtSql_->document()->isUndoAvailable());
+        menu.addAction(QStringLiteral("Select All"), edtSql_, &QPlainTextEdit::selectAll);
+        menu.exec(edtSql_->viewport()->mapToGlobal(at));
+    });
+
+    model_ = new SqlResultModel(this);
+    model_->SetFetchRequest([this] { RequestRows(); });
+    pnlGrid_ = new QWidget;
+    pnlGrid_->setObjectName(QStringLiteral("pnlGrid"));
+    grid_ = new TPanDBGrid;
+    grid_->SetResultModel(model_);
+    auto* gridLayout = new QVBoxLayout(pnlGrid_);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(grid_);
+
+    pnlInfo_ = new QWidget;
+    pnlInfo_->setObjectName(QStringLiteral("pnlInfo"));
+    memInfo_ = new QTextEdit;
+    memInfo_->setObjectName(QStringLiteral("memInfo"));
+    memInfo_->setReadOnly(true);
+    memInfo_->setAcceptRichText(false);
+    auto* infoLayout = new QVBoxLayout(pnlInfo_);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->addWidget(memInfo_);
+
+    results_ = new QStackedWidget;
+    results_->addWidget(pnlInfo_);
+    results_->addWidget(pnlGrid_);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(edtSql_);
+    splitter->addWidget(results_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    statusBar_ = new QStatusBar;
+    statusBar_->setObjectName(QStringLiteral("SqlStatusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel;
+    statusPanel_->setObjectName(QStringLiteral("SqlStatusPanel"));
+    statusBar_->addWidget(statusPanel_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(toolBar_);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(statusBar_);
+
+    connect(actLoad_, &QAction::triggered, this, &TSqlForm::OpenSqlFile);
+    connect(actSave_, &QAction::triggered, this, &TSqlForm::SaveSql);
+    connect(actClear_, &QAction::triggered, edtSql_, &QPlainTextEdit::clear);
+    connect(actRun_, &QAction::triggered, this, &TSqlForm::RunSql);
+    connect(actStop_, &QAction::triggered, this, &TSqlForm::Stop);
+    connect(actWrap_, &QAction::toggled, this, [this](bool on) {
+        edtSql_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    });
+    connect(edtSql_, &QPlainTextEdit::textChanged, this, &TSqlForm::UpdateActions);
+    setFocusProxy(edtSql_);
+    resize(760, 560);
+    UpdateActions();
+}
+
+void TSqlForm::SetFactory(TDBObjectFactory* factory) {
+    FinishWorker();
+    factory_ = factory;
+    runner_.reset();
+    model_->Clear();
+    if (factory_ != nullptr && factory_->GetConnection() != nullptr) {
+        runner_ = std::make_unique<SqlRunner>(*factory_->GetConnection(), factory_->GetDBType());
+    }
+    UpdateActions();
+}
+
+void TSqlForm::SetSqlText(const QString& text) {
+    edtSql_->setPlainText(text);
+}
+
+QString TSqlForm::SqlText() const {
+    return edtSql_->toPlainText();
+}
+
+void TSqlForm::LoadSqlFile(const QString& fileName) {
+    SetSqlText(ReadTextFile(fileName).Text);
+}
+
+void TSqlForm::UpdateActions() {
+    actRun_->setEnabled(!running_ && runner_ != nullptr);
+    actStop_->setEnabled(running_);
+    actLoad_->setEnabled(!running_);
+    actClear_->setEnabled(!running_);
+    actSave_->setEnabled(!edtSql_->document()->isEmpty());
+    edtSql_->setReadOnly(running_);
+}
+
+void TSqlForm::Post(std::function<void()> work) {
+    if (!worker_.isRunning()) {
+        worker_.start();
+    }
+    QMetaObject::invokeMethod(workerContext_, std::move(work), Qt::QueuedConnection);
+}
+
+void TSqlForm::FinishWorker() {
+    if (runner_) {
+        runner_->Stop();
+    }
+    worker_.quit();
+    worker_.wait();
+    running_ = false;
+}
+
+void TSqlForm::ShowGrid() {
+    results_->setCurrentWidget(pnlGrid_);
+}
+
+void TSqlForm::ShowInfo() {
+    results_->setCurrentWidget(pnlInfo_);
+}
+
+void TSqlForm::AddMemoLine(const QString& text, bool error) {
+    QTextCursor cursor(memInfo_->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!memInfo_->document()->isEmpty()) {
+        cursor.insertBlock();
+    }
+    QTextCharFormat format;
+    format.setForeground(error ? QColor(Qt::red) : QColor(Qt::black));
+    cursor.insertText(text, format);
+}
+
+void TSqlForm::SetFirstMemoLine(const QString& text) {
+    QTextCursor cursor(memInfo_->document()->firstBlock());
+    cursor.select(QTextCursor::LineUnderCursor);
+    QTextCharFormat format;
+    format.setForeground(QColor(Qt::black));
+    cursor.insertText(text, format);
+}
+
+void TSqlForm::RemoveFirstMemoLine() {
+    QTextCursor cursor(memInfo_->document()->firstBlock());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    if (!cursor.hasSelection() || cursor.position() == 0) {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+}
+
+void TSqlForm::RunSql() {
+    if (running_ || !runner_) {
+        return;
+    }
+    started_.start();
+    statusPanel_->clear();
+    memInfo_->clear();
+    AddMemoLine(QStringLiteral("Executing..."), false);
+
+    QTextCursor selection = edtSql_->textCursor();
+    QString sql = selection.hasSelection() ? selection.selectedText() : edtSql_->toPlainText();
+    // A selection separates its lines by paragraph marks.
+    sql.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    TLog::GetLogger().Debug(sql);
+    ShowInfo();
+
+    definedValues_.Collect(SplitLines(sql));
+    sql = TDefinedValuesParser::WithoutDefinitionLines(definedValues_.Substitute(sql));
+    QList<QPair<QString, QString>> macros;
+    for (const QString& name : access::SqlParams::MacroNames(sql)) {
+        macros.append({name, macroPrompt_ ? macroPrompt_(name) : QString()});
+    }
+
+    ++generation_;
+    model_->Clear();
+    running_ = true;
+    UpdateActions();
+    edtSql_->viewport()->setCursor(Qt::BusyCursor);
+    runner_->ResetStop();
+    SqlRunner* runner = runner_.get();
+    Post([this, runner, sql, macros] {
+        const auto onProgress = [this](qint64 affected) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, affected] {
+                    SetFirstMemoLine(QStringLiteral("Executing... %1 Affected").arg(affected));
+                },
+                Qt::QueuedConnection);
+        };
+        const auto onError = [this](const QString& line) {
+            QMetaObject::invokeMethod(
+                this, [this, line] { AddMemoLine(line, true); }, Qt::QueuedConnection);
+        };
+        SqlRunOutcome outcome = runner->Run(sql, macros, onProgress, onError);
+        QMetaObject::invokeMethod(
+            this, [this, outcome = std::move(outcome)] { Finish(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void TSqlForm::Finish(const SqlRunOutcome& outcome) {
+    running_ = false;
+    edtSql_->viewport()->unsetCursor();
+    UpdateActions();
+    RemoveFirstMemoLine();
+    const qint64 elapsed = started_.elapsed();
+    if (outcome.Opened) {
+        model_->SetResult(outcome.Columns, outcome.Rows, outcome.Eof);
+        ShowGrid();
+        grid_->NarrowColumns();
+        QString status;
+        if (outcome.RecordCount >= 0) {
+            status = QString::number(outcome.RecordCount) + QStringLiteral(" record(s)  ");
+        }
+        statusPanel_->setText(status + Seconds(elapsed) + QStringLiteral(" second(s)"));
+    } else {
+        ShowInfo();
+        AddMemoLine(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);
+        AddMemoLine(Seconds(elapsed) + QStringLiteral(" seconds. "), false);
+    }
+    Q_EMIT RunFinished();
+}
+
+void TSqlForm::RequestRows() {
+    if (running_ || !runner_) {
+        return;
+    }
+    const quint64 generation = generation_;
+    SqlRunner* runner = runner_.get();
+    Post([this, runner, generation] {
+        bool eof = true;
+        QString failure;
+        SqlRows rows = runner->Fetch(SqlRunner::kBlockRows, eof,
+                                     [&failure](const QString& line) { failure = line; });
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, eof, failure, rows = std::move(rows)]() mutable {
+                if (generation != generation_) {
+                    return;
+                }
+                model_->AppendRows(std::move(rows), eof);
+                if (!failure.isEmpty()) {
+                    statusPanel_->setText(failure);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TSqlForm::Stop() {
+    if (running_ && runner_) {
+        runner_->Stop();
+    }
+}
+
+void TSqlForm::RunModal() {
+    setWindowFlags(Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    const QPointer<TSqlForm> self(this);
+    show();
+    RunSql();
+    QEventLoop loop;
+    while (self && self->isVisible()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void TSqlForm::closeEvent(QCloseEvent* event) {
+    // A running statement is stopped and its end awaited before the window may go.
+    if (running_) {
+        FinishWorker();
+        edtSql_->viewport()->unsetCursor();
+        UpdateActions();
+    }
+    if (runner_) {
+        runner_->CloseQuery();
+    }
+    model_->Clear();
+    event->accept();
+}
+
+bool TSqlForm::OpenSqlFile() {
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Sql File"), QString(), kSqlFilter);
+    if (file.isEmpty()) {
+        return false;
+    }
+    try {
+        LoadSqlFile(file);
+    } catch (const Exception& error) {
+        QMessageBox::critical(this, QStringLiteral("Tarnwell"), error.Message());
+        return false;
+    }
+    mruList_.Add(file);
+    Q_EMIT SqlFileUsed(file);
+    return true;
+}
+
+void TSqlForm::SaveSql() {
+    if (edtSql_->document()->isEmpty()) {
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("Save Sql"), QString(), kSqlFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString file = dialog.selectedFiles().constFirst();
+    try {
+        QString text = edtSql_->toPlainText();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        WriteTextFile(file, text, TextEncoding::Utf8);
+    } catch (const Exception& error) {
+        QMessageBox::critical(this, QStringLiteral("Tarnwell"), error.Message());
+        return;
+    }
+    mruList_.Add(file);
+    Q_EMIT SqlFileUsed(file);
+    QMessageBox::information(this, QStringLiteral("Tarnwell"),
+                             QStringLiteral("Sql File \"") + file + QStringLiteral("\" Saved"));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,227 @@
+#include "ui/SqlRunner.h"
+
+#include "base/Exception.h"
+#include "db/access/Script.h"
+#include "db/access/SqlParams.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Thrown out of the script's statement handler to end the script after a Stop.
+struct TStopRequested {};
+
+bool IsBinary(TFieldType type) {
+    switch (type) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SqlRunner::SqlRunner(const access::Connection& settings, const QString& dbType) : dbType_(dbType) {
+    connection_.AssignSettings(settings);
+    query_.SetConnection(&connection_);
+    query_.SetParamCheck(false);
+    query_.SetFetchRows(kBlockRows);
+    try {
+        helper_ = TDBObjectFactory::CreateDBHelper(dbType);
+    } catch (const Exception&) {
+        // A kind without a dialect counts no records.
+    }
+}
+
+SqlRunner::~SqlRunner() = default;
+
+void SqlRunner::Stop() {
+    stop_ = true;
+    connection_.Cancel();
+}
+
+bool SqlRunner::EnsureOpen(const ErrorHandler& onError) {
+    try {
+        connection_.Open();
+        return true;
+    } catch (const Exception& error) {
+        onError(error.Message());
+        return false;
+    }
+}
+
+SqlRunOutcome SqlRunner::Run(const QString& sql, const QList<QPair<QString, QString>>& macros,
+                             const ProgressHandler& onProgress, const ErrorHandler& onError) {
+    SqlRunOutcome outcome;
+    query_.Close();
+    if (stop_ || !EnsureOpen(onError)) {
+        return outcome;
+    }
+    const bool countRecords = CanCountRecords(sql);
+    const QString head = sql.trimmed().toLower();
+    if (!head.startsWith(QLatin1String("select")) && !head.startsWith(QLatin1String("pragma"))) {
+        RunScript(sql, macros, countRecords, outcome, onProgress, onError);
+    } else {
+        const QString text = macros.isEmpty() ? sql : access::SqlParams::ExpandMacros(sql, macros);
+        RunQuery(text, countRecords, outcome, onError);
+    }
+    return outcome;
+}
+
+SqlRunOutcome SqlRunner::Open(const QString& sql, const ErrorHandler& onError) {
+    SqlRunOutcome outcome;
+    query_.Close();
+    if (!stop_ && EnsureOpen(onError)) {
+        RunQuery(sql, CanCountRecords(sql), outcome, onError);
+    }
+    return outcome;
+}
+
+bool SqlRunner::CanCountRecords(const QString& sql) const {
+    try {
+        return helper_ && helper_->CanUseRecordCount(connection_, sql);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString>>& macros,
+                          bool countRecords, SqlRunOutcome& outcome,
+                          const ProgressHandler& onProgress, const ErrorHandler& onError) {
+    access::Script script(&connection_);
+    script.SetSQL(sql);
+    for (const auto& macro : macros) {
+        script.SetMacroValue(macro.first, macro.second);
+    }
+    query_.SetQueryRecCount(countRecords);
+    script.SetDataSet(&query_);
+    script.SetOnStatementDone([&](const access::StatementText&, qint64 rows, bool hasResultSet) {
+        if (!hasResultSet && rows > 0) {
+            outcome.Affected += rows;
+            if (outcome.Affected % 1000 == 0) {
+                onProgress(outcome.Affected);
+            }
+        }
+        if (stop_) {
+            throw TStopRequested();
+        }
+    });
+    bool failed = false;
+    script.SetOnError([&](const access::StatementText&, const Exception& error) {
+        onError(error.Message());
+        onError(QString());
+        failed = true;
+        return access::Script::ErrorAction::Abort;
+    });
+    try {
+        script.Execute();
+    } catch (const TStopRequested&) {
+        // The statements before the Stop stay done.
+    } catch (const Exception& error) {
+        onError(error.Message());
+        failed = true;
+    }
+    if (failed && connection_.ProviderName() != QLatin1String("DBF")) {
+        // A fresh link after an error, so no half-done state of the failed statement lingers.
+        connection_.Close();
+        EnsureOpen(onError);
+    }
+    if (query_.Active()) {
+        if (query_.QueryRecCount()) {
+            try {
+                outcome.RecordCount = query_.RecordCount();
+            } catch (const Exception&) {
+                query_.SetQueryRecCount(false);
+            }
+        }
+        ReadResult(outcome, onError);
+    }
+}
+
+void SqlRunner::RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& outcome,
+                         const ErrorHandler& onError) {
+    const QString lower = sql.trimmed().toLower();
+    if (lower.startsWith(QLatin1String("pragma")) || lower.contains(QLatin1String(" pivot"))) {
+        countRecords = false;
+    }
+    bool reopened = false;
+    for (;;) {
+        query_.SetSQL(sql);
+        query_.SetQueryRecCount(countRecords);
+        try {
+            query_.Open();
+            outcome.RecordCount = countRecords ? query_.RecordCount() : -1;
+            break;
+        } catch (const Exception& error) {
+            const QString message = error.Message();
+            query_.Close();
+            if (!reopened && message.trimmed() == QLatin1String("Invalid expression")) {
+                reopened = true;
+                continue;
+            }
+            if (countRecords && (message.startsWith(QLatin1String("23")) ||
+                                 message.startsWith(QLatin1String(
+                                     "Cannot access field 'count(*)' as type Integer")))) {
+                countRecords = false;
+                continue;
+            }
+            onError(message);
+            return;
+        }
+    }
+    ReadResult(outcome, onError);
+}
+
+void SqlRunner::ReadResult(SqlRunOutcome& outcome, const ErrorHandler& onError) {
+    outcome.Opened = true;
+    for (int i = 0; i < query_.FieldCount(); ++i) {
+        outcome.Columns.Names.append(query_.Field(i).Name);
+        outcome.Columns.Types.append(query_.Field(i).DataType);
+    }
+    outcome.Rows = Fetch(kBlockRows, outcome.Eof, onError);
+}
+
+QVariant SqlRunner::Value(int field) const {
+    if (query_.IsNull(field)) {
+        return QVariant();
+    }
+    if (IsBinary(query_.Field(field).DataType)) {
+        return query_.AsBytes(field);
+    }
+    return query_.AsString(field);
+}
+
+SqlRows SqlRunner::Fetch(int rows, bool& eof, const ErrorHandler& onError) {
+    SqlRows block;
+    try {
+        const int fields = query_.FieldCount();
+        while (static_cast<int>(block.size()) < rows && query_.Active() && !query_.Eof()) {
+            QVariantList row;
+            row.reserve(fields);
+            for (int i = 0; i < fields; ++i) {
+                row.append(Value(i));
+            }
+            block.push_back(std::move(row));
+            query_.Next();
+        }
+    } catch (const Exception& error) {
+        onError(error.Message());
+        query_.Close();
+    }
+    eof = !query_.Active() || query_.Eof();
+    return block;
+}
+
+void SqlRunner::CloseQuery() {
+    query_.Close();
+}
+
+} // namespace tarnwell
