@@ -3,9 +3,13 @@
 #include "app/App.h"
 #include "base/AppPaths.h"
 #include "base/AppSettings.h"
+#include "base/Exception.h"
 #include "base/ExceptionStat.h"
+#include "base/TextFile.h"
 #include "db/DBLogon.h"
+#include "db/DBObjectFactory.h"
 #include "ui/AboutDlg.h"
+#include "ui/BatchFileCreator.h"
 #include "ui/DBFacade.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
@@ -13,6 +17,8 @@
 #include "ui/LogViewerForm.h"
 #include "ui/MDIPager.h"
 #include "ui/PairlinkLogonForm.h"
+#include "ui/ScheduleTaskDlg.h"
+#include "ui/SqlForm.h"
 #include "ui/StartTaskDlg.h"
 
 #include <QAction>
@@ -568,10 +574,51 @@ void TMainForm::ViewTableData(LogonSide side) {
 }
 
 void TMainForm::ConnectToolWindows() {
-    // Connected when the SQL query window, the batch-file dialog and the scheduled tasks join
-    // the window: actQuerySource, actQueryTarget, actOpenSourceSql, actOpenTargetSql (with
-    // CreateSqlFileDialog), the data view of ViewTableData, actCreateBatchFile and
-    // actScheduledTasks.
+    for (const LogonSide side : {LogonSide::Source, LogonSide::Target}) {
+        const bool source = side == LogonSide::Source;
+        connect(
+            Action(source ? QStringLiteral("actQuerySource") : QStringLiteral("actQueryTarget")),
+            &QAction::triggered, this, [this, side] { OpenSqlWindow(side, QString()); });
+        connect(Action(source ? QStringLiteral("actOpenSourceSql")
+                              : QStringLiteral("actOpenTargetSql")),
+                &QAction::triggered, this, [this, side] {
+                    const std::unique_ptr<QFileDialog> dialog = CreateSqlFileDialog(this);
+                    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+                        OpenSqlWindow(side, dialog->selectedFiles().first());
+                    }
+                });
+    }
+    connect(Action(QStringLiteral("actCreateBatchFile")), &QAction::triggered, this, [this] {
+        // The logons of this moment go into the session file the dialog names.
+        TLogonBatchFileCreator creator(
+            &Sides().Factory(LogonSide::Source)->GetLogon()->GetLogonOption(),
+            &Sides().Factory(LogonSide::Target)->GetLogon()->GetLogonOption());
+        creator.ShowDialog(this);
+    });
+    connect(Action(QStringLiteral("actScheduledTasks")), &QAction::triggered, this,
+            [this] { TScheduledTasksDlg(Crontab(), this).exec(); });
+}
+
+void TMainForm::OpenSqlWindow(LogonSide side, const QString& fileName) {
+    TDBObjectFactory* factory = Sides().Factory(side);
+    QString text;
+    if (!fileName.isEmpty()) {
+        try {
+            text = ReadTextFile(fileName).Text;
+        } catch (const std::exception& e) {
+            OpenMessageBox(this, QMessageBox::Warning, ExceptionMessage(e));
+            return;
+        }
+    }
+    const QString caption =
+        fileName.isEmpty() ? QueryCaption(side) : SqlFileCaption(side, fileName);
+    pager_->AddChild(
+        [factory, text] {
+            auto* form = new TSqlForm(factory);
+            form->SetSqlText(text);
+            return form;
+        },
+        caption);
 }
 
 void TMainForm::ConnectTreeTools() {

@@ -98,6 +98,8 @@ private:
     // File", and "View Table Data" once a table is selected), "Create Batch File" and
     // "Scheduled Tasks". Their handlers are connected here.
     void ConnectToolWindows();
+    // A new SQL query window on the side, with the text of the SQL file when one is given.
+    void OpenSqlWindow(LogonSide side, const QString& fileName);
     // "Database Information" of the object trees, connected here.
     void ConnectTreeTools();
 

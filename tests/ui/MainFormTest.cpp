@@ -12,6 +12,8 @@
 #include "ui/HelpPages.h"
 #include "ui/MDIPager.h"
 #include "ui/PairlinkLogonForm.h"
+#include "ui/PanDBGrid.h"
+#include "ui/SqlForm.h"
 #include "ui/StartTaskDlg.h"
 #include "ui/TabRenameDlg.h"
 #include "UiTestHelpers.h"
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -369,6 +372,32 @@ TEST(HelpPagesTest, TheHelpFolderHoldsEveryLinkedPage) {
         }
     }
     EXPECT_TRUE(QFile::exists(folder + u"/logon.html"_s));
+}
+
+// "Source DB Sql Query" and "Target DB Sql Query" open a query window in a new tab, each on its
+// own side's database.
+TEST_F(MainFormTest, EachSidesSqlQueryOpensAWindowOnThatSide) {
+    LogonThroughTheDialog();
+    ASSERT_TRUE(form_->LoggedOn());
+    for (const bool source : {true, false}) {
+        SCOPED_TRACE(source ? "source" : "target");
+        const LogonSide side = source ? LogonSide::Source : LogonSide::Target;
+        form_->Action(source ? u"actQuerySource"_s : u"actQueryTarget"_s)->trigger();
+        const int last = form_->Pager().TabCount() - 1;
+        EXPECT_EQ(form_->Pager().Caption(last), form_->QueryCaption(side));
+        auto* sql = form_->Pager().Child(last)->findChild<TSqlForm*>();
+        ASSERT_NE(sql, nullptr);
+        sql->findChild<QPlainTextEdit*>(u"edtSql"_s)
+            ->setPlainText(u"select file from pragma_database_list where name = 'main'"_s);
+        QSignalSpy finished(sql, &TSqlForm::RunFinished);
+        sql->RunSql();
+        ASSERT_TRUE(finished.wait(60000));
+        const QAbstractItemModel* rows = sql->findChild<TPanDBGrid*>(u"SqlGrid"_s)->model();
+        ASSERT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(QFileInfo(rows->index(0, 0).data().toString()).canonicalFilePath(),
+                  QFileInfo(source ? sourceFile_ : targetFile_).canonicalFilePath());
+    }
+    EXPECT_EQ(form_->Pager().TabCount(), 2);
 }
 
 } // namespace
