@@ -1,8 +1,10 @@
 #include "ui/WindowGallery.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -29,6 +31,31 @@ TEST(WindowGalleryTest, EveryEntryMakesAWindowThatRendersUnderAFileName) {
         const QImage image = window->grab().toImage();
         EXPECT_GE(image.width(), 100);
         EXPECT_GE(image.height(), 50);
+        window->close();
+    }
+}
+
+// Made as small as it lets itself be, a window still shows every caption and button whole: its
+// layouts keep each control at least as wide as the control needs.
+TEST(WindowGalleryTest, AWindowAtItsSmallestClipsNoLabelOrButton) {
+    for (const GalleryEntry& entry : WindowGallery()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        const std::unique_ptr<QWidget> window = entry.create();
+        window->show();
+        window->resize(1, 1);
+        QApplication::processEvents();
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                    << label->text().toStdString();
+            }
+        }
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                    << button->text().toStdString();
+            }
+        }
         window->close();
     }
 }
