@@ -3,6 +3,7 @@
 #include "ui/AboutDlg.h"
 
 #include "app/CmdLineHelp.h"
+#include "db/access/OdbcHandle.h"
 
 #include <libssh/libssh.h>
 #include <nettle/version.h>
@@ -39,7 +40,7 @@ QString TAboutDlg::LibrariesHtml() {
          QStringLiteral("GNU Lesser General Public License v3")},
         {QStringLiteral("SQLite"), QString::fromLatin1(sqlite3_libversion()),
          QStringLiteral("Public domain")},
-        {QStringLiteral("unixODBC"), QString(),
+        {QStringLiteral("unixODBC"), access::OdbcDriverManagerVersion(),
          QStringLiteral("GNU Lesser General Public License v2.1")},
         {QStringLiteral("libssh"),
          QString::fromLatin1(ssh_version(0)).section(QLatin1Char('/'), 0, 0),

@@ -125,4 +125,21 @@ SQLRETURN OdbcHandle::Check(SQLRETURN rc, const char* operation) const {
     throw DbError(text, state, native, kind);
 }
 
+QString OdbcDriverManagerVersion() {
+    try {
+        const OdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+        env.Check(SQLSetEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION,
+                                reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                  "SQLSetEnvAttr");
+        const OdbcHandle connection(SQL_HANDLE_DBC, env.Get());
+        SQLCHAR text[64] = {};
+        SQLSMALLINT length = 0;
+        connection.Check(SQLGetInfo(connection.Get(), SQL_DM_VER, text, sizeof(text), &length),
+                         "SQLGetInfo");
+        return QString::fromLatin1(reinterpret_cast<const char*>(text));
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
 } // namespace tarnwell::access

@@ -56,4 +56,7 @@ private:
     SQLHANDLE liveConnection_ = SQL_NULL_HANDLE;
 };
 
+// The driver manager's version as it reports it ("03.52.0002.0011"); empty when it cannot say.
+QString OdbcDriverManagerVersion();
+
 } // namespace tarnwell::access

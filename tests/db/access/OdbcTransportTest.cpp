@@ -1,5 +1,6 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
+#include "db/access/OdbcHandle.h"
 #include "db/access/Query.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace tarnwell {
@@ -109,6 +111,14 @@ TEST_F(PostgresOdbcTest, TimeStampWithTimeZoneKeepsItsOffset) {
     EXPECT_EQ(query.AsString(2), QStringLiteral("2024-05-06"));
     EXPECT_EQ(query.Field(3).DataType, ftTime);
     EXPECT_EQ(query.AsString(3), QStringLiteral("07:08:09"));
+}
+
+// The About box shows it: the ODBC version and the driver manager's, without a connection.
+TEST(OdbcTransportTest, TheDriverManagerTellsItsVersion) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}\\.\\d{4}$"))
+                    .match(access::OdbcDriverManagerVersion())
+                    .hasMatch())
+        << access::OdbcDriverManagerVersion().toStdString();
 }
 
 TEST(OdbcTransportTest, UnreachableServerFailsToOpen) {
