@@ -38,13 +38,6 @@ TDB2LogonForm::TDB2LogonForm(TDBLogon& logon, QWidget* parent) : TDBLogonForm(lo
     server_->setObjectName(QStringLiteral("edtServer"));
     server_->setEditable(true);
     server_->setCurrentText(QStringLiteral("sample"));
-    username_ = new QLineEdit(this);
-    username_->setObjectName(QStringLiteral("edtUsername"));
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("edtPassword"));
-    password_->setEchoMode(QLineEdit::Password);
-    savePassword_ = new QCheckBox(QStringLiteral("Save Password"), this);
-    savePassword_->setObjectName(QStringLiteral("chkSavePassword"));
     useUnicode_ = new QCheckBox(QStringLiteral("Use Unicode"), this);
     useUnicode_->setObjectName(QStringLiteral("chkUseUnicode"));
     useUnicode_->setChecked(true);
@@ -59,9 +52,7 @@ TDB2LogonForm::TDB2LogonForm(TDBLogon& logon, QWidget* parent) : TDBLogonForm(lo
     fields->addRow(QStringLiteral("&Hostname:"), hostname_);
     fields->addRow(QStringLiteral("P&ort:"), port_);
     fields->addRow(QStringLiteral("&Database:"), server_);
-    fields->addRow(QStringLiteral("&Username:"), username_);
-    fields->addRow(QStringLiteral("&Password:"), password_);
-    fields->addRow(QString(), savePassword_);
+    AddCredentialRows();
     fields->addRow(QString(), useUnicode_);
     fields->addRow(QString(), configure);
     connect(tcp_, &QRadioButton::toggled, this, [this] { ShowProtocol(); });
@@ -85,16 +76,12 @@ bool TDB2LogonForm::ValidateInput() {
     }
     return Check(server_->currentText().trimmed().isEmpty(), server_,
                  QStringLiteral("Please input Database.")) &&
-           Check(username_->text().trimmed().isEmpty(), username_,
-                 QStringLiteral("Please input Username.")) &&
-           Check(password_->text().isEmpty(), password_, QStringLiteral("Please input Password"));
+           CheckCredentials(QStringLiteral("Please input Username."),
+                            QStringLiteral("Please input Password"));
 }
 
 void TDB2LogonForm::OptionToForm(const TDBLogonOption& base) {
     const auto& option = dynamic_cast<const TDB2DBLogonOption&>(base);
-    username_->setText(option.Username());
-    password_->setText(option.Password());
-    savePassword_->setChecked(option.SavePassword());
     server_->setCurrentText(option.Database());
     (option.Protocol().contains(QLatin1String("TCP")) ? tcp_ : standard_)->setChecked(true);
     hostname_->setText(option.Hostname());
@@ -109,9 +96,6 @@ void TDB2LogonForm::OptionToForm(const TDBLogonOption& base) {
 
 void TDB2LogonForm::FormToOption(TDBLogonOption& base) const {
     auto& option = dynamic_cast<TDB2DBLogonOption&>(base);
-    option.SetUsername(username_->text().trimmed());
-    option.SetPassword(password_->text());
-    option.SetSavePassword(savePassword_->isChecked());
     option.SetDatabase(server_->currentText().trimmed());
     option.SetProtocol(IsTcp() ? TDB2DBLogonOption::TcpIp() : TDB2DBLogonOption::Standard());
     option.SetHostname(hostname_->text().trimmed());

@@ -31,9 +31,6 @@ private:
     QLineEdit* hostname_;
     QLineEdit* port_;
     QComboBox* server_;
-    QLineEdit* username_;
-    QLineEdit* password_;
-    QCheckBox* savePassword_;
     QCheckBox* useUnicode_;
 };
 

@@ -182,6 +182,11 @@ void TDBLogonForm::LoadRecentLogon(const QString& name) {
         return;
     }
     SshToForm(option);
+    if (username_ != nullptr) {
+        username_->setText(option.Username());
+        password_->setText(option.Password());
+        savePassword_->setChecked(option.SavePassword());
+    }
     OptionToForm(option);
 }
 
@@ -220,6 +225,24 @@ QLineEdit* TDBLogonForm::NewPortEdit(const QString& name, const QString& text, Q
     edit->setValidator(new QIntValidator(0, 65535, edit));
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     return edit;
+}
+
+void TDBLogonForm::AddCredentialRows() {
+    username_ = new QLineEdit(this);
+    username_->setObjectName(QStringLiteral("edtUsername"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("edtPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    savePassword_ = new QCheckBox(QStringLiteral("Save Password"), this);
+    savePassword_->setObjectName(QStringLiteral("chkSavePassword"));
+    fields_->addRow(QStringLiteral("&Username:"), username_);
+    fields_->addRow(QStringLiteral("&Password:"), password_);
+    fields_->addRow(QString(), savePassword_);
+}
+
+bool TDBLogonForm::CheckCredentials(const QString& noUsername, const QString& noPassword) {
+    return Check(username_->text().trimmed().isEmpty(), username_, noUsername) &&
+           Check(password_->text().isEmpty(), password_, noPassword);
 }
 
 bool TDBLogonForm::ValidateSsh() {
@@ -271,6 +294,11 @@ bool TDBLogonForm::Connect() {
     status_->repaint();
     BeforeConnect();
     TDBLogonOption& option = logon_.GetLogonOption();
+    if (username_ != nullptr) {
+        option.SetUsername(username_->text().trimmed());
+        option.SetPassword(password_->text());
+        option.SetSavePassword(savePassword_->isChecked());
+    }
     FormToOption(option);
     FormToSsh(option);
     const QString hint = GetErrorHint();

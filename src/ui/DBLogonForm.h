@@ -83,6 +83,11 @@ protected:
     bool Check(bool failed, QWidget* control, const QString& message);
     // A line edit for a port number.
     static QLineEdit* NewPortEdit(const QString& name, const QString& text, QWidget* parent);
+    // The "Username", "Password" and "Save Password" rows of a kind that logs on with them,
+    // added to the kind's fields here; they go in and out of the option with the kind's fields.
+    void AddCredentialRows();
+    // Checks the two with the kind's messages.
+    bool CheckCredentials(const QString& noUsername, const QString& noPassword);
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -112,6 +117,10 @@ private:
     QLineEdit* sshUser_;
     QLineEdit* sshPassword_;
     QCheckBox* sshSavePassword_;
+    // None for a kind without a logon name.
+    QLineEdit* username_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QCheckBox* savePassword_ = nullptr;
     QLabel* status_;
     QPushButton* help_;
     QPushButton* connect_;

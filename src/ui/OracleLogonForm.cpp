@@ -37,13 +37,6 @@ TOracleLogonForm::TOracleLogonForm(TDBLogon& logon, QWidget* parent) : TDBLogonF
     aliases_ = new QComboBox(this);
     aliases_->setObjectName(QStringLiteral("cbbAliases"));
     aliases_->setEditable(true);
-    username_ = new QLineEdit(this);
-    username_->setObjectName(QStringLiteral("edtUsername"));
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("edtPassword"));
-    password_->setEchoMode(QLineEdit::Password);
-    savePassword_ = new QCheckBox(QStringLiteral("Save Password"), this);
-    savePassword_->setObjectName(QStringLiteral("chkSavePassword"));
     connectAs_ = new QComboBox(this);
     connectAs_->setObjectName(QStringLiteral("cbbConnectAs"));
     connectAs_->addItems(
@@ -58,9 +51,7 @@ TOracleLogonForm::TOracleLogonForm(TDBLogon& logon, QWidget* parent) : TDBLogonF
     fields->addRow(QStringLiteral("P&ort:"), port_);
     fields->addRow(QStringLiteral("&Database:"), database_);
     fields->addRow(QStringLiteral("&Database:"), aliases_);
-    fields->addRow(QStringLiteral("&Username:"), username_);
-    fields->addRow(QStringLiteral("&Password:"), password_);
-    fields->addRow(QString(), savePassword_);
+    AddCredentialRows();
     fields->addRow(QStringLiteral("Connect &As:"), connectAs_);
     fields->addRow(QString(), useUnicode_);
     ShowProtocol();
@@ -101,9 +92,8 @@ void TOracleLogonForm::FillLists() {
 }
 
 bool TOracleLogonForm::ValidateInput() {
-    if (!Check(username_->text().trimmed().isEmpty(), username_,
-               QStringLiteral("Please input Username")) ||
-        !Check(password_->text().isEmpty(), password_, QStringLiteral("Please input Password"))) {
+    if (!CheckCredentials(QStringLiteral("Please input Username"),
+                          QStringLiteral("Please input Password"))) {
         return false;
     }
     if (IsTcp()) {
@@ -125,15 +115,12 @@ QString TOracleLogonForm::GetErrorHint() const {
 
 void TOracleLogonForm::OptionToForm(const TDBLogonOption& base) {
     const auto& option = dynamic_cast<const TOracleDBLogonOption&>(base);
-    username_->setText(option.Username());
     const bool tcp = option.Protocol() == TOracleDBLogonOption::TcpIpConnect();
     (tcp ? tcp_ : oci_)->setChecked(true);
     server_->setText(option.Server());
     bool numeric = false;
     const int port = option.Port().trimmed().toInt(&numeric);
     port_->setText(QString::number(numeric ? port : 1521));
-    password_->setText(option.Password());
-    savePassword_->setChecked(option.SavePassword());
     if (tcp) {
         database_->setText(option.Database());
     } else {
@@ -147,13 +134,10 @@ void TOracleLogonForm::OptionToForm(const TDBLogonOption& base) {
 
 void TOracleLogonForm::FormToOption(TDBLogonOption& base) const {
     auto& option = dynamic_cast<TOracleDBLogonOption&>(base);
-    option.SetUsername(username_->text().trimmed());
     option.SetProtocol(IsTcp() ? TOracleDBLogonOption::TcpIpConnect()
                                : TOracleDBLogonOption::OciConnect());
     option.SetServer(server_->text().trimmed());
     option.SetPort(port_->text().trimmed());
-    option.SetPassword(password_->text());
-    option.SetSavePassword(savePassword_->isChecked());
     option.SetDatabase(IsTcp() ? database_->text().trimmed() : aliases_->currentText().trimmed());
     option.SetMode(connectAs_->currentText());
     option.SetUseUnicode(useUnicode_->isChecked() ? QStringLiteral("True")

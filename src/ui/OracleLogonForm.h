@@ -35,9 +35,6 @@ private:
     QLineEdit* port_;
     QLineEdit* database_;
     QComboBox* aliases_;
-    QLineEdit* username_;
-    QLineEdit* password_;
-    QCheckBox* savePassword_;
     QComboBox* connectAs_;
     QCheckBox* useUnicode_;
 };

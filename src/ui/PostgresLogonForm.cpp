@@ -2,7 +2,6 @@
 
 #include "db/PostgresDBLogonOption.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -18,13 +17,6 @@ TPostgresLogonForm::TPostgresLogonForm(TDBLogon& logon, QWidget* parent)
                         QLatin1String(TPostgresDBLogonOption::kDefaultPort), this);
     database_ = new QLineEdit(this);
     database_->setObjectName(QStringLiteral("edtDatabase"));
-    username_ = new QLineEdit(this);
-    username_->setObjectName(QStringLiteral("edtUsername"));
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("edtPassword"));
-    password_->setEchoMode(QLineEdit::Password);
-    savePassword_ = new QCheckBox(QStringLiteral("Save Password"), this);
-    savePassword_->setObjectName(QStringLiteral("chkSavePassword"));
     sslMode_ = new QComboBox(this);
     sslMode_->setObjectName(QStringLiteral("cbbSSLMode"));
     // The empty entry leaves the driver's default.
@@ -35,17 +27,13 @@ TPostgresLogonForm::TPostgresLogonForm(TDBLogon& logon, QWidget* parent)
     fields->addRow(QStringLiteral("&Hostname:"), hostname_);
     fields->addRow(QStringLiteral("P&ort:"), port_);
     fields->addRow(QStringLiteral("&Database:"), database_);
-    fields->addRow(QStringLiteral("&Username:"), username_);
-    fields->addRow(QStringLiteral("&Password:"), password_);
-    fields->addRow(QString(), savePassword_);
+    AddCredentialRows();
     fields->addRow(QStringLiteral("SS&L Mode:"), sslMode_);
 }
 
 bool TPostgresLogonForm::ValidateInput() {
-    return Check(username_->text().trimmed().isEmpty(), username_,
-                 QStringLiteral("Please enter Username.")) &&
-           Check(password_->text().isEmpty(), password_,
-                 QStringLiteral("Please enter Password.")) &&
+    return CheckCredentials(QStringLiteral("Please enter Username."),
+                            QStringLiteral("Please enter Password.")) &&
            Check(hostname_->text().trimmed().isEmpty(), hostname_,
                  QStringLiteral("Please enter Hostname.")) &&
            Check(port_->text().trimmed().isEmpty(), port_, QStringLiteral("Please enter Port.")) &&
@@ -59,9 +47,6 @@ void TPostgresLogonForm::OptionToForm(const TDBLogonOption& base) {
     port_->setText(option.Port().isEmpty() ? QLatin1String(TPostgresDBLogonOption::kDefaultPort)
                                            : option.Port());
     database_->setText(option.Database());
-    username_->setText(option.Username());
-    password_->setText(option.Password());
-    savePassword_->setChecked(option.SavePassword());
     const int mode = sslMode_->findText(option.SslMode());
     sslMode_->setCurrentIndex(mode < 0 ? 0 : mode);
 }
@@ -71,9 +56,6 @@ void TPostgresLogonForm::FormToOption(TDBLogonOption& base) const {
     option.SetHostname(hostname_->text().trimmed());
     option.SetPort(port_->text().trimmed());
     option.SetDatabase(database_->text().trimmed());
-    option.SetUsername(username_->text().trimmed());
-    option.SetPassword(password_->text());
-    option.SetSavePassword(savePassword_->isChecked());
     option.SetSslMode(sslMode_->currentText());
 }
 

@@ -24,9 +24,6 @@ private:
     QLineEdit* hostname_;
     QLineEdit* port_;
     QLineEdit* database_;
-    QLineEdit* username_;
-    QLineEdit* password_;
-    QCheckBox* savePassword_;
     QComboBox* sslMode_;
 };
 
