@@ -2,7 +2,6 @@
 
 #include "ui/DBLogonForm.h"
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
