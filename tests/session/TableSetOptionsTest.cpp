@@ -45,6 +45,28 @@ protected:
             u"Table"_s, setType, std::make_unique<SourceOptionsItem>(std::move(table)),
             std::move(choice));
     }
+    // The three blocks of a Tables-To-Tables session over the test's databases.
+    struct NToNBlocks {
+        std::unique_ptr<TNItemSourceSetOptions> SourceSet;
+        std::unique_ptr<TNItemDestSetOptions> DestSet;
+        TNToNItemMapOptions Map;
+    };
+    // Made, tied together and to the destination, and loaded from the file's "Load" section.
+    std::unique_ptr<NToNBlocks> LoadNToN(const QString& file) {
+        auto blocks = std::make_unique<NToNBlocks>();
+        blocks->SourceSet = NItemSource(TNItemSourceSetOptions::SetTypeNToN());
+        blocks->DestSet = std::make_unique<TNItemDestSetOptions>(
+            u"TableSet"_s, std::make_unique<TTableDestOptions>(&dest_),
+            std::make_unique<TSchemaContainOptions>(&dest_));
+        blocks->Map.SetSourceSet(blocks->SourceSet.get());
+        blocks->Map.SetDestSet(blocks->DestSet.get());
+        blocks->Map.DestSide().Bind(&dest_);
+        const TMyIniFile ini(file);
+        blocks->SourceSet->LoadFromIni(ini, u"Load"_s);
+        blocks->DestSet->LoadFromIni(ini, u"Load"_s);
+        blocks->Map.LoadFromIni(ini, u"Load"_s);
+        return blocks;
+    }
     static qsizetype Count(const QList<QStringList>& rows) { return rows.size(); }
 
     bool registered_ = (RegisterDatabaseKinds(), true);
@@ -202,17 +224,10 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
               "TableMaps=-1;a;to be created|0;c;c|-1;b;b2\r\n"
               "FieldsMaps=b=-1;K;KEYCOL;;-1|0;V;;;0|-1;W;VAL;;0\r\n");
 
-    auto sourceSet = NItemSource(TNItemSourceSetOptions::SetTypeNToN());
-    TNItemDestSetOptions destSet(u"TableSet"_s, std::make_unique<TTableDestOptions>(&dest_),
-                                 std::make_unique<TSchemaContainOptions>(&dest_));
-    TNToNItemMapOptions map;
-    map.SetSourceSet(sourceSet.get());
-    map.SetDestSet(&destSet);
-    map.DestSide().Bind(&dest_);
-    const TMyIniFile ini(file);
-    sourceSet->LoadFromIni(ini, u"Load"_s);
-    destSet.LoadFromIni(ini, u"Load"_s);
-    map.LoadFromIni(ini, u"Load"_s);
+    const std::unique_ptr<NToNBlocks> blocks = LoadNToN(file);
+    auto& sourceSet = blocks->SourceSet;
+    TNItemDestSetOptions& destSet = *blocks->DestSet;
+    TNToNItemMapOptions& map = blocks->Map;
     ASSERT_EQ(map.ItemCount(), 2);
     auto& dest = dynamic_cast<TTableDestOptions&>(destSet.Dest());
 
@@ -257,14 +272,9 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
         destSet.SaveToIni(out, u"Load"_s);
         map.SaveToIni(out, u"Load"_s);
     }
-    auto sourceBack = NItemSource(TNItemSourceSetOptions::SetTypeNToN());
-    TNItemDestSetOptions destBack(u"TableSet"_s, std::make_unique<TTableDestOptions>(&dest_),
-                                  std::make_unique<TSchemaContainOptions>(&dest_));
-    TNToNItemMapOptions mapBack;
-    const TMyIniFile in(saved);
-    sourceBack->LoadFromIni(in, u"Load"_s);
-    destBack.LoadFromIni(in, u"Load"_s);
-    mapBack.LoadFromIni(in, u"Load"_s);
+    const std::unique_ptr<NToNBlocks> back = LoadNToN(saved);
+    TNItemDestSetOptions& destBack = *back->DestSet;
+    TNToNItemMapOptions& mapBack = back->Map;
     EXPECT_TRUE(destBack.SameAs(destSet));
     EXPECT_TRUE(mapBack.SameAs(map));
     EXPECT_EQ(mapBack.Items()[0].DestItem, u"a"_s);
@@ -278,17 +288,9 @@ TEST_F(TableSetTest, TablesToBeCreatedThatExistLoadAllColumnsByName) {
     dest_.GetConnection()->ExecSql(u"create table p (B text, A integer)"_s);
     const QString file = Write("[Load]\r\nSelectedItems=p\r\nTableMaps=-1;p;To Be Created\r\n"
                                "LoadType=0\r\n");
-    auto sourceSet = NItemSource(TNItemSourceSetOptions::SetTypeNToN());
-    TNItemDestSetOptions destSet(u"TableSet"_s, std::make_unique<TTableDestOptions>(&dest_),
-                                 std::make_unique<TSchemaContainOptions>(&dest_));
-    TNToNItemMapOptions map;
-    map.SetSourceSet(sourceSet.get());
-    map.SetDestSet(&destSet);
-    map.DestSide().Bind(&dest_);
-    const TMyIniFile ini(file);
-    sourceSet->LoadFromIni(ini, u"Load"_s);
-    destSet.LoadFromIni(ini, u"Load"_s);
-    map.LoadFromIni(ini, u"Load"_s);
+    const std::unique_ptr<NToNBlocks> blocks = LoadNToN(file);
+    TNItemDestSetOptions& destSet = *blocks->DestSet;
+    TNToNItemMapOptions& map = blocks->Map;
     map.ConfigItem(0);
     EXPECT_FALSE(map.DestSide().TableCreated());
     auto& dest = destSet.Dest();
