@@ -254,6 +254,8 @@ const access::Connection* OpenConnectionOf(const TDBObjectFactory* factory) {
     return factory->GetConnection();
 }
 
+} // namespace
+
 QString DBInfoOf(const TDBObjectFactory* factory) {
     const access::Connection* connection = OpenConnectionOf(factory);
     if (connection == nullptr) {
@@ -262,8 +264,6 @@ QString DBInfoOf(const TDBObjectFactory* factory) {
     return QStringLiteral("DB Type: ") + factory->GetDBType() + QStringLiteral("\r\nVersion: ") +
            connection->ServerVersion();
 }
-
-} // namespace
 
 QString TDBConvertApp::GetSourceDBInfo() const {
     return DBInfoOf(SourceDBObjectFactory());

@@ -144,4 +144,8 @@ private:
 // True when the application object exists and runs in window mode.
 bool IsGUIMode();
 
+// "DB Type: " + the side's kind + CR LF + "Version: " + the server's version, when the side's
+// connection is open; empty otherwise.
+QString DBInfoOf(const TDBObjectFactory* factory);
+
 } // namespace tarnwell

@@ -11,6 +11,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreator.h"
 #include "ui/DBFacade.h"
+#include "ui/DBInfoDlg.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpPages.h"
@@ -182,7 +183,6 @@ TMainForm::TMainForm(std::unique_ptr<DBSides> sides, QWidget* parent)
     CreateToolBar();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     ConnectToolWindows();
-    ConnectTreeTools();
     SetLoggedOnState(false);
     setWindowTitle(kTitle);
     resize(1024, 700);
@@ -597,6 +597,11 @@ void TMainForm::ConnectToolWindows() {
     });
     connect(Action(QStringLiteral("actScheduledTasks")), &QAction::triggered, this,
             [this] { TScheduledTasksDlg(Crontab(), this).exec(); });
+    connect(Action(QStringLiteral("actDatabaseInformation")), &QAction::triggered, this, [this] {
+        TDBInfoDlg(DBInfoOf(Sides().Factory(LogonSide::Source)),
+                   DBInfoOf(Sides().Factory(LogonSide::Target)), this)
+            .exec();
+    });
 }
 
 void TMainForm::OpenSqlWindow(LogonSide side, const QString& fileName) {
@@ -619,10 +624,6 @@ void TMainForm::OpenSqlWindow(LogonSide side, const QString& fileName) {
             return form;
         },
         caption);
-}
-
-void TMainForm::ConnectTreeTools() {
-    // Connected when the object trees join the window: actDatabaseInformation.
 }
 
 void TMainForm::ShowLog() {

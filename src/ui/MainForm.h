@@ -93,15 +93,12 @@ private:
     // a session file.
     void RunWizard(const QString& convertType);
     void LoadSessionWizard(const QString& convertType, const QString& fileName);
-    // The actions of the windows and dialogs built on their own branches: the SQL windows
-    // ("Source DB Sql Query", "Target DB Sql Query", "Open Source Sql File", "Open Target Sql
-    // File", and "View Table Data" once a table is selected), "Create Batch File" and
-    // "Scheduled Tasks". Their handlers are connected here.
+    // The tool windows and dialogs: the SQL windows ("Source DB Sql Query", "Target DB Sql
+    // Query", "Open Source Sql File", "Open Target Sql File"), "Create Batch File", "Scheduled
+    // Tasks" and "Database Information".
     void ConnectToolWindows();
     // A new SQL query window on the side, with the text of the SQL file when one is given.
     void OpenSqlWindow(LogonSide side, const QString& fileName);
-    // "Database Information" of the object trees, connected here.
-    void ConnectTreeTools();
 
     std::unique_ptr<DBSides> ownedSides_;
     DBSides* sides_;

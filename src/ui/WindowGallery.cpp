@@ -10,6 +10,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreateDlg.h"
 #include "ui/DB2LogonForm.h"
+#include "ui/DBInfoDlg.h"
 #include "ui/DBLogonForm.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
@@ -246,6 +247,13 @@ const QList<GalleryEntry>& WindowGallery() {
          [] {
              return CreateErrorBox(
                  QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
+         }},
+        {QStringLiteral("database-information"),
+         [] {
+             return std::make_unique<TDBInfoDlg>(
+                 QStringLiteral("DB Type: Oracle\r\nVersion: Oracle Database 19c Enterprise "
+                                "Edition Release 19.0.0.0.0 - Production"),
+                 QStringLiteral("DB Type: DB2\r\nVersion: DB2/LINUXX8664 11.5.8.0"));
          }},
         {QStringLiteral("sql-window"), SampleSqlWindow},
         {QStringLiteral("view-data"), SampleViewData},

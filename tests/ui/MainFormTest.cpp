@@ -11,6 +11,7 @@
 #include "ui/DBSides.h"
 #include "ui/HelpPages.h"
 #include "ui/MDIPager.h"
+#include "ui/ModalDriver.h"
 #include "ui/PairlinkLogonForm.h"
 #include "ui/PanDBGrid.h"
 #include "ui/SqlForm.h"
@@ -20,10 +21,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -398,6 +401,27 @@ TEST_F(MainFormTest, EachSidesSqlQueryOpensAWindowOnThatSide) {
                   QFileInfo(source ? sourceFile_ : targetFile_).canonicalFilePath());
     }
     EXPECT_EQ(form_->Pager().TabCount(), 2);
+}
+
+// "Database Information" shows the kind and server version of both sides and copies them.
+TEST_F(MainFormTest, DatabaseInformationShowsAndCopiesBothSidesKindAndVersion) {
+    LogonThroughTheDialog();
+    ASSERT_TRUE(form_->LoggedOn());
+    const QString version =
+        form_->Sides().Factory(LogonSide::Source)->GetConnection()->ServerVersion();
+    ASSERT_FALSE(version.isEmpty());
+    const QString expected = u"[Source DB]\nDB Type: SQLite\nVersion: "_s + version +
+                             u"\n\n[Target DB]\nDB Type: SQLite\nVersion: "_s + version + u"\n\n"_s;
+    QString shown;
+    test::ModalDriver driver({[&shown](QWidget* dialog) {
+        shown = dialog->findChild<QPlainTextEdit*>(u"memInfo"_s)->toPlainText();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"btnCopy"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"btnClose"_s), Qt::LeftButton);
+    }});
+    form_->Action(u"actDatabaseInformation"_s)->trigger();
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 
 } // namespace
