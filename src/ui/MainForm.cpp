@@ -20,6 +20,7 @@
 #include "ui/PairlinkLogonForm.h"
 #include "ui/ScheduleTaskDlg.h"
 #include "ui/SqlForm.h"
+#include "ui/SqlMruList.h"
 #include "ui/StartTaskDlg.h"
 
 #include <QAction>
@@ -312,6 +313,19 @@ void TMainForm::CreateMenus() {
     add(file, "actQueryTarget");
     add(file, "actOpenSourceSql");
     add(file, "actOpenTargetSql");
+    // The SQL files used last, to open again on either side.
+    for (const LogonSide side : {LogonSide::Source, LogonSide::Target}) {
+        const bool source = side == LogonSide::Source;
+        QMenu* recent = file->addMenu(source ? QStringLiteral("Recent Source Sql Files")
+                                             : QStringLiteral("Recent Target Sql Files"));
+        recent->setObjectName(source ? QStringLiteral("mnuRecentSourceSql")
+                                     : QStringLiteral("mnuRecentTargetSql"));
+        connect(recent, &QMenu::aboutToShow, this, [this, recent, side] {
+            TSqlMruList().FillMenu(
+                recent, [this, side](const QString& sqlFile) { OpenSqlWindow(side, sqlFile); });
+        });
+        recentSqlMenus_.append(recent);
+    }
     file->addSeparator();
     openSessionMenu_ = file->addMenu(QStringLiteral("Open &Session"));
     openSessionMenu_->setObjectName(QStringLiteral("mnuOpenSession"));
@@ -415,6 +429,9 @@ void TMainForm::SetLoggedOnState(bool loggedOn) {
         button->setEnabled(loggedOn);
     }
     openSessionMenu_->setEnabled(loggedOn);
+    for (QMenu* recent : recentSqlMenus_) {
+        recent->setEnabled(loggedOn);
+    }
     Action(QStringLiteral("actLogon"))->setEnabled(!loggedOn);
 }
 
@@ -584,7 +601,9 @@ void TMainForm::ConnectToolWindows() {
                 &QAction::triggered, this, [this, side] {
                     const std::unique_ptr<QFileDialog> dialog = CreateSqlFileDialog(this);
                     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-                        OpenSqlWindow(side, dialog->selectedFiles().first());
+                        const QString file = dialog->selectedFiles().first();
+                        TSqlMruList().Add(file);
+                        OpenSqlWindow(side, file);
                     }
                 });
     }

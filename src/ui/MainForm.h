@@ -113,6 +113,7 @@ private:
     QList<QAction*> loggedOnActions_;
     QList<QToolButton*> toolButtons_;
     QMenu* openSessionMenu_ = nullptr;
+    QList<QMenu*> recentSqlMenus_;
     QAction* aboutAction_ = nullptr;
     bool logonOnShow_ = true;
     bool loggedOn_ = false;

@@ -24,8 +24,9 @@ void TSqlMruList::FillMenu(QMenu* menu, const std::function<void(const QString&)
         QAction* action =
             menu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
         ++number;
-        QObject::connect(action, &QAction::triggered, menu, [this, file, open] {
-            list_.Add(file);
+        // A list of its own: the menu outlives the list that filled it.
+        QObject::connect(action, &QAction::triggered, menu, [file, open] {
+            TSqlMruList().Add(file);
             open(file);
         });
     }

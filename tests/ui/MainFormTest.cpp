@@ -15,6 +15,7 @@
 #include "ui/PairlinkLogonForm.h"
 #include "ui/PanDBGrid.h"
 #include "ui/SqlForm.h"
+#include "ui/SqlMruList.h"
 #include "ui/StartTaskDlg.h"
 #include "ui/TabRenameDlg.h"
 #include "UiTestHelpers.h"
@@ -422,6 +423,29 @@ TEST_F(MainFormTest, DatabaseInformationShowsAndCopiesBothSidesKindAndVersion) {
     EXPECT_EQ(driver.Left(), 0u);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+// A recent SQL file opens again, from the menu of the side it is to run on.
+TEST_F(MainFormTest, ARecentSqlFileOpensAgainOnTheChosenSide) {
+    const QString file = folder_.filePath(u"report.sql"_s);
+    test::WriteBytes(file, "select 42;\r\n");
+    TSqlMruList().Add(file);
+    auto* recent = Control<QMenu>(form_.get(), u"mnuRecentTargetSql"_s);
+    EXPECT_FALSE(recent->isEnabled());
+    LogonThroughTheDialog();
+    ASSERT_TRUE(recent->isEnabled());
+
+    Q_EMIT recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith(QDir::toNativeSeparators(file)));
+    recent->actions()[0]->trigger();
+
+    ASSERT_EQ(form_->Pager().TabCount(), 1);
+    EXPECT_EQ(form_->Pager().Caption(0), form_->SqlFileCaption(LogonSide::Target, file));
+    auto* sql = form_->Pager().Child(0)->findChild<TSqlForm*>();
+    ASSERT_NE(sql, nullptr);
+    EXPECT_EQ(sql->findChild<QPlainTextEdit*>(u"edtSql"_s)->toPlainText(), u"select 42;\n"_s);
+    EXPECT_EQ(TSqlMruList().Items(), QStringList{file});
 }
 
 } // namespace
