@@ -286,13 +286,18 @@ TEST_F(PostgresSessionTest, ARefusedLogonFailsWithTheServersReasonAndNoPassword)
         QString user;
         QString database;
         int port;
+        QString sslMode;
         QString reason;
     } cases[] = {
-        {"wrong password", user, u"postgres"_s, Server().Port(), u"password authentication"_s},
-        {"unknown database", TPgTestServer::User(), u"no_such_db"_s, Server().Port(),
+        {"wrong password", user, u"postgres"_s, Server().Port(), QString(),
+         u"password authentication"_s},
+        {"unknown database", TPgTestServer::User(), u"no_such_db"_s, Server().Port(), QString(),
          u"no_such_db"_s},
-        {"refused port", TPgTestServer::User(), u"postgres"_s, test::FreeLoopbackPort(),
+        {"refused port", TPgTestServer::User(), u"postgres"_s, test::FreeLoopbackPort(), QString(),
          u"refused"_s},
+        // The test server has no certificate: a logon that demands SSL must not fall back.
+        {"SSL required", TPgTestServer::User(), u"postgres"_s, Server().Port(), u"require"_s,
+         u"SSL was required"_s},
     };
     const QString session =
         Session(u"any.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
@@ -304,8 +309,8 @@ TEST_F(PostgresSessionTest, ARefusedLogonFailsWithTheServersReasonAndNoPassword)
             {u"source_dbtype=SQLite"_s, u"source_database="_s + sqlite,
              u"target_dbtype=PostgreSQL"_s, u"pg_hostname=127.0.0.1"_s,
              u"pg_port="_s + QString::number(c.port), u"pg_database="_s + c.database,
-             u"pg_username="_s + c.user, u"pg_password="_s + wrong, u"session="_s + session,
-             u"logfile="_s + LogFile()},
+             u"pg_username="_s + c.user, u"pg_password="_s + wrong, u"pg_sslmode="_s + c.sslMode,
+             u"session="_s + session, u"logfile="_s + LogFile()},
             dir.path(), &stdErr);
         EXPECT_EQ(code, 1);
         EXPECT_TRUE(stdErr.contains(c.reason, Qt::CaseInsensitive)) << stdErr.toStdString();
