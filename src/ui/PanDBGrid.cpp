@@ -21,7 +21,9 @@ const QChar kTab = QLatin1Char('\t');
 
 TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("SqlGrid"));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The model decides which cells may change: only those of a result that can be posted.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(30);
@@ -56,9 +58,11 @@ TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &TPanDBGrid::Copy);
-    // The grid shows a result and changes nothing, so there is nothing to paste into.
     auto* paste = new QAction(QStringLiteral("Paste"), this);
-    paste->setEnabled(false);
+    paste->setObjectName(QStringLiteral("actPaste"));
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    connect(paste, &QAction::triggered, this, &TPanDBGrid::Paste);
     addActions({font, copy, paste});
 }
 
@@ -127,6 +131,23 @@ void TPanDBGrid::Copy() {
     const QString text = CopyText();
     if (!text.isEmpty()) {
         QApplication::clipboard()->setText(text);
+    }
+}
+
+void TPanDBGrid::CommitEditing() {
+    if (state() != QAbstractItemView::EditingState) {
+        return;
+    }
+    // Leaving the cell hands the editor's text to the model and closes the editor.
+    const QModelIndex current = currentIndex();
+    setCurrentIndex(QModelIndex());
+    setCurrentIndex(current);
+}
+
+void TPanDBGrid::Paste() {
+    const QModelIndex current = currentIndex();
+    if (model_ && current.isValid()) {
+        model_->setData(current, QApplication::clipboard()->text(), Qt::EditRole);
     }
 }
 

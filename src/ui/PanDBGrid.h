@@ -9,7 +9,7 @@ class TTextViewerDlg;
 
 // The result grid: record numbers in the row header and four selection modes that decide what
 // Copy puts on the clipboard: a column (its title clicked), a row (its number clicked), a cell,
-// or everything (the corner clicked). Read-only.
+// or everything (the corner clicked). Cells change only where the model allows it.
 class TPanDBGrid : public QTableView {
     Q_OBJECT
 
@@ -26,6 +26,10 @@ public:
     QString CopyText() const;
     // CopyText onto the clipboard as Unicode text; nothing when it is empty.
     void Copy();
+    // Ends the typing in a cell, handing the typed text to the model.
+    void CommitEditing();
+    // Puts the clipboard's text into the current cell, when it may change.
+    void Paste();
     // Narrows every column wider than 200 to 200.
     void NarrowColumns();
 

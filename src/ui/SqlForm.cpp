@@ -9,6 +9,7 @@
 #include "ui/SqlHighlighter.h"
 #include "ui/SqlResultModel.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -62,6 +63,8 @@ TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent)
 }
 
 TSqlForm::~TSqlForm() {
+    // The grid may still hand a cell being typed into to the model while it goes.
+    model_->disconnect(this);
     FinishWorker();
     delete workerContext_;
     runner_.reset();
@@ -133,9 +136,46 @@ void TSqlForm::BuildControls() {
     pnlGrid_->setObjectName(QStringLiteral("pnlGrid"));
     grid_ = new TPanDBGrid;
     grid_->SetResultModel(model_);
+    navigator_ = new QToolBar;
+    navigator_->setObjectName(QStringLiteral("dbnvgr1"));
+    navigator_->setIconSize(QSize(16, 16));
+    const auto addNavigatorButton = [this](QStyle::StandardPixmap icon, const QString& caption,
+                                           const char* name) {
+        QAction* action = navigator_->addAction(style()->standardIcon(icon), caption);
+        navigator_->widgetForAction(action)->setObjectName(QLatin1String(name));
+        return action;
+    };
+    actFirst_ =
+        addNavigatorButton(QStyle::SP_MediaSkipBackward, QStringLiteral("First"), "nbFirst");
+    actPrior_ =
+        addNavigatorButton(QStyle::SP_MediaSeekBackward, QStringLiteral("Prior"), "nbPrior");
+    actNext_ = addNavigatorButton(QStyle::SP_MediaSeekForward, QStringLiteral("Next"), "nbNext");
+    actLast_ = addNavigatorButton(QStyle::SP_MediaSkipForward, QStringLiteral("Last"), "nbLast");
+    navigator_->addSeparator();
+    actPost_ = addNavigatorButton(QStyle::SP_DialogApplyButton, QStringLiteral("Post"), "nbPost");
+    actCancel_ =
+        addNavigatorButton(QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), "nbCancel");
+    editState_ = new QLabel;
+    editState_->setObjectName(QStringLiteral("lblEditState"));
+    editState_->setContentsMargins(8, 0, 0, 0);
+    navigator_->addWidget(editState_);
     auto* gridLayout = new QVBoxLayout(pnlGrid_);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->addWidget(grid_);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(navigator_);
+    gridLayout->addWidget(grid_, 1);
+    connect(actFirst_, &QAction::triggered, this, [this] { MoveToRow(0); });
+    connect(actPrior_, &QAction::triggered, this,
+            [this] { MoveToRow(grid_->currentIndex().row() - 1); });
+    connect(actNext_, &QAction::triggered, this,
+            [this] { MoveToRow(grid_->currentIndex().row() + 1); });
+    connect(actLast_, &QAction::triggered, this, [this] {
+        // The last row held; scrolling there asks for the next block, as the grid does.
+        MoveToRow(model_->rowCount() - 1);
+    });
+    connect(actPost_, &QAction::triggered, this, &TSqlForm::PostEdits);
+    connect(actCancel_, &QAction::triggered, this, &TSqlForm::CancelEdits);
+    connect(model_, &SqlResultModel::EditsChanged, this, &TSqlForm::UpdateActions);
 
     pnlInfo_ = new QWidget;
     pnlInfo_->setObjectName(QStringLiteral("pnlInfo"));
@@ -216,6 +256,84 @@ void TSqlForm::UpdateActions() {
     actClear_->setEnabled(!running_);
     actSave_->setEnabled(!edtSql_->document()->isEmpty());
     edtSql_->setReadOnly(running_);
+    const bool rows = model_->rowCount() > 0;
+    for (QAction* action : {actFirst_, actPrior_, actNext_, actLast_}) {
+        action->setEnabled(rows);
+    }
+    actPost_->setEnabled(!running_ && model_->HasEdits());
+    actCancel_->setEnabled(!running_ && model_->HasEdits());
+    grid_->setEnabled(!running_);
+}
+
+void TSqlForm::MoveToRow(int row) {
+    if (model_->rowCount() == 0) {
+        return;
+    }
+    row = std::clamp(row, 0, model_->rowCount() - 1);
+    const int column = std::max(grid_->currentIndex().column(), 0);
+    grid_->setCurrentIndex(model_->index(row, column));
+    grid_->scrollTo(grid_->currentIndex());
+}
+
+bool TSqlForm::ConfirmDiscardEdits() {
+    grid_->CommitEditing();
+    if (!model_->HasEdits()) {
+        return true;
+    }
+    return QMessageBox::question(this, QStringLiteral("Tarnwell"),
+                                 QStringLiteral("The changed rows were not posted. Discard the "
+                                                "changes?")) == QMessageBox::Yes;
+}
+
+void TSqlForm::CancelEdits() {
+    // The cell being typed into goes too.
+    grid_->CommitEditing();
+    model_->DiscardEdits();
+}
+
+void TSqlForm::PostEdits() {
+    if (running_ || !runner_ || !editTarget_) {
+        return;
+    }
+    // A cell still being typed into belongs to the post.
+    grid_->CommitEditing();
+    if (!model_->HasEdits()) {
+        return;
+    }
+    SqlResultColumns columns;
+    columns.Names = model_->ColumnNames();
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        columns.Types.append(model_->ColumnType(column));
+    }
+    running_ = true;
+    UpdateActions();
+    runner_->ResetStop();
+    SqlRunner* runner = runner_.get();
+    Post([this, runner, target = *editTarget_, columns, edits = model_->Edits()] {
+        qint64 updated = 0;
+        QString failure;
+        try {
+            updated = runner->ApplyEdits(target, columns, edits);
+        } catch (const Exception& error) {
+            failure = error.Message();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, updated, failure] {
+                running_ = false;
+                if (failure.isEmpty()) {
+                    model_->AcceptEdits();
+                    statusPanel_->setText(QString::number(updated) +
+                                          QStringLiteral(" row(s) updated"));
+                } else {
+                    // The changes stay in the grid, so the user can correct them.
+                    statusPanel_->setText(failure);
+                    QMessageBox::critical(this, QStringLiteral("Tarnwell"), failure);
+                }
+                UpdateActions();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TSqlForm::Post(std::function<void()> work) {
@@ -271,7 +389,7 @@ void TSqlForm::RemoveFirstMemoLine() {
 }
 
 void TSqlForm::RunSql() {
-    if (running_ || !runner_) {
+    if (running_ || !runner_ || !ConfirmDiscardEdits()) {
         return;
     }
     started_.start();
@@ -325,8 +443,11 @@ void TSqlForm::Finish(const SqlRunOutcome& outcome) {
     UpdateActions();
     RemoveFirstMemoLine();
     const qint64 elapsed = started_.elapsed();
+    editTarget_ = outcome.EditTarget;
     if (outcome.Opened) {
         model_->SetResult(outcome.Columns, outcome.Rows, outcome.Eof);
+        model_->SetEditable(editTarget_.has_value());
+        editState_->setText(editTarget_ ? QString() : outcome.ReadOnlyReason);
         ShowGrid();
         grid_->NarrowColumns();
         QString status;
@@ -334,6 +455,7 @@ void TSqlForm::Finish(const SqlRunOutcome& outcome) {
             status = QString::number(outcome.RecordCount) + QStringLiteral(" record(s)  ");
         }
         statusPanel_->setText(status + Seconds(elapsed) + QStringLiteral(" second(s)"));
+        UpdateActions();
     } else {
         ShowInfo();
         AddMemoLine(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);
@@ -391,6 +513,10 @@ void TSqlForm::RunModal() {
 }
 
 void TSqlForm::closeEvent(QCloseEvent* event) {
+    if (!running_ && !ConfirmDiscardEdits()) {
+        event->ignore();
+        return;
+    }
     // A running statement is stopped and its end awaited before the window may go.
     if (running_) {
         FinishWorker();

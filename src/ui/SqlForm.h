@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
@@ -57,6 +58,9 @@ public:
     // Cancels the running statement and ends the script.
     void Stop();
     bool IsRunning() const { return running_; }
+    // The navigator's Post: writes the edited rows back to their table; Cancel drops them.
+    void PostEdits();
+    void CancelEdits();
 
     void SetMacroPrompt(MacroPrompt prompt) { macroPrompt_ = std::move(prompt); }
     TSqlMruList& SqlMruList() { return mruList_; }
@@ -81,6 +85,9 @@ private:
     void RemoveFirstMemoLine();
     void Finish(const SqlRunOutcome& outcome);
     void RequestRows();
+    void MoveToRow(int row);
+    // True when there are no edits that were not posted, or the user lets them go.
+    bool ConfirmDiscardEdits();
     void FinishWorker();
     // Runs the work on the worker thread; the result comes back to the window's thread.
     void Post(std::function<void()> work);
@@ -96,6 +103,7 @@ private:
     QElapsedTimer started_;
     bool running_ = false;
     quint64 generation_ = 0; // tells rows of an earlier result from those of the current one
+    std::optional<SqlEditTarget> editTarget_;
 
     QToolBar* toolBar_ = nullptr;
     QAction* actLoad_ = nullptr;
@@ -107,6 +115,14 @@ private:
     QPlainTextEdit* edtSql_ = nullptr;
     QStackedWidget* results_ = nullptr;
     QWidget* pnlGrid_ = nullptr;
+    QToolBar* navigator_ = nullptr;
+    QAction* actFirst_ = nullptr;
+    QAction* actPrior_ = nullptr;
+    QAction* actNext_ = nullptr;
+    QAction* actLast_ = nullptr;
+    QAction* actPost_ = nullptr;
+    QAction* actCancel_ = nullptr;
+    QLabel* editState_ = nullptr;
     TPanDBGrid* grid_ = nullptr;
     QWidget* pnlInfo_ = nullptr;
     QTextEdit* memInfo_ = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/SqlResultModel.h"
 
+#include <QBrush>
+#include <QColor>
+
 namespace tarnwell {
 
 namespace {
@@ -32,11 +35,17 @@ SqlResultModel::SqlResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void SqlResultModel::SetResult(const SqlResultColumns& columns, SqlRows rows, bool eof) {
     beginResetModel();
+    const bool hadEdits = !edits_.empty();
+    edits_.clear();
+    editable_ = false;
     columns_ = columns;
     rows_ = std::move(rows);
     eof_ = eof;
     fetching_ = false;
     endResetModel();
+    if (hadEdits) {
+        Q_EMIT EditsChanged();
+    }
 }
 
 void SqlResultModel::AppendRows(SqlRows rows, bool eof) {
@@ -66,6 +75,13 @@ int SqlResultModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString SqlResultModel::CellText(int row, int column) const {
+    const auto edited = edits_.find(row);
+    if (edited != edits_.end()) {
+        const auto cell = edited->second.find(column);
+        if (cell != edited->second.end()) {
+            return cell->second.toString();
+        }
+    }
     const QVariant& value = rows_[static_cast<std::size_t>(row)][column];
     if (value.isNull()) {
         return QString();
@@ -94,6 +110,15 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
         }
         return text;
     }
+    case Qt::EditRole:
+        return CellText(index.row(), index.column());
+    case Qt::BackgroundRole: {
+        const auto edited = edits_.find(index.row());
+        if (edited != edits_.end() && edited->second.count(index.column()) != 0) {
+            return QBrush(QColor(255, 244, 196)); // not posted yet
+        }
+        return QVariant();
+    }
     case Qt::TextAlignmentRole:
         return IsNumber(ColumnType(index.column())) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                     : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -111,6 +136,66 @@ QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, in
     }
     // The record number.
     return section + 1;
+}
+
+Qt::ItemFlags SqlResultModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (editable_ && index.isValid() && IsEditableType(ColumnType(index.column()))) {
+        flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool SqlResultModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
+        return false;
+    }
+    const int row = index.row();
+    const int column = index.column();
+    const QString text = value.toString();
+    const QVariant& original = rows_[static_cast<std::size_t>(row)][column];
+    // An emptied cell of a column that is not text means NULL.
+    const QVariant newValue =
+        text.isEmpty() && !IsTextType(ColumnType(column)) ? QVariant() : QVariant(text);
+    auto& rowEdits = edits_[row];
+    if (newValue.isNull() == original.isNull() && newValue.toString() == original.toString()) {
+        rowEdits.erase(column); // back to the value as read
+        if (rowEdits.empty()) {
+            edits_.erase(row);
+        }
+    } else {
+        rowEdits[column] = newValue;
+    }
+    Q_EMIT dataChanged(index, index);
+    Q_EMIT EditsChanged();
+    return true;
+}
+
+std::vector<SqlRowEdit> SqlResultModel::Edits() const {
+    std::vector<SqlRowEdit> edits;
+    edits.reserve(edits_.size());
+    for (const auto& [row, columns] : edits_) {
+        edits.push_back({rows_[static_cast<std::size_t>(row)], columns});
+    }
+    return edits;
+}
+
+void SqlResultModel::AcceptEdits() {
+    for (const auto& [row, columns] : edits_) {
+        for (const auto& [column, value] : columns) {
+            rows_[static_cast<std::size_t>(row)][column] = value;
+        }
+    }
+    DiscardEdits();
+}
+
+void SqlResultModel::DiscardEdits() {
+    if (edits_.empty()) {
+        return;
+    }
+    edits_.clear();
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    Q_EMIT EditsChanged();
 }
 
 bool SqlResultModel::canFetchMore(const QModelIndex& parent) const {

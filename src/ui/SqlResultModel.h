@@ -3,6 +3,7 @@
 #include "ui/SqlRunner.h"
 
 #include <functional>
+#include <map>
 #include <QAbstractTableModel>
 
 namespace tarnwell {
@@ -30,6 +31,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
@@ -41,11 +44,29 @@ public:
     // True when the held rows are the whole result.
     bool AtEnd() const { return eof_; }
 
+    // Edits are kept aside (cached) until they are posted or cancelled. Only a result whose
+    // rows can be written back is editable, and never its binary columns.
+    void SetEditable(bool editable) { editable_ = editable; }
+    bool Editable() const { return editable_; }
+    bool HasEdits() const { return !edits_.empty(); }
+    // The edited rows with their values as read.
+    std::vector<SqlRowEdit> Edits() const;
+    // After a post: the edited values become the rows' values.
+    void AcceptEdits();
+    // Cancel: the rows show their values as read again.
+    void DiscardEdits();
+
+Q_SIGNALS:
+    void EditsChanged();
+
 private:
     SqlResultColumns columns_;
     SqlRows rows_;
     bool eof_ = true;
     bool fetching_ = false;
+    bool editable_ = false;
+    // row -> column -> new value (null for NULL)
+    std::map<int, std::map<int, QVariant>> edits_;
     FetchRequest fetchRequest_;
 };
 

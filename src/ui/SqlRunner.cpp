@@ -3,8 +3,11 @@
 #include "base/Exception.h"
 #include "db/access/Script.h"
 #include "db/access/SqlParams.h"
+#include "db/access/TransactionGuard.h"
+#include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
+#include "db/TableInfo.h"
 
 namespace tarnwell {
 
@@ -103,17 +106,22 @@ void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString
     }
     query_.SetQueryRecCount(countRecords);
     script.SetDataSet(&query_);
-    script.SetOnStatementDone([&](const access::StatementText&, qint64 rows, bool hasResultSet) {
-        if (!hasResultSet && rows > 0) {
-            outcome.Affected += rows;
-            if (outcome.Affected % 1000 == 0) {
-                onProgress(outcome.Affected);
+    QString resultStatement;
+    script.SetOnStatementDone(
+        [&](const access::StatementText& statement, qint64 rows, bool hasResultSet) {
+            if (hasResultSet) {
+                resultStatement = statement.Text;
             }
-        }
-        if (stop_) {
-            throw TStopRequested();
-        }
-    });
+            if (!hasResultSet && rows > 0) {
+                outcome.Affected += rows;
+                if (outcome.Affected % 1000 == 0) {
+                    onProgress(outcome.Affected);
+                }
+            }
+            if (stop_) {
+                throw TStopRequested();
+            }
+        });
     bool failed = false;
     script.SetOnError([&](const access::StatementText&, const Exception& error) {
         onError(error.Message());
@@ -143,6 +151,7 @@ void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString
             }
         }
         ReadResult(outcome, onError);
+        FindEditTarget(resultStatement, outcome);
     }
 }
 
@@ -178,6 +187,93 @@ void SqlRunner::RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& o
         }
     }
     ReadResult(outcome, onError);
+    FindEditTarget(sql, outcome);
+}
+
+void SqlRunner::FindEditTarget(const QString& sql, SqlRunOutcome& outcome) {
+    const std::optional<SqlSourceTable> source = SingleSourceTable(sql);
+    if (!source) {
+        outcome.ReadOnlyReason = QStringLiteral("Read only: the rows are not those of one table.");
+        return;
+    }
+    try {
+        const std::unique_ptr<TDBDictionary> dictionary =
+            TDBDictionary::CreateDictionary(&connection_);
+        const QString schema = source->Schema.isEmpty() && dictionary->HasSchemas()
+                                   ? dictionary->GetCurrentSchema()
+                                   : source->Schema;
+        // An unquoted name is stored in the case the database folds it to.
+        QStringList tables{source->Table};
+        for (const QString& folded : {source->Table.toUpper(), source->Table.toLower()}) {
+            if (!tables.contains(folded)) {
+                tables.append(folded);
+            }
+        }
+        TTableInfo info;
+        for (const QString& table : tables) {
+            info = dictionary->GetTableInfo(schema, table);
+            if (!info.Columns().isEmpty()) {
+                break;
+            }
+        }
+        const QStringList unique =
+            info.Columns().isEmpty()
+                ? QStringList()
+                : dictionary->GetUniqueIndexColumns(info.Schema(), info.TableName());
+        SqlEditTargetOrReason found =
+            tarnwell::FindEditTarget(*source, outcome.Columns.Names, info, unique);
+        outcome.EditTarget = std::move(found.Target);
+        outcome.ReadOnlyReason = found.Reason;
+    } catch (const Exception& error) {
+        outcome.ReadOnlyReason = QStringLiteral("Read only: ") + error.Message();
+    }
+}
+
+qint64 SqlRunner::ApplyEdits(const SqlEditTarget& target, const SqlResultColumns& columns,
+                             const std::vector<SqlRowEdit>& edits) {
+    connection_.Open();
+    if (!helper_) {
+        throw Exception(QStringLiteral("No dialect for ") + dbType_);
+    }
+    access::TransactionGuard transaction(connection_);
+    access::Query update;
+    update.SetConnection(&connection_);
+    qint64 updated = 0;
+    for (const SqlRowEdit& edit : edits) {
+        if (edit.Changed.empty()) {
+            continue;
+        }
+        update.SetSQL(RowUpdateSql(*helper_, target, edit));
+        int index = 0;
+        for (const auto& [column, value] : edit.Changed) {
+            BindGridValue(update.ParamByName(QStringLiteral("p") + QString::number(index++)),
+                          columns.Types.value(column, ftString), value,
+                          target.TableColumns.at(column));
+        }
+        for (int i = 0; i < target.KeyColumns.size(); ++i) {
+            const int column = target.KeyColumns[i];
+            const QVariant& key = edit.Original.at(column);
+            if (key.isNull()) {
+                throw Exception(QStringLiteral("A row whose key ") +
+                                target.TableColumns.at(column) +
+                                QStringLiteral(" is NULL cannot be updated."));
+            }
+            BindGridValue(update.ParamByName(QStringLiteral("k") + QString::number(i)),
+                          columns.Types.value(column, ftString), key,
+                          target.TableColumns.at(column));
+        }
+        const qint64 rows = update.Execute();
+        if (rows != 1) {
+            // Rolled back by the guard: a key that finds no row, or several, changes nothing.
+            throw Exception(QString::number(rows) +
+                            QStringLiteral(" rows matched the key of an edited row; nothing was "
+                                           "saved. Run the query again to see the rows as they "
+                                           "are now."));
+        }
+        ++updated;
+    }
+    transaction.Commit();
+    return updated;
 }
 
 void SqlRunner::ReadResult(SqlRunOutcome& outcome, const ErrorHandler& onError) {

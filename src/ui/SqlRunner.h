@@ -3,6 +3,7 @@
 #include "db/access/Connection.h"
 #include "db/access/FieldType.h"
 #include "db/access/Query.h"
+#include "ui/SqlResultEdits.h"
 
 #include <atomic>
 #include <functional>
@@ -37,6 +38,9 @@ struct SqlRunOutcome {
     qint64 RecordCount = -1;
     // Rows changed by the statements that returned no result set.
     qint64 Affected = 0;
+    // Where edited rows of the result go back; without one, ReadOnlyReason says why not.
+    std::optional<SqlEditTarget> EditTarget;
+    QString ReadOnlyReason;
 };
 
 // The database work of one SQL window, done on the window's worker thread over a connection of
@@ -68,6 +72,11 @@ public:
     // The next rows of the open result; eof tells whether it is used up.
     SqlRows Fetch(int rows, bool& eof, const ErrorHandler& onError);
     void CloseQuery();
+    // Writes the edited rows back to the target's table in one transaction: each row is found
+    // by its key as read, and unless every update changes exactly one row nothing is kept.
+    // Returns the rows updated; raises with the failing row's error otherwise.
+    qint64 ApplyEdits(const SqlEditTarget& target, const SqlResultColumns& columns,
+                      const std::vector<SqlRowEdit>& edits);
 
     // Any thread: asks the running statement to end and the script not to go on.
     void Stop();
@@ -83,6 +92,7 @@ private:
     void RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& outcome,
                   const ErrorHandler& onError);
     void ReadResult(SqlRunOutcome& outcome, const ErrorHandler& onError);
+    void FindEditTarget(const QString& sql, SqlRunOutcome& outcome);
     QVariant Value(int field) const;
 
     QString dbType_;

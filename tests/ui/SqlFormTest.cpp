@@ -2,8 +2,11 @@
 
 #include "app/DBKinds.h"
 #include "db/access/Connection.h"
+#include "db/access/Query.h"
 #include "db/DBObjectFactory.h"
 #include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
+#include "ui/ModalDriver.h"
 #include "ui/PanDBGrid.h"
 #include "ui/SqlResultModel.h"
 #include "ui/ViewDataForm.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -237,6 +241,113 @@ TEST_F(SqlFormTest, GridFetchesInBlocksAndCopiesBySelectionMode) {
 
     Run(u"select k from g where k < 0"_s);
     EXPECT_EQ(Grid()->CopyText(), QString());
+}
+
+// Types a new value into a grid cell as a user does: F2, the text, Enter.
+void TypeIntoCell(TPanDBGrid* grid, int row, int column, const QString& text) {
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(
+        grid->viewport()->childAt(grid->visualRect(grid->model()->index(row, column)).center()));
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    editor->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(editor, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text over on the next turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return grid->model()->data(grid->model()->index(row, column)).toString() == text; }));
+}
+
+TEST_F(SqlFormTest, EditedCellsArePostedToTheirRowsByKeyAndCancelDropsThem) {
+    Run(u"create table p(id integer primary key, name varchar(20), amount numeric(12,2)); "
+        "insert into p values (1, 'one', 1.5), (2, 'two', 2.5), (3, 'three', 3.5); "
+        "select id, name, amount from p order by id"_s);
+    ASSERT_TRUE(GridShown());
+    EXPECT_TRUE(Child<QLabel>("lblEditState")->text().isEmpty());
+    EXPECT_FALSE(Button("nbPost")->isEnabled());
+    TypeIntoCell(Grid(), 1, 1, u"O'Brien"_s);
+    TypeIntoCell(Grid(), 1, 2, QString()); // an emptied number is NULL
+    TypeIntoCell(Grid(), 2, 2, u"12345678901.25"_s);
+    ASSERT_TRUE(Model()->HasEdits());
+    EXPECT_TRUE(Button("nbPost")->isEnabled());
+
+    QTest::mouseClick(Button("nbPost"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == u"2 row(s) updated"_s; }, 60000))
+        << Status().toStdString();
+    EXPECT_FALSE(Model()->HasEdits());
+    EXPECT_EQ(Model()->CellText(1, 1), u"O'Brien"_s);
+    access::Connection check(u"SQLite"_s);
+    check.SetDatabase(database);
+    check.Open();
+    EXPECT_EQ(QueryRows(check, u"select id, name, amount from p order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"one"_s, u"1.5"_s},
+                                  {u"2"_s, u"O'Brien"_s, u"<null>"_s},
+                                  {u"3"_s, u"three"_s, u"12345678901.25"_s}}));
+
+    // Cancel: the grid shows the values as read and nothing reaches the table.
+    TypeIntoCell(Grid(), 0, 1, u"changed"_s);
+    EXPECT_EQ(Model()->CellText(0, 1), u"changed"_s);
+    QTest::mouseClick(Button("nbCancel"), Qt::LeftButton);
+    EXPECT_EQ(Model()->CellText(0, 1), u"one"_s);
+    EXPECT_FALSE(Model()->HasEdits());
+    EXPECT_EQ(QueryRows(check, u"select name from p where id = 1"_s),
+              QList<QStringList>{{u"one"_s}});
+}
+
+TEST_F(SqlFormTest, APostThatCannotFindEveryRowKeepsNothing) {
+    Run(u"create table q(id integer primary key, name varchar(20)); "
+        "insert into q values (1, 'one'), (2, 'two'); select * from q order by id"_s);
+    TypeIntoCell(Grid(), 0, 1, u"first"_s);
+    TypeIntoCell(Grid(), 1, 1, u"second"_s);
+    access::Connection other(u"SQLite"_s);
+    other.SetDatabase(database);
+    other.Open();
+    access::Query remove;
+    remove.SetConnection(&other);
+    remove.SetSQL(u"delete from q where id = 2"_s);
+    ASSERT_EQ(remove.Execute(), 1);
+
+    QString message;
+    test::ModalDriver driver({[&](QWidget* box) {
+        message = test::ModalDriver::MessageText(box);
+        test::ModalDriver::Dismiss(box);
+    }});
+    QTest::mouseClick(Button("nbPost"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 60000));
+    EXPECT_TRUE(message.startsWith(u"0 rows matched the key"_s)) << message.toStdString();
+    // The first row's update was rolled back with the failed one; the edits stay to correct.
+    EXPECT_EQ(QueryRows(other, u"select id, name from q"_s),
+              (QList<QStringList>{{u"1"_s, u"one"_s}}));
+    EXPECT_TRUE(Model()->HasEdits());
+}
+
+TEST_F(SqlFormTest, ResultsThatAreNotRowsOfOneKeyedTableCannotBeEdited) {
+    Run(u"create table k(id integer primary key, v text); create table n(v text); "
+        "insert into k values (1, 'a'); insert into n values ('b'); select 1"_s);
+    const struct {
+        QString sql;
+        QString reason;
+    } cases[] = {
+        {u"select k.v, n.v from k, n"_s, u"Read only: the rows are not those of one table."_s},
+        {u"select v from n"_s, u"Read only: n has no primary key or unique index."_s},
+        {u"select v from k"_s, u"Read only: the key column id is not in the result."_s},
+        {u"select id, upper(v) from k"_s, u"Read only: column upper(v) is not a column of k."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        Run(c.sql);
+        ASSERT_TRUE(GridShown());
+        EXPECT_EQ(Child<QLabel>("lblEditState")->text(), c.reason);
+        EXPECT_FALSE(Model()->flags(Model()->index(0, 0)) & Qt::ItemIsEditable);
+        Grid()->setCurrentIndex(Model()->index(0, 0));
+        QTest::keyClick(Grid(), Qt::Key_F2);
+        EXPECT_EQ(Grid()->viewport()->childAt(Grid()->visualRect(Model()->index(0, 0)).center()),
+                  nullptr);
+    }
 }
 
 TEST_F(SqlFormTest, ViewDataShowsTheRowsAndTheirCount) {
