@@ -1,5 +1,6 @@
 -- The source of the sample sessions: two small tables in an SQLite database. Make it with
---   tarnwell source_dbtype=SQLite source_database=source.db source_sql=demo-source.sql
+--   tarnwell source_dbtype=SQLite source_database=source.db target_dbtype=SQLite
+--            target_database=target.db source_sql=demo-source.sql
 create table customers(id integer primary key, name varchar(40), city varchar(40),
                        since date);
 create index customers_name on customers(name);
