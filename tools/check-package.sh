@@ -91,6 +91,9 @@ check "groff accepts the manual page" bash -c "zcat '$man_page' | groff -man -ww
     { ! grep .; }"
 check "man --warnings accepts the manual page" bash -c "man --warnings -l '$man_page' 2>&1 \
     >/dev/null | { ! grep .; }"
+version=$("$exe" --version | sed 's/^Tarnwell //')
+check "the manual page is of version $version" \
+    bash -c "zcat '$man_page' | grep -q '^\.TH TARNWELL 1 \"[0-9-]*\" \"Tarnwell $version\"'"
 MANWIDTH=200 man -l "$man_page" 2>/dev/null >"$work/man.txt"
 # Names at the start of a usage line (parameters, logon parameters) and the names in brackets.
 params=$( (sed -n 's/^ \{2,4\}\([a-z][a-z0-9_]*\)\(=\| (\| \{2,\}\).*/\1/p' "$work/help.txt"
