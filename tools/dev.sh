@@ -7,6 +7,10 @@
 #           with debug information); the folder is printed, TARNWELL_SCREENSHOTS names another
 #   bench - the copy benchmark (release build with debug information); extra arguments go to it,
 #           e.g. bash tools/dev.sh bench --rows 50000
+#   package - the Debian package (a build of the executable alone, optimised, stripped in the
+#           package); prints the path of the .deb
+#   package-check - the package, then installed into a scratch folder and tried there
+#           (tools/check-package.sh)
 # Build folders live outside the source tree (TARNWELL_BUILD_ROOT, default ~/.cache/tarnwell).
 set -euo pipefail
 
@@ -20,6 +24,9 @@ packages=(
     libsqliteodbc odbc-postgresql postgresql openssh-server openssh-client
     xvfb xauth fonts-dejavu-core
 )
+# What the package and its check need besides the build: dpkg-shlibdeps and file find the
+# packages of the linked libraries; the checks validate the desktop entry and the manual page.
+package_packages=(dpkg-dev file desktop-file-utils groff-base man-db)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -45,6 +52,25 @@ build_dir() {
     local key
     key=$(printf '%s' "$here" | md5sum | cut -c1-10)
     echo "${TARNWELL_BUILD_ROOT:-$HOME/.cache/tarnwell}/$type-$key"
+}
+
+# The executable, manual page and install rules only: no tests, benchmarks or screenshot tool,
+# and no help pages looked up in this source tree.
+build_package() {
+    local dir
+    dir=$(build_dir Package)
+    local launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
+    fi
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DTARNWELL_BENCH=OFF -DTARNWELL_SCREENSHOTS=OFF -DTARNWELL_HELP_FROM_SOURCE=OFF \
+        "${launcher[@]}" >/dev/null
+    cmake --build "$dir" --target tarnwell tarnwell_man -j "$(nproc)" >&2
+    rm -f "$dir"/package/tarnwell_*.deb
+    (cd "$dir" && cpack -G DEB >&2)
+    ls "$dir"/package/tarnwell_*.deb
 }
 
 build() {
@@ -90,8 +116,19 @@ bench)
     shift
     exec "$dir/bench/tarnwell_bench" "$@"
     ;;
+package)
+    packages+=("${package_packages[@]}")
+    install_packages
+    build_package
+    ;;
+package-check)
+    packages+=("${package_packages[@]}")
+    install_packages
+    deb=$(build_package)
+    bash "$here/tools/check-package.sh" "$deb"
+    ;;
 *)
-    echo "usage: $0 demo|test|build|screenshots|bench [benchmark arguments]" >&2
+    echo "usage: $0 demo|test|build|screenshots|bench|package|package-check [benchmark arguments]" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,7 @@
 #include "db/DBObjectFactory.h"
 #include "engine/EngineClasses.h"
 #include "io/DBConvertObjectFactory.h"
+#include "session/ConvertSessionObjectFactory.h"
 #include "session/GlobalStore.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "session/SessionFileFrame.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 
@@ -124,6 +126,45 @@ void TConvertApp::Initialize() {
     CreateDBObjects();
     GlobalStore().SessionObjectFactory = sessionObjectFactory_.get();
     GlobalStore().DBTransfer = IsDBTransfer();
+}
+
+bool TConvertApp::IsCmdLineMode() const {
+    return TApp::IsCmdLineMode() && SessionFileToOpen().isEmpty();
+}
+
+QString TConvertApp::SessionFileToOpen() const {
+    return sessionObjectFactory_ ? tarnwell::SessionFileToOpen(Arguments(), *sessionObjectFactory_)
+                                 : QString();
+}
+
+QString TConvertApp::SessionFileConvertType() const {
+    const QString file = SessionFileToOpen();
+    return file.isEmpty() ? QString() : ConvertTypeOfSessionFile(file, *sessionObjectFactory_);
+}
+
+QString SessionFileToOpen(const QStringList& arguments, const TSessionObjectFactory& factory) {
+    if (arguments.size() != 1) {
+        return QString();
+    }
+    const QString& argument = arguments.front();
+    if (!factory.IsSessionFile(argument)) {
+        return QString();
+    }
+    // "session=job.uld" is a parameter; a file manager's path may hold a "=" of its own.
+    const QFileInfo file(argument);
+    if (argument.contains(QLatin1Char('=')) && !file.isFile()) {
+        return QString();
+    }
+    return file.absoluteFilePath();
+}
+
+QString ConvertTypeOfSessionFile(const QString& fileName, const TSessionObjectFactory& factory) {
+    const auto* convertFactory = dynamic_cast<const TConvertSessionObjectFactory*>(&factory);
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (convertFactory == nullptr || suffix.isEmpty()) {
+        return QString();
+    }
+    return convertFactory->GetConvertTypeByExt(QLatin1Char('.') + suffix);
 }
 
 TConvertApp::~TConvertApp() {

@@ -24,6 +24,8 @@ public:
     static TApp& Instance();
     static bool Exists() { return instance_ != nullptr; }
 
+    // True when the process was started with parameters, except a lone session file (see
+    // TConvertApp::SessionFileToOpen), which opens in the window.
     virtual bool IsCmdLineMode() const { return !arguments_.isEmpty(); }
     // The start-up sequence; true when the run ended without a reported failure.
     virtual bool Run();
@@ -72,6 +74,13 @@ public:
     virtual void FreeDBObjects() = 0;
     virtual void CreateSessionObjectFactory() = 0;
     virtual bool IsDBTransfer() const { return false; }
+
+    bool IsCmdLineMode() const override;
+    // The session file of a start with one session file as the only parameter, as a desktop
+    // entry or file manager passes it; empty otherwise (see the free function below).
+    QString SessionFileToOpen() const;
+    // The conversion type of that file, from its extension.
+    QString SessionFileConvertType() const;
 
     TSessionObjectFactory* SessionObjectFactory() const { return sessionObjectFactory_.get(); }
 
@@ -140,6 +149,14 @@ private:
     std::unique_ptr<TDBConvertObjectFactory> sourceConvertObjectFactory_;
     std::unique_ptr<TDBConvertObjectFactory> targetConvertObjectFactory_;
 };
+
+// The session file to open in the window when the only parameter names one: a name with a session
+// extension of the factory, given without "=" (or naming an existing file whose path holds a
+// "="); returned as an absolute path. Empty for anything else, which runs on the command line.
+QString SessionFileToOpen(const QStringList& arguments, const TSessionObjectFactory& factory);
+// The conversion type of a session file by its extension ("TableToTable" for ".uld"); empty when
+// the factory knows no such extension.
+QString ConvertTypeOfSessionFile(const QString& fileName, const TSessionObjectFactory& factory);
 
 // True when the application object exists and runs in window mode.
 bool IsGUIMode();

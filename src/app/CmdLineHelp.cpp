@@ -88,6 +88,8 @@ QString UsageText(const QString& programName) {
     const QString none;
     QString text = QStringLiteral("Usage:\n");
     text += Row(QStringLiteral("  ") + p, none, 30, QStringLiteral("open the main window"));
+    text += Row(QStringLiteral("  ") + p, QStringLiteral(" SESSION-FILE"), 30,
+                QStringLiteral("open the window, the session in its wizard"));
     text += Row(QStringLiteral("  ") + p, QStringLiteral(" name=value ..."), 30,
                 QStringLiteral("run one job unattended, without a window"));
     text += Row(QStringLiteral("  ") + p, QStringLiteral(" --help"), 30,

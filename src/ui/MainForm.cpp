@@ -453,9 +453,26 @@ void TMainForm::Logon() {
 
 void TMainForm::FinishLogon() {
     UpdateLogonState();
-    if (loggedOn_ && AppSettings::ShowLaunch() && !startShown_) {
+    if (loggedOn_ && !sessionOnLogon_.second.isEmpty()) {
+        // The session the program was started with takes the start dialog's place.
+        startShown_ = true;
+        OpenSessionWaitingForLogon();
+    } else if (loggedOn_ && AppSettings::ShowLaunch() && !startShown_) {
         ShowStartDialog();
     }
+}
+
+void TMainForm::OpenSessionOnLogon(const QString& convertType, const QString& fileName) {
+    sessionOnLogon_ = {convertType, fileName};
+    if (loggedOn_) {
+        OpenSessionWaitingForLogon();
+    }
+}
+
+void TMainForm::OpenSessionWaitingForLogon() {
+    const auto [convertType, fileName] = std::exchange(sessionOnLogon_, {});
+    Q_EMIT SessionOnLogonOpened(convertType, fileName);
+    LoadSessionWizard(convertType, fileName);
 }
 
 void TMainForm::UpdateLogonState() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <QMainWindow>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -65,6 +66,16 @@ public:
     static std::unique_ptr<QFileDialog> CreateSqlFileDialog(QWidget* parent);
     // The start dialog (window-modal); the chosen task runs when it closes.
     void ShowStartDialog();
+    // Loads the session file into the wizard of its conversion type once the window is logged
+    // on (at once when it is), in place of the start dialog; the file the program was started
+    // with.
+    void OpenSessionOnLogon(const QString& convertType, const QString& fileName);
+    // The file still waiting for the logon; empty when none.
+    const QString& SessionFileOnLogon() const { return sessionOnLogon_.second; }
+
+Q_SIGNALS:
+    // A session file waiting for the logon goes to its wizard now.
+    void SessionOnLogonOpened(const QString& convertType, const QString& fileName);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +93,7 @@ private:
     QTreeWidget* Tree(LogonSide side) const;
 
     void RunStartTask(const StartTask& task);
+    void OpenSessionWaitingForLogon();
     void OpenSession(const QString& convertType);
     void ViewTableData(LogonSide side);
     void ShowLog();
@@ -118,6 +130,8 @@ private:
     bool logonOnShow_ = true;
     bool loggedOn_ = false;
     bool startShown_ = false;
+    // Conversion type and file of OpenSessionOnLogon.
+    std::pair<QString, QString> sessionOnLogon_;
 };
 
 } // namespace tarnwell

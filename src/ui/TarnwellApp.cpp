@@ -80,6 +80,10 @@ bool TPairlink::RunGUI() {
         }
     }
     TMainForm mainForm;
+    // A session file given as the only parameter opens in its wizard once the sides are on.
+    if (const QString file = SessionFileToOpen(); !file.isEmpty()) {
+        mainForm.OpenSessionOnLogon(SessionFileConvertType(), file);
+    }
     mainForm.show();
     const int status = QApplication::exec();
     TExceptionStat::SetReporter(nullptr);

@@ -91,6 +91,8 @@ TEST(CmdLineHelpTest, UsageNamesTheJobParametersTheProgramAndTheExitStatuses) {
     }
     EXPECT_TRUE(usage.startsWith(u"Usage:\n  tw "_s)) << usage.toStdString();
     EXPECT_TRUE(usage.contains(u"\n  tw --version "_s));
+    // A session file alone, as a file manager passes it, opens the window.
+    EXPECT_TRUE(usage.contains(u"\n  tw SESSION-FILE "_s));
     EXPECT_TRUE(usage.contains(u"\nExit status:\n  0  "_s));
     EXPECT_TRUE(usage.contains(u"\n  1  start-up or the logon failed"_s));
     EXPECT_TRUE(usage.endsWith(u'\n'));

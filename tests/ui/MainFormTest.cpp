@@ -304,6 +304,34 @@ TEST_F(MainFormTest, TheStartDialogShowsOnceAfterTheFirstLogonWhenWanted) {
     EXPECT_EQ(form_->findChild<TStartTaskDlg*>(), nullptr);
 }
 
+// The session file the program was started with goes to the wizard of its kind once the window
+// is logged on, in place of the start dialog, and only once; given while logged on, at once.
+TEST_F(MainFormTest, ASessionFileGivenAtStartOpensInItsWizardOnceLoggedOn) {
+    AppSettings::SetShowLaunch(true);
+    QSignalSpy opened(form_.get(), &TMainForm::SessionOnLogonOpened);
+    const QString file = folder_.filePath(u"orders.uld"_s);
+    test::WriteBytes(file, "[Load]\r\nConvertType=TableToTable\r\n");
+    form_->OpenSessionOnLogon(u"TableToTable"_s, file);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(form_->SessionFileOnLogon(), file);
+
+    LogonThroughTheDialog();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0), (QVariantList{u"TableToTable"_s, file}));
+    EXPECT_TRUE(form_->SessionFileOnLogon().isEmpty());
+    EXPECT_EQ(form_->findChild<TStartTaskDlg*>(), nullptr);
+
+    ASSERT_TRUE(form_->Logoff());
+    LogonThroughTheDialog();
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(form_->findChild<TStartTaskDlg*>(), nullptr);
+
+    const QString other = folder_.filePath(u"all.ula"_s);
+    form_->OpenSessionOnLogon(u"TableSetToTableSet"_s, other);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.at(1), (QVariantList{u"TableSetToTableSet"_s, other}));
+}
+
 TEST_F(MainFormTest, DoNotShowOnStartIsTheNegatedFlagAndIsStored) {
     AppSettings::SetShowLaunch(true);
     for (const bool notShow : {true, false}) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -20,12 +21,16 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-// Runs the window mode of an application object started as "Other" with no parameters and
-// closes the main window once it shows; returns its title.
-QString RunWindowMode(const std::function<void()>& whileShown) {
+// Runs the window mode of an application object started as "Other" with no parameters (or with
+// the one given) and closes the main window once it shows; returns its title.
+QString RunWindowMode(const std::function<void()>& whileShown, const QString& parameter = {}) {
     static char name[] = "/opt/bin/Other";
-    static char* argv[] = {name, nullptr};
+    static QByteArray given;
+    given = parameter.toLocal8Bit();
+    static char* argv[] = {name, nullptr, nullptr};
+    argv[1] = parameter.isEmpty() ? nullptr : given.data();
     static int argc = 1;
+    argc = parameter.isEmpty() ? 1 : 2;
     QString title;
     QTimer::singleShot(0, [&title, &whileShown] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -77,6 +82,27 @@ TEST(TarnwellAppTest, WindowModeStartsWithTheRememberedDatabaseKinds) {
     });
     EXPECT_EQ(kinds, (QStringList{u"SQLite"_s, u"PostgreSQL"_s}));
     SettingsStore().DeleteKey(ProductRegistryKey());
+}
+
+// A session file as the only parameter, as the desktop entry passes it, opens the window with
+// the file waiting for the logon to go to its wizard; no command-line run starts.
+TEST(TarnwellAppTest, ALoneSessionFileOpensTheWindowWithTheSessionForItsWizard) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(u"nightly.ulq"_s);
+    test::WriteBytes(file, "[Load]\r\nConvertType=QueryToTable\r\n");
+    QString waiting;
+    const QString title = RunWindowMode(
+        [&waiting] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TMainForm*>(widget); form && form->isVisible()) {
+                    waiting = form->SessionFileOnLogon();
+                }
+            }
+        },
+        file);
+    EXPECT_EQ(title, u"Tarnwell"_s);
+    EXPECT_EQ(waiting, file);
 }
 
 } // namespace
