@@ -6,12 +6,14 @@
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
 #include "base/TextFile.h"
+#include "db/DBDictionary.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreator.h"
 #include "ui/DBFacade.h"
 #include "ui/DBInfoDlg.h"
+#include "ui/DBObjectView.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpPages.h"
@@ -44,7 +46,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -215,19 +217,31 @@ QWidget* TMainForm::CreateSidePage(LogonSide side) {
     label->setBuddy(schema);
     schemaRow->addWidget(label);
     schemaRow->addWidget(schema, 1);
-    // The side's object tree: its schemas, tables and views are filled in by the object view.
-    auto* tree = new QTreeWidget(page);
+    // The side's object tree: its schemas, tables and views come from the object view, whose
+    // menu items stand above the wizard actions in the tree's pop-up menu.
+    auto* tree = new QTreeView(page);
     tree->setObjectName(QStringLiteral("tv") + word + QStringLiteral("DB"));
-    tree->setHeaderHidden(true);
-    tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* menu = new QMenu(tree);
+    menu->setObjectName(QStringLiteral("pm") + word + QStringLiteral("DBTree"));
+    auto view = std::make_unique<TDBObjectView>(tree, label, schema, menu, word);
+    connect(view.get(), &TDBObjectView::ViewTableDataRequested, this, [this, side] {
+        Action(side == LogonSide::Source ? QStringLiteral("actSourceViewTableData")
+                                         : QStringLiteral("actTargetViewTableData"))
+            ->trigger();
+    });
+    (source ? sourceView_ : targetView_) = std::move(view);
     layout->addLayout(schemaRow);
     layout->addWidget(tree, 1);
     return page;
 }
 
-QTreeWidget* TMainForm::Tree(LogonSide side) const {
-    return findChild<QTreeWidget*>(side == LogonSide::Source ? QStringLiteral("tvSourceDB")
-                                                             : QStringLiteral("tvTargetDB"));
+TDBObjectView& TMainForm::ObjectView(LogonSide side) const {
+    return side == LogonSide::Source ? *sourceView_ : *targetView_;
+}
+
+QTreeView* TMainForm::Tree(LogonSide side) const {
+    return findChild<QTreeView*>(side == LogonSide::Source ? QStringLiteral("tvSourceDB")
+                                                           : QStringLiteral("tvTargetDB"));
 }
 
 TDBFacade& TMainForm::Facade(LogonSide side) const {
@@ -364,10 +378,12 @@ void TMainForm::CreateMenus() {
     help->addSeparator();
     help->addAction(aboutAction_);
 
-    // The trees' pop-up menus start the conversions.
+    // The trees' pop-up menus also start the conversions.
     for (LogonSide side : {LogonSide::Source, LogonSide::Target}) {
+        QMenu* menu = Tree(side)->findChild<QMenu*>();
+        menu->addSeparator();
         for (const auto& [name, type] : kWizardActions) {
-            Tree(side)->addAction(Action(QLatin1String(name)));
+            menu->addAction(Action(QLatin1String(name)));
         }
     }
 }
@@ -483,6 +499,13 @@ void TMainForm::UpdateLogonState() {
     sidePages_->setTabText(0, sourceFacade_->ProviderName() + QStringLiteral(" (Source)"));
     sidePages_->setTabText(1, targetFacade_->ProviderName() + QStringLiteral(" (Target)"));
     setWindowTitle(LoggedOnCaption());
+    for (LogonSide side : {LogonSide::Source, LogonSide::Target}) {
+        try {
+            ObjectView(side).Bind(Facade(side).Factory());
+        } catch (const std::exception& e) {
+            OpenMessageBox(this, QMessageBox::Critical, ExceptionMessage(e));
+        }
+    }
 }
 
 QString TMainForm::LoggedOnCaption() const {
@@ -500,14 +523,8 @@ bool TMainForm::Logoff() {
         return false;
     }
     SetLoggedOnState(false);
-    for (LogonSide side : {LogonSide::Source, LogonSide::Target}) {
-        Tree(side)->clear();
-        auto* schema =
-            findChild<QComboBox*>(side == LogonSide::Source ? QStringLiteral("cbbSourceSchema")
-                                                            : QStringLiteral("cbbTargetSchema"));
-        schema->clear();
-        schema->setEnabled(false);
-    }
+    sourceView_->Clear();
+    targetView_->Clear();
     setWindowTitle(kTitle + QStringLiteral(" -- Not Logged On"));
     return true;
 }
@@ -599,11 +616,28 @@ void TMainForm::LoadSessionWizard(const QString& convertType, const QString& fil
 }
 
 void TMainForm::ViewTableData(LogonSide side) {
-    QTreeWidget* tree = Tree(side);
-    if (tree->currentItem() == nullptr || !tree->currentItem()->isSelected()) {
+    const TDBObjectView& view = ObjectView(side);
+    const QString object = view.GetSelectedObject();
+    if (object.isEmpty()) {
         OpenMessageBox(this, QMessageBox::Information,
                        QStringLiteral("Please select a ") + Facade(side).ProviderName() +
                            QStringLiteral(" table or view."));
+        return;
+    }
+    TDBObjectFactory* factory = Sides().Factory(side);
+    const QString sql = factory->GetDictionary()->GetSelectAllSql(view.GetSelectedSchema(), object);
+    // The window reads the rows over a connection of its own, on its worker thread.
+    TChildWindow* child = pager_->AddChild(
+        [factory, sql] {
+            auto* form = new TSqlForm(factory);
+            form->SetSqlText(sql);
+            return form;
+        },
+        TableDataCaption(side, sql));
+    if (child != nullptr) {
+        if (auto* form = qobject_cast<TSqlForm*>(child->widget())) {
+            form->RunSql();
+        }
     }
 }
 

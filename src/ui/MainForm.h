@@ -13,11 +13,12 @@ class QMenu;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace tarnwell {
 
 class DBSides;
+class TDBObjectView;
 class TDBFacade;
 class TMDIPager;
 class TPairlinkLogonForm;
@@ -54,6 +55,8 @@ public:
     TPairlinkLogonForm& LogonDialog();
     TMDIPager& Pager() const { return *pager_; }
     QAction* Action(const QString& name) const;
+    // The object tree of a side.
+    TDBObjectView& ObjectView(LogonSide side) const;
 
     // Tab captions of the child windows of a side: "<Source|Target> <provider>: Query",
     // "...: <file name>", "...: <SQL>".
@@ -90,7 +93,7 @@ private:
     void FinishLogon();
     QString LoggedOnCaption() const;
     TDBFacade& Facade(LogonSide side) const;
-    QTreeWidget* Tree(LogonSide side) const;
+    QTreeView* Tree(LogonSide side) const;
 
     void RunStartTask(const StartTask& task);
     void OpenSessionWaitingForLogon();
@@ -118,6 +121,9 @@ private:
     std::unique_ptr<TDBFacade> targetFacade_;
     // Freed before the sides its logon forms refer to.
     std::unique_ptr<TPairlinkLogonForm> logonDialog_;
+    // Freed before the trees they work on.
+    std::unique_ptr<TDBObjectView> sourceView_;
+    std::unique_ptr<TDBObjectView> targetView_;
     TMDIPager* pager_ = nullptr;
     QMdiArea* area_ = nullptr;
     QTabBar* childTabs_ = nullptr;

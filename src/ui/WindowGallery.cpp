@@ -2,13 +2,18 @@
 
 #include "app/DBKinds.h"
 #include "db/access/Connection.h"
+#include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "db/OracleDBLogonOption.h"
 #include "db/SqliteDBLogonOption.h"
+#include "db/TableInfo.h"
+#include "schema/CreateDestTableCommand.h"
+#include "schema/TableCreator.h"
 #include "session/BatchOptions.h"
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreateDlg.h"
+#include "ui/CreateTableDlg.h"
 #include "ui/DB2LogonForm.h"
 #include "ui/DBInfoDlg.h"
 #include "ui/DBLogonForm.h"
@@ -57,6 +62,12 @@ QString SampleDatabase(const QString& name, const QString& table) {
     connection.Open();
     connection.ExecSql(QStringLiteral("create table if not exists ") + table +
                        QStringLiteral(" (id integer primary key, name varchar(40))"));
+    // Something for the object tree's two folders.
+    connection.ExecSql(
+        QStringLiteral("create table if not exists orders (id integer primary key, ") + table +
+        QStringLiteral("_id integer, amount decimal(10,2))"));
+    connection.ExecSql(QStringLiteral("create view if not exists ") + table +
+                       QStringLiteral("_names as select name from ") + table);
     connection.Close();
     return path;
 }
@@ -121,6 +132,7 @@ public:
 
     QTemporaryDir dir;
     std::unique_ptr<TDBObjectFactory> factory;
+    std::unique_ptr<TTableCreator> creator;
     TOracleDBLogonOption source;
     TSqliteDBLogonOption target;
 };
@@ -153,6 +165,51 @@ std::unique_ptr<QWidget> SampleViewData() {
     form->OpenData(QStringLiteral("select * from employees"));
     WaitFor(form.get(), &TViewDataForm::Opened);
     return form;
+}
+
+// The create-table dialog over the sample database: a design being made, its SQL, or the
+// structure of the sample table in view-only mode.
+enum class CreateTableSample { Design, Sql, Structure };
+
+std::unique_ptr<QWidget> SampleCreateTable(CreateTableSample sample) {
+    auto dialog = std::make_unique<TCreateTableDlg>();
+    auto* holder = new GallerySample(dialog.get());
+    TDBObjectFactory* side = holder->SqliteSide();
+    holder->creator = CreateTableCreator(QStringLiteral("SQLite"));
+    TDBDictionary* dictionary = side->GetDictionary();
+    if (sample == CreateTableSample::Structure) {
+        dialog->SetViewOnly();
+        dialog->SetTableCreator(holder->creator.get());
+        dialog->SetSchemas(dictionary);
+        dialog->LoadTableInfo(dictionary->GetTableInfo(QString(), QStringLiteral("employees")));
+        return dialog;
+    }
+    dialog->SetTableCreator(holder->creator.get());
+    dialog->SetSchemas(dictionary);
+    TTableInfo design(QString(), QStringLiteral("orders"));
+    const QStringList columns = {QStringLiteral("id"), QStringLiteral("customer"),
+                                 QStringLiteral("ordered"), QStringLiteral("status"),
+                                 QStringLiteral("amount")};
+    const QStringList types = {QStringLiteral("integer"), QStringLiteral("varchar(80)"),
+                               QStringLiteral("timestamp"), QStringLiteral("varchar(20)"),
+                               QStringLiteral("decimal(12,2)")};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        design.Columns().append(columns[i]);
+        design.Types().SetValue(columns[i], types[i]);
+    }
+    design.SetPrimaryKey(QStringLiteral("id"), true);
+    design.SetNotNull(QStringLiteral("id"), true);
+    design.SetDefault(QStringLiteral("ordered"), QStringLiteral("CURRENT_TIMESTAMP"));
+    design.SetDefault(QStringLiteral("status"), QStringLiteral("it's new"));
+    design.IndexColumns().SetValue(QStringLiteral("ix_customer"), QStringLiteral("customer"));
+    design.IndexKinds().SetValue(QStringLiteral("ix_customer"), QStringLiteral("NON_UNIQUE"));
+    design.IndexColumns().SetValue(QStringLiteral("ux_status"), QStringLiteral("customer,status"));
+    design.IndexKinds().SetValue(QStringLiteral("ux_status"), QStringLiteral("UNIQUE"));
+    dialog->LoadTableInfo(design);
+    if (sample == CreateTableSample::Sql) {
+        dialog->ShowSql();
+    }
+    return dialog;
 }
 
 std::unique_ptr<QWidget> SampleBatchDialog() {
@@ -273,6 +330,18 @@ const QList<GalleryEntry>& WindowGallery() {
              return dialog;
          }},
         {QStringLiteral("create-batch-file"), SampleBatchDialog},
+        {QStringLiteral("create-table"),
+         [] {
+             return SampleCreateTable(CreateTableSample::Design);
+         }},
+        {QStringLiteral("create-table-sql"),
+         [] {
+             return SampleCreateTable(CreateTableSample::Sql);
+         }},
+        {QStringLiteral("table-structure"),
+         [] {
+             return SampleCreateTable(CreateTableSample::Structure);
+         }},
         {QStringLiteral("schedule-task"),
          [] {
              return std::make_unique<TScheduleTaskDlg>(
