@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -50,6 +51,12 @@ TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent)
     setObjectName(QStringLiteral("Query"));
     setWindowTitle(QStringLiteral("Query"));
     workerContext_->moveToThread(&worker_);
+    stopRepeat_.setInterval(200);
+    connect(&stopRepeat_, &QTimer::timeout, this, [this] {
+        if (running_ && runner_) {
+            runner_->Stop();
+        }
+    });
     macroPrompt_ = [this](const QString& name) {
         bool ok = false;
         const QString value = QInputDialog::getText(this, QStringLiteral("Set Value"),
@@ -320,6 +327,7 @@ void TSqlForm::PostEdits() {
         QMetaObject::invokeMethod(
             this,
             [this, updated, failure] {
+                stopRepeat_.stop();
                 running_ = false;
                 if (failure.isEmpty()) {
                     model_->AcceptEdits();
@@ -344,11 +352,14 @@ void TSqlForm::Post(std::function<void()> work) {
 }
 
 void TSqlForm::FinishWorker() {
-    if (runner_) {
-        runner_->Stop();
-    }
+    stopRepeat_.stop();
     worker_.quit();
-    worker_.wait();
+    // A cancel that comes before the statement has started is lost: ask again until it ends.
+    do {
+        if (runner_) {
+            runner_->Stop();
+        }
+    } while (!worker_.wait(QDeadlineTimer(100)));
     running_ = false;
 }
 
@@ -438,6 +449,7 @@ void TSqlForm::RunSql() {
 }
 
 void TSqlForm::Finish(const SqlRunOutcome& outcome) {
+    stopRepeat_.stop();
     running_ = false;
     edtSql_->viewport()->unsetCursor();
     UpdateActions();
@@ -493,6 +505,8 @@ void TSqlForm::RequestRows() {
 void TSqlForm::Stop() {
     if (running_ && runner_) {
         runner_->Stop();
+        // Repeated until the run ends, for a statement that had not started at the first ask.
+        stopRepeat_.start();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -97,6 +98,7 @@ private:
     TSqlMruList mruList_;
     MacroPrompt macroPrompt_;
     QThread worker_;
+    QTimer stopRepeat_;
     QObject* workerContext_ = nullptr; // lives on the worker thread
     std::unique_ptr<SqlRunner> runner_;
     SqlResultModel* model_ = nullptr;
