@@ -17,6 +17,9 @@ class QTreeWidget;
 namespace tarnwell {
 
 class DBSides;
+class TConvertSessionObjectFactory;
+class TConvertWizard;
+class TDBConvertObjectFactory;
 class TDBFacade;
 class TMDIPager;
 class TPairlinkLogonForm;
@@ -65,6 +68,8 @@ public:
     static std::unique_ptr<QFileDialog> CreateSqlFileDialog(QWidget* parent);
     // The start dialog (window-modal); the chosen task runs when it closes.
     void ShowStartDialog();
+    // The conversion wizard open now (the window waits for it), or none.
+    TConvertWizard* CurrentWizard() const { return wizard_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +98,10 @@ private:
     // a session file.
     void RunWizard(const QString& convertType);
     void LoadSessionWizard(const QString& convertType, const QString& fileName);
+    // Opens a wizard of the kind (at the summary of the session file when one is given) and
+    // waits until it has closed.
+    void OpenWizard(const QString& convertType, const QString& fileName);
+    TConvertSessionObjectFactory& SessionFactory();
     // The tool windows and dialogs: the SQL windows ("Source DB Sql Query", "Target DB Sql
     // Query", "Open Source Sql File", "Open Target Sql File"), "Create Batch File", "Scheduled
     // Tasks" and "Database Information".
@@ -115,6 +124,11 @@ private:
     QMenu* openSessionMenu_ = nullptr;
     QList<QMenu*> recentSqlMenus_;
     QAction* aboutAction_ = nullptr;
+    // Without the application object's factory (the gallery, tests) the window has its own.
+    std::unique_ptr<TConvertSessionObjectFactory> ownSessionFactory_;
+    std::unique_ptr<TDBConvertObjectFactory> sourceConvert_;
+    std::unique_ptr<TDBConvertObjectFactory> targetConvert_;
+    TConvertWizard* wizard_ = nullptr;
     bool logonOnShow_ = true;
     bool loggedOn_ = false;
     bool startShown_ = false;
