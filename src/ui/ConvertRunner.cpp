@@ -172,9 +172,9 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     if (batch) {
         batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
         batchView_ = std::make_unique<RunProgressView>(*this, true);
-        batchOutputer_->AttachView(batchView_.get(),
-                                   TConvertTypeOptions::ItemNoun(
-                                       convertSession.ConvertTypeOptions().SourceType));
+        batchOutputer_->AttachView(
+            batchView_.get(),
+            TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
         executor_->SetBatchOutputer(batchOutputer_.get());
     }
 

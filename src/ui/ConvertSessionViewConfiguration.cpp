@@ -50,9 +50,9 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     preview_ = add(Made<TDataConvertController>(factory.NewPreviewController(type),
                                                 QStringLiteral("TPreviewController")));
     rows_ = add(new TConvertRowsSelectController);
-    execute_ = static_cast<TConvertSessionExecuteController*>(
-        add(Made<TConvertSessionExecuteController>(factory.NewExecuteController(type),
-                                                   QStringLiteral("TConvertExecuteController"))));
+    execute_ =
+        static_cast<TConvertSessionExecuteController*>(add(Made<TConvertSessionExecuteController>(
+            factory.NewExecuteController(type), QStringLiteral("TConvertExecuteController"))));
     misc_ = add(new TConvertMiscController);
 
     TSourceSetOptions& sourceSet = session.SourceSet();
@@ -99,7 +99,9 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
         itemMap_->DestChanged();
         fieldMap_->DestChanged();
     };
-    fieldMap_->OnChange = [this](QObject*) { preview_->FieldMapChanged(); };
+    fieldMap_->OnChange = [this](QObject*) {
+        preview_->FieldMapChanged();
+    };
 }
 
 TConvertSessionViewConfiguration::~TConvertSessionViewConfiguration() {

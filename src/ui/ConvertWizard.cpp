@@ -40,7 +40,8 @@ template <class T> T* As(std::unique_ptr<TObject> object, const QString& expecte
     return typed;
 }
 
-template <class T> std::unique_ptr<T> Owned(std::unique_ptr<TObject> object, const QString& expected) {
+template <class T>
+std::unique_ptr<T> Owned(std::unique_ptr<TObject> object, const QString& expected) {
     return std::unique_ptr<T>(As<T>(std::move(object), expected));
 }
 
@@ -63,8 +64,7 @@ void ShowError(QWidget* parent, const std::exception& e) {
 // --- the wizard ---
 
 TConvertWizard::TConvertWizard(const QString& convertType, const WizardEnvironment& environment)
-    : environment_(environment),
-      options_(TConvertTypeOptions::CreateFromConvertType(convertType)) {
+    : environment_(environment), options_(TConvertTypeOptions::CreateFromConvertType(convertType)) {
     if (environment_.Sides.SessionFactory == nullptr || environment_.Sessions == nullptr) {
         throw Exception(u"A wizard needs the session object factory and the session manager"_s);
     }
@@ -101,7 +101,8 @@ void TConvertWizard::Build() {
     target_ = AddDialog(options_->DestType, sets ? u"DestSet"_s : u"Dest"_s);
     CreateItemMapDialog();
     summary_ = DialogAs<TSummaryDlg>(AddDialog(options_->DestType, u"Summary"_s), u"TSummaryDlg"_s);
-    convert_ = DialogAs<TConvertDlg>(AddDialog(options_->SourceType, u"Convert"_s), u"TConvertDlg"_s);
+    convert_ =
+        DialogAs<TConvertDlg>(AddDialog(options_->SourceType, u"Convert"_s), u"TConvertDlg"_s);
 
     connect(target_, &TWizardDlg::NextPressed, this, [this] { TargetNext(); });
     connect(summary_, &TWizardDlg::NextPressed, this, [this] {
@@ -123,7 +124,9 @@ void TConvertWizard::Build() {
             ShowError(convert_, e);
         }
     });
-    convert_->CloseQuery = [this] { return ConvertCloseQuery(); };
+    convert_->CloseQuery = [this] {
+        return ConvertCloseQuery();
+    };
     connect(convert_, &TConvertDlg::ViewPressed, this, [this] {
         try {
             config_->DestSet().ViewDestination(convert_);
@@ -132,16 +135,15 @@ void TConvertWizard::Build() {
         }
     });
 
-    package_ = Owned<TConvertUIPackage>(factory.NewConvertUIPackage(*options_),
-                                        u"TConvertUIPackage"_s);
+    package_ =
+        Owned<TConvertUIPackage>(factory.NewConvertUIPackage(*options_), u"TConvertUIPackage"_s);
     AfterCreateUIPackage();
     BindPackages();
     session_ = Owned<TConvertSession>(
         std::unique_ptr<TObject>(factory.NewSession(*options_).release()), u"TConvertSession"_s);
     AfterCreateSession();
-    config_ = std::make_unique<TConvertSessionViewConfiguration>(*session_, *package_,
-                                                                 environment_.Sides,
-                                                                 *environment_.Sessions);
+    config_ = std::make_unique<TConvertSessionViewConfiguration>(
+        *session_, *package_, environment_.Sides, *environment_.Sessions);
     config_->Execution().OnFinished = [this](bool ok) {
         ConversionEnded();
         Q_EMIT ConvertFinished(ok);
@@ -153,8 +155,8 @@ void TConvertWizard::Build() {
 }
 
 TWizardDlg* TConvertWizard::AddDialog(const QString& itemKind, const QString& dlgKind) {
-    TWizardDlg* dialog = As<TWizardDlg>(environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind),
-                                        u"TWizardDlg"_s);
+    TWizardDlg* dialog = As<TWizardDlg>(
+        environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind), u"TWizardDlg"_s);
     AddDialog(dialog);
     return dialog;
 }

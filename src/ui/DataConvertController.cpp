@@ -60,7 +60,9 @@ void TDataConvertController::Init(TUIPackage* package) {
     package_ = package;
     InitUI();
     if (view_) {
-        view_->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+        view_->OnChange = [this](QObject* sender) {
+            ViewChanged(sender);
+        };
     }
     InitUIForSubControllers();
 }

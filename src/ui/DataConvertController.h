@@ -111,7 +111,8 @@ private:
 template <class P> P& TDataConvertController::PackageAs(const QString& expected) const {
     auto* typed = dynamic_cast<P*>(package_);
     if (typed == nullptr) {
-        ThrowCastError(QStringLiteral("TUIPackage"), expected, package_ != nullptr ? package_->ClassName() : QString());
+        ThrowCastError(QStringLiteral("TUIPackage"), expected,
+                       package_ != nullptr ? package_->ClassName() : QString());
     }
     return *typed;
 }

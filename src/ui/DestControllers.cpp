@@ -82,8 +82,7 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package, TDBObjectFactory
     if (TDBDictionary* dictionary = DictionaryOf(side); schemas && dictionary != nullptr) {
         QComboBox* combo = package_.cbbDestSchema;
         combo->addItems(dictionary->GetSchemas());
-        const int current =
-            combo->findText(dictionary->GetCurrentSchema(), Qt::MatchFixedString);
+        const int current = combo->findText(dictionary->GetCurrentSchema(), Qt::MatchFixedString);
         combo->setCurrentIndex(current >= 0 ? current : (combo->count() > 0 ? 0 : -1));
     }
     connect(package_.cbbDestSchema, &QComboBox::currentTextChanged, this, [this] {
@@ -386,7 +385,9 @@ void TTableDestController::InitUIForSubControllers() {
         table_->TableView().SetSchema(schema_->SchemaView().Schema());
         ViewChanged(sender);
     };
-    table_->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    table_->OnChange = [this](QObject* sender) {
+        ViewChanged(sender);
+    };
 }
 
 void TTableDestController::SourceChanged() {

@@ -19,8 +19,8 @@ using NewDestTableHook = std::function<QString(QWidget* parent, TDBObjectFactory
 void SetNewDestTableHook(NewDestTableHook hook);
 // What "Create New Table" does without a hook: a table named like the source's proposed
 // destination, made from the source table's description or the query's column types.
-QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target,
-                                  const QString& schema, TSourceOptions* source);
+QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, const QString& schema,
+                                  TSourceOptions* source);
 
 class TDestSchemaView : public TDataConvertView {
 public:

@@ -112,8 +112,8 @@ void TConvertRowsSelectController::SaveOptions() {
     auto& block = OptionsAs<TConvertRowsSelectOptions>();
     TConvertRowsSelectUIPackage& package = view.Package();
     block.LoadRowsType = package.cbbConvertRows->currentText();
-    block.LoadRows = block.LoadRowsType == QLatin1String("All") ? 0
-                                                                 : package.edtConvertRows->value();
+    block.LoadRows =
+        block.LoadRowsType == QLatin1String("All") ? 0 : package.edtConvertRows->value();
     block.SkipRows = package.edtSkipRows->value();
 }
 
@@ -353,25 +353,24 @@ void TNItemConvertSessionExecuteController::BindBatch() {
     ConvertRunner* runner = &Runner();
     if (QTableWidget* grid = package.grdTables) {
         // The item grid of the item-map page: source item 1, destination 2, result 4, rows 5.
-        QObject::connect(runner, &ConvertRunner::BatchItemChanged, grid,
-                         [grid](const QString& source, const QString& state, int rows,
-                                const QString& dest) {
-                             for (int r = 0; r < grid->rowCount(); ++r) {
-                                 if (CellText(grid, r, 1).compare(source, Qt::CaseInsensitive) ==
-                                     0) {
-                                     if (!state.isEmpty()) {
-                                         SetCell(grid, r, 4, state);
-                                     }
-                                     if (rows >= 0) {
-                                         SetCell(grid, r, 5, QString::number(rows));
-                                     }
-                                     if (!dest.isEmpty()) {
-                                         SetCell(grid, r, 2, dest);
-                                     }
-                                     return;
-                                 }
-                             }
-                         });
+        QObject::connect(
+            runner, &ConvertRunner::BatchItemChanged, grid,
+            [grid](const QString& source, const QString& state, int rows, const QString& dest) {
+                for (int r = 0; r < grid->rowCount(); ++r) {
+                    if (CellText(grid, r, 1).compare(source, Qt::CaseInsensitive) == 0) {
+                        if (!state.isEmpty()) {
+                            SetCell(grid, r, 4, state);
+                        }
+                        if (rows >= 0) {
+                            SetCell(grid, r, 5, QString::number(rows));
+                        }
+                        if (!dest.isEmpty()) {
+                            SetCell(grid, r, 2, dest);
+                        }
+                        return;
+                    }
+                }
+            });
         return;
     }
     TProgressBatchOutputUIPackage& batch = package.BatchProgress;

@@ -138,25 +138,28 @@ void TNItemSourceSetController::SetOptions(TDataConvertModel* options) {
     TDataConvertController::SetOptions(options);
     auto& set = OptionsAs<TNItemSourceSetOptions>();
     if (choice_ == nullptr) {
-        choice_ = &AddSubController(std::unique_ptr<TDataConvertController>(MadeController(
-            WizardSessionFactory().NewSourceSetChoiceController(kind_),
-            QStringLiteral("TSourceSetChoiceController"))));
+        choice_ = &AddSubController(std::unique_ptr<TDataConvertController>(
+            MadeController(WizardSessionFactory().NewSourceSetChoiceController(kind_),
+                           QStringLiteral("TSourceSetChoiceController"))));
     }
     choice_->SetOptions(&set.Choice());
 }
 
 void TNItemSourceSetController::InitUIForSubControllers() {
-    auto& package =
-        PackageAs<TNItemSourceSetUIPackage>(QStringLiteral("TNItemSourceSetUIPackage"));
+    auto& package = PackageAs<TNItemSourceSetUIPackage>(QStringLiteral("TNItemSourceSetUIPackage"));
     choice_->Init(&package.Choice());
-    choice_->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    choice_->OnChange = [this](QObject* sender) {
+        ViewChanged(sender);
+    };
 }
 
 void TSchemaContainController::InitUI() {
     auto& package = PackageAs<TSchemaContainUIPackage>(QStringLiteral("TSchemaContainUIPackage"));
     auto& contain = OptionsAs<TSchemaContainOptions>();
     schema_ = std::make_unique<TDestSchemaView>(package.Schema, contain.Factory());
-    schema_->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    schema_->OnChange = [this](QObject* sender) {
+        ViewChanged(sender);
+    };
     batch_ = &package.Batch;
     for (QRadioButton* radio : batch_->rgConvertType->findChildren<QRadioButton*>()) {
         QObject::connect(radio, &QRadioButton::toggled, schema_.get(), [this, radio](bool on) {
@@ -202,7 +205,9 @@ void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
 void TNItemDestSetController::InitUIForSubControllers() {
     auto& package = PackageAs<TNItemDestSetUIPackage>(QStringLiteral("TNItemDestSetUIPackage"));
     contain_->Init(&package.Contain());
-    contain_->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    contain_->OnChange = [this](QObject* sender) {
+        ViewChanged(sender);
+    };
 }
 
 void TNItemDestSetController::ViewDestination(QWidget* parent) {

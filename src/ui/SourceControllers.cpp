@@ -87,8 +87,7 @@ bool SideHasSchemas(TDBObjectFactory* factory) {
            provider != QLatin1String("dbf");
 }
 
-void FillSampleGrid(QTableWidget* grid, const QStringList& names,
-                    const QList<QStringList>& rows) {
+void FillSampleGrid(QTableWidget* grid, const QStringList& names, const QList<QStringList>& rows) {
     if (grid == nullptr) {
         return;
     }
@@ -272,8 +271,8 @@ TSourceOptions& TSourceController::Source() const {
 
 void TSourceSchemaController::InitUI() {
     auto& package = PackageAs<TSourceSchemaUIPackage>(QStringLiteral("TSourceSchemaUIPackage"));
-    SetView(std::make_unique<TSourceSchemaView>(
-        package, OptionsAs<TTableSourceOptions>().SourceFactory()));
+    SetView(std::make_unique<TSourceSchemaView>(package,
+                                                OptionsAs<TTableSourceOptions>().SourceFactory()));
 }
 
 void TSourceSchemaController::LoadOptions() {
@@ -302,9 +301,8 @@ void TSourceTableController::InitUI() {
                              if (table.isEmpty() || dictionary == nullptr) {
                                  return;
                              }
-                             ShowSideData(
-                                 package.cbbSourceTable->window(), block.SourceFactory(),
-                                 dictionary->GetSelectAllSql(block.SchemaName(), table));
+                             ShowSideData(package.cbbSourceTable->window(), block.SourceFactory(),
+                                          dictionary->GetSelectAllSql(block.SchemaName(), table));
                          });
     }
 }
@@ -340,8 +338,12 @@ void TTableSourceController::InitUIForSubControllers() {
     auto& package = PackageAs<TTableSourceUIPackage>(QStringLiteral("TTableSourceUIPackage"));
     schema_->Init(&package.Schema);
     table_->Init(&package.Table);
-    schema_->OnChange = [this](QObject*) { SchemaChanged(); };
-    table_->OnChange = [this](QObject* sender) { TableChanged(sender); };
+    schema_->OnChange = [this](QObject*) {
+        SchemaChanged();
+    };
+    table_->OnChange = [this](QObject* sender) {
+        TableChanged(sender);
+    };
     // Until the first load the table list follows the schema shown.
     table_->TableView().SetSchema(schema_->SchemaView().Schema(),
                                   schema_->SchemaView().ShowViews());
@@ -388,7 +390,9 @@ void TQuerySourceController::SetOptions(TDataConvertModel* options) {
 void TQuerySourceController::InitUIForSubControllers() {
     auto& package = PackageAs<TQuerySourceUIPackage>(QStringLiteral("TQuerySourceUIPackage"));
     query_->Init(&package.Query);
-    query_->OnChange = [this](QObject* sender) { NotifyChange(sender); };
+    query_->OnChange = [this](QObject* sender) {
+        NotifyChange(sender);
+    };
 }
 
 TShowDataSourceController::TShowDataSourceController(const QString& originKind) {
@@ -409,8 +413,7 @@ void TShowDataSourceController::SetOptions(TDataConvertModel* options) {
 }
 
 void TShowDataSourceController::InitUIForSubControllers() {
-    auto& package =
-        PackageAs<TShowDataSourceUIPackage>(QStringLiteral("TShowDataSourceUIPackage"));
+    auto& package = PackageAs<TShowDataSourceUIPackage>(QStringLiteral("TShowDataSourceUIPackage"));
     grid_ = package.grdData;
     if (grid_ != nullptr) {
         grid_->horizontalHeader()->hide();

@@ -28,8 +28,7 @@ void ShowSideData(QWidget* parent, TDBObjectFactory* side, const QString& sql);
 
 // Fills a sample grid: row 0 the column names from column 1 on, column 0 the row numbers,
 // the values below; widths by the font size per character, at most 200 pixels.
-void FillSampleGrid(QTableWidget* grid, const QStringList& names,
-                    const QList<QStringList>& rows);
+void FillSampleGrid(QTableWidget* grid, const QStringList& names, const QList<QStringList>& rows);
 // Whether the database of the side has schemas: file databases (by provider name) do not.
 bool SideHasSchemas(TDBObjectFactory* factory);
 

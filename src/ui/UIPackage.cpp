@@ -22,8 +22,7 @@ QWidget* TUIPackage::FindWidget(QWidget* form, const QString& name, bool require
     if (widget == nullptr) {
         if (required) {
             throw Exception(QStringLiteral("Can not find '") + name + QStringLiteral("' in '") +
-                            (form != nullptr ? form->objectName() : QString()) +
-                            QLatin1Char('\''));
+                            (form != nullptr ? form->objectName() : QString()) + QLatin1Char('\''));
         }
         return nullptr;
     }
@@ -174,13 +173,12 @@ TConvertUIPackage::TConvertUIPackage(std::unique_ptr<TUIPackage> source,
                                      std::unique_ptr<TUIPackage> preview,
                                      std::unique_ptr<TUIPackage> execute)
     : source_(std::move(source)), dest_(std::move(dest)), itemMap_(std::move(itemMap)),
-      fieldMap_(std::move(fieldMap)), preview_(std::move(preview)), execute_(std::move(execute)) {
-}
+      fieldMap_(std::move(fieldMap)), preview_(std::move(preview)), execute_(std::move(execute)) {}
 
 void TConvertUIPackage::BindControls(QWidget* form) {
-    for (TUIPackage* part : {source_.get(), dest_.get(), itemMap_.get(), fieldMap_.get(),
-                             preview_.get(), static_cast<TUIPackage*>(&rows_), execute_.get(),
-                             static_cast<TUIPackage*>(&misc_)}) {
+    for (TUIPackage* part :
+         {source_.get(), dest_.get(), itemMap_.get(), fieldMap_.get(), preview_.get(),
+          static_cast<TUIPackage*>(&rows_), execute_.get(), static_cast<TUIPackage*>(&misc_)}) {
         part->BindControls(form);
     }
 }

@@ -27,9 +27,8 @@ template <class T> void ByName(const QString& name) {
 }
 
 template <class T> void WithArgs(const QString& className) {
-    Factory::RegisterClassWithArgs(className, [](const Args&) -> std::unique_ptr<TObject> {
-        return std::make_unique<T>();
-    });
+    Factory::RegisterClassWithArgs(
+        className, [](const Args&) -> std::unique_ptr<TObject> { return std::make_unique<T>(); });
 }
 
 void Null(const QString& className) {
@@ -93,21 +92,18 @@ void RegisterWizardClasses() {
                 return std::make_unique<TShowDataSourceUIPackage>(Part<TSourceUIPackage>(
                     WizardSessionFactory().NewSourceUIPackage(args.Kind), u"TSourceUIPackage"_s));
             });
-        Factory::RegisterClassWithArgs(u"TShowDataSourceController"_s,
-                                       [](const Args& args) -> std::unique_ptr<TObject> {
-                                           return std::make_unique<TShowDataSourceController>(
-                                               args.Kind);
-                                       });
-        Factory::RegisterClassWithArgs(u"T1ItemSourceSetController"_s,
-                                       [](const Args& args) -> std::unique_ptr<TObject> {
-                                           return std::make_unique<T1ItemSourceSetController>(
-                                               args.Kind);
-                                       });
-        Factory::RegisterClassWithArgs(u"T1ItemDestSetController"_s,
-                                       [](const Args& args) -> std::unique_ptr<TObject> {
-                                           return std::make_unique<T1ItemDestSetController>(
-                                               args.Kind);
-                                       });
+        Factory::RegisterClassWithArgs(
+            u"TShowDataSourceController"_s, [](const Args& args) -> std::unique_ptr<TObject> {
+                return std::make_unique<TShowDataSourceController>(args.Kind);
+            });
+        Factory::RegisterClassWithArgs(
+            u"T1ItemSourceSetController"_s, [](const Args& args) -> std::unique_ptr<TObject> {
+                return std::make_unique<T1ItemSourceSetController>(args.Kind);
+            });
+        Factory::RegisterClassWithArgs(
+            u"T1ItemDestSetController"_s, [](const Args& args) -> std::unique_ptr<TObject> {
+                return std::make_unique<T1ItemDestSetController>(args.Kind);
+            });
         Factory::RegisterClassWithArgs(
             u"TNItemSourceSetUIPackage"_s, [](const Args& args) -> std::unique_ptr<TObject> {
                 return std::make_unique<TNItemSourceSetUIPackage>(
@@ -118,23 +114,20 @@ void RegisterWizardClasses() {
         Factory::RegisterClassWithArgs(
             u"TNItemDestSetUIPackage"_s, [](const Args& args) -> std::unique_ptr<TObject> {
                 return std::make_unique<TNItemDestSetUIPackage>(Part<TUIPackage>(
-                    WizardSessionFactory().NewDestSetContainUIPackage(args.Kind),
-                    u"TUIPackage"_s));
+                    WizardSessionFactory().NewDestSetContainUIPackage(args.Kind), u"TUIPackage"_s));
             });
         Factory::RegisterClassWithArgs(
             u"TNItemSourceSetController"_s, [](const Args& args) -> std::unique_ptr<TObject> {
                 return std::make_unique<TNItemSourceSetController>(args.Kind, args.SetType);
             });
-        Factory::RegisterClassWithArgs(u"TNItemDestSetController"_s,
-                                       [](const Args& args) -> std::unique_ptr<TObject> {
-                                           return std::make_unique<TNItemDestSetController>(
-                                               args.Kind);
-                                       });
+        Factory::RegisterClassWithArgs(
+            u"TNItemDestSetController"_s, [](const Args& args) -> std::unique_ptr<TObject> {
+                return std::make_unique<TNItemDestSetController>(args.Kind);
+            });
         WithArgs<TConvertExecuteUIPackage>(u"TConvertExecuteUIPackage"_s);
         WithArgs<TNItemConvertExecuteUIPackage>(u"TNItemConvertExecuteUIPackage"_s);
         WithArgs<TConvertSessionExecuteController>(u"TConvertSessionExecuteController"_s);
-        WithArgs<TNItemConvertSessionExecuteController>(
-            u"TNItemConvertSessionExecuteController"_s);
+        WithArgs<TNItemConvertSessionExecuteController>(u"TNItemConvertSessionExecuteController"_s);
         WithArgs<TPartUIPackage>(u"TPartUIPackage"_s);
         WithArgs<TPartUIPackage>(u"TNullItemMapUIPackage"_s);
         WithArgs<TItemMapUIPackage>(u"TItemMapUIPackage"_s);
@@ -150,12 +143,10 @@ void RegisterWizardClasses() {
             u"TTableFieldMapController"_s, [](const Args&) -> std::unique_ptr<TObject> {
                 return std::make_unique<TPlainFieldMapController>(u"TTableFieldMapController"_s);
             });
-        Factory::RegisterClassWithArgs(u"TConvertUIPackage"_s, [](const Args& args) {
-            return ConvertPackage(args, false);
-        });
-        Factory::RegisterClassWithArgs(u"TBatchConvertUIPackage"_s, [](const Args& args) {
-            return ConvertPackage(args, true);
-        });
+        Factory::RegisterClassWithArgs(
+            u"TConvertUIPackage"_s, [](const Args& args) { return ConvertPackage(args, false); });
+        Factory::RegisterClassWithArgs(u"TBatchConvertUIPackage"_s,
+                                       [](const Args& args) { return ConvertPackage(args, true); });
 
         // The step dialogs.
         WithArgs<TOpenTableDlg>(u"TOpenTableDlg"_s);

@@ -127,8 +127,7 @@ TOpenTableDlg::TOpenTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("OpenT
     auto* grid = new QGridLayout;
     grid->addWidget(Label(QStringLiteral("Schema"), "lblSourceSchema", this), 0, 0);
     grid->addWidget(Combo("cbbSourceSchema", this), 0, 1);
-    grid->addWidget(Named(new QCheckBox(QStringLiteral("Show Views"), this), "chkShowViews"), 0,
-                    2);
+    grid->addWidget(Named(new QCheckBox(QStringLiteral("Show Views"), this), "chkShowViews"), 0, 2);
     grid->addWidget(Label(QStringLiteral("Table"), "lblSourceTable", this), 1, 0);
     grid->addWidget(Combo("cbbSourceTable", this), 1, 1);
     grid->addWidget(
@@ -170,8 +169,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent)
     PageLayout()->addWidget(grid, 1);
     auto* choose = new QHBoxLayout;
     choose->addWidget(Named(new QPushButton(QStringLiteral("Select All"), this), "btnSelectAll"));
-    choose->addWidget(
-        Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
+    choose->addWidget(Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
     choose->addStretch(1);
     PageLayout()->addLayout(choose);
     // The first step of a set wizard has no way back.
@@ -245,8 +243,7 @@ TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(QStringLiteral("ItemMapDl
     PageLayout()->addWidget(grid, 1);
     auto* choose = new QHBoxLayout;
     choose->addWidget(Named(new QPushButton(QStringLiteral("Select All"), this), "btnSelectAll"));
-    choose->addWidget(
-        Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
+    choose->addWidget(Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
     choose->addStretch(1);
     PageLayout()->addLayout(choose);
 }
@@ -343,7 +340,8 @@ void TConvertDlg::AfterConvert() {
 
 TOutputDlg::TOutputDlg(QWidget* parent) : TConvertDlg(QStringLiteral("OutputDlg"), parent) {}
 
-TOutputAllDlg::TOutputAllDlg(QWidget* parent) : TConvertDlg(QStringLiteral("OutputAllDlg"), parent) {
+TOutputAllDlg::TOutputAllDlg(QWidget* parent)
+    : TConvertDlg(QStringLiteral("OutputAllDlg"), parent) {
     QGridLayout* grid = ProgressGrid();
     grid->addWidget(Label(QString(), "lblBatchNotify", this), 3, 0, 1, 2);
     grid->addWidget(Named(new QProgressBar(this), "pbBatch"), 4, 0);

@@ -241,7 +241,8 @@ TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) 
     EXPECT_TRUE(log.startsWith("[2026-01-01 00:00:00:000] earlier run\r\n"));
     EXPECT_TRUE(log.contains("250 records")) << log.toStdString();
     for (const char* name : {"btnClose", "btnSaveConfig", "btnView", "btnBack"}) {
-        EXPECT_TRUE(Control<QPushButton>(wizard_->ConvertDialog(), QLatin1String(name))->isEnabled())
+        EXPECT_TRUE(
+            Control<QPushButton>(wizard_->ConvertDialog(), QLatin1String(name))->isEnabled())
             << name;
     }
     EXPECT_FALSE(Control<QPushButton>(wizard_->ConvertDialog(), u"btnStop"_s)->isEnabled());
@@ -287,11 +288,11 @@ TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) 
     Exec(targetFile_, u"delete from dst"_s);
     const QByteArray before = test::ReadBytes(saved);
     QString stdErr;
-    const int code = test::RunTarnwell(
-        {u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s, u"source_database="_s + sourceFile_,
-         u"target_database="_s + targetFile_, u"session="_s + saved,
-         u"logfile="_s + folder_.filePath(u"cmd.log"_s)},
-        folder_.path(), &stdErr);
+    const int code =
+        test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                           u"source_database="_s + sourceFile_, u"target_database="_s + targetFile_,
+                           u"session="_s + saved, u"logfile="_s + folder_.filePath(u"cmd.log"_s)},
+                          folder_.path(), &stdErr);
     EXPECT_EQ(code, 0) << stdErr.toStdString();
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 250);
     EXPECT_EQ(Rows(targetFile_, u"select name, amount from dst where id = 250"_s),
@@ -359,8 +360,7 @@ TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
     RunFromSummary();
     EXPECT_TRUE(timerFired);
     EXPECT_TRUE(firedWhileRunning);
-    EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(),
-              QStringList{u"Partly"_s});
+    EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(), QStringList{u"Partly"_s});
     EXPECT_TRUE(Output().contains(u"Stopped"_s)) << Output().toStdString();
     EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
     EXPECT_FALSE(Control<QPushButton>(convert, u"btnStop"_s)->isEnabled());
