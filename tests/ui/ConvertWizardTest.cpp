@@ -4,6 +4,7 @@
 #include "base/SettingsStore.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
+#include "db/LogonOption.h"
 #include "engine/ConvertSession.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/PairlinkSessionObjectFactory.h"
@@ -11,12 +12,15 @@
 #include "support/TransportTestBase.h"
 #include "ui/ConvertRunner.h"
 #include "ui/ConvertSessionViewConfiguration.h"
+#include "ui/DBSides.h"
 #include "ui/ExecuteControllers.h"
+#include "ui/MainForm.h"
 #include "ui/ModalDriver.h"
 #include "ui/SessionManager.h"
 #include "ui/WizardDlg.h"
 #include "UiTestHelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -41,6 +45,34 @@ using test::Control;
 using test::ModalDriver;
 
 constexpr int kRunWaitMs = 120000;
+
+// Answers the message boxes that open, in order, with the given buttons, and keeps their texts.
+class MessageAnswers {
+public:
+    MessageAnswers(std::vector<QMessageBox::StandardButton> answers, std::vector<QString>& texts)
+        : answers_(std::move(answers)), texts_(texts) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(10);
+    }
+
+private:
+    void Poll() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible() || next_ >= answers_.size()) {
+                continue;
+            }
+            texts_.push_back(box->text());
+            box->button(answers_[next_++])->click();
+            return;
+        }
+    }
+
+    std::vector<QMessageBox::StandardButton> answers_;
+    std::vector<QString>& texts_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
 
 // Two SQLite databases made by the test, logged on as the wizard's sides.
 class ConvertWizardTest : public ::testing::Test {
@@ -471,6 +503,57 @@ TEST_F(ConvertWizardTest, SimilarTablesGoIntoOneTable) {
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 40);
     EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(),
               (QStringList{u"Success"_s, u"Success"_s}));
+}
+
+// The main window's wizard action opens the wizard over the window's sides and waits for it; the
+// main window closed during a run stops the run, waits for it and then closes.
+TEST_F(ConvertWizardTest, MainWindowWaitsForItsWizardAndClosesItDuringARun) {
+    FillSource(200000);
+    auto sides = std::make_unique<OwnedDBSides>(u"SQLite"_s, u"SQLite"_s);
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Source)->LogonFromParams({u"source_database="_s + sourceFile_}));
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Target)->LogonFromParams({u"target_database="_s + targetFile_}));
+    TMainForm form(std::move(sides));
+    form.SetLogonOnShow(false);
+    form.UpdateLogonState();
+    form.show();
+    ASSERT_TRUE(form.LoggedOn());
+
+    // The wizard's own steps are modal here: only the message boxes are answered.
+    std::vector<QString> questions;
+    MessageAnswers answers({QMessageBox::Yes, QMessageBox::No}, questions);
+    bool modal = false;
+    bool closedWhileRunning = true;
+    QTimer::singleShot(0, &form, [&] {
+        TConvertWizard* wizard = form.CurrentWizard();
+        ASSERT_NE(wizard, nullptr);
+        TWizardDlg* source = wizard->Dialogs().front();
+        modal = source->isVisible() && source->windowModality() == Qt::ApplicationModal;
+        Choose(source, u"cbbSourceTable"_s, u"src"_s);
+        Press(source, u"btnNext"_s);
+        Choose(wizard->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+        Press(wizard->TargetDialog(), u"btnNext"_s);
+        Control<QLineEdit>(wizard->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+        auto* bar = Control<QProgressBar>(wizard->ConvertDialog(), u"pbConvert"_s);
+        QObject::connect(bar, &QProgressBar::valueChanged, &form,
+                         [&form, &closedWhileRunning](int value) {
+                             if (value > 0 && form.isVisible()) {
+                                 form.close();
+                                 closedWhileRunning = form.CurrentWizard() != nullptr &&
+                                                      form.CurrentWizard()->IsConverting();
+                             }
+                         });
+        Press(wizard->SummaryDialog(), u"btnNext"_s);
+    });
+    form.Action(u"actTableToTable"_s)->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(closedWhileRunning);
+    EXPECT_EQ(form.CurrentWizard(), nullptr);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], u"The conversion is still running. Stop it?"_s);
+    EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
 }
 
 } // namespace
