@@ -196,14 +196,15 @@ void ConvertRunner::Work() {
         Q_EMIT ConnectFailed(ExceptionMessage(e));
         return;
     }
+    if (stopRequested_) {
+        return;
+    }
     try {
-        if (!stopRequested_) {
-            auto& session = dynamic_cast<TConvertSession&>(*session_);
-            const TMyIniFile ini(sessionCopy_);
-            for (qsizetype i = 0; i < session.BlockCount(); ++i) {
-                session.Block(i).LoadFromIni(ini, session.Section());
-                session.Block(i).AfterLoad();
-            }
+        auto& session = dynamic_cast<TConvertSession&>(*session_);
+        const TMyIniFile ini(sessionCopy_);
+        for (qsizetype i = 0; i < session.BlockCount(); ++i) {
+            session.Block(i).LoadFromIni(ini, session.Section());
+            session.Block(i).AfterLoad();
         }
         outputer_->Clear();
         outputer_->Output(QStringLiteral("Converting..."));

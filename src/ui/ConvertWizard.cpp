@@ -286,13 +286,14 @@ bool TConvertWizard::ConvertCloseQuery() {
         return true;
     }
     if (config_->Execution().IsRunning()) {
-        if (!stopping_ &&
-            QMessageBox::question(convert_, u"Tarnwell"_s,
-                                  u"The conversion is still running. Stop it?"_s,
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-            return false;
+        if (!stopping_) {
+            if (QMessageBox::question(convert_, u"Tarnwell"_s,
+                                      u"The conversion is still running. Stop it?"_s,
+                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                return false;
+            }
+            StopConversion();
         }
-        StopConversion();
         // Nothing goes before the run has ended.
         config_->Execution().Wait();
     }
@@ -325,7 +326,7 @@ void TConvertWizard::ConversionEnded() {
 }
 
 void TConvertWizard::StopConversion() {
-    if (!config_->Execution().IsRunning()) {
+    if (stopping_ || !config_->Execution().IsRunning()) {
         return;
     }
     stopping_ = true;

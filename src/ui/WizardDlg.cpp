@@ -266,14 +266,14 @@ TSummaryDlg::TSummaryDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     grid->addWidget(Named(new QSpinBox(this), "edtSkipRows"), 0, 4);
     grid->addWidget(Label(QStringLiteral("Errors To Allow"), "lblErrorsToAllow", this), 1, 0);
     grid->addWidget(Named(new QSpinBox(this), "edtErrorsToAllow"), 1, 1);
-    grid->addWidget(Label(QStringLiteral("Log File"), "lblLogFile", this), 2, 0);
+    grid->setColumnStretch(5, 1);
+    PageLayout()->addLayout(grid);
     auto* logRow = new QHBoxLayout;
+    logRow->addWidget(Label(QStringLiteral("Log File"), "lblLogFile", this));
     logRow->addWidget(Named(new QLineEdit(this), "edtLogFile"), 1);
     logRow->addWidget(
         ToolButton(QStringLiteral("..."), QStringLiteral("Choose Log File"), "btnLogFile", this));
-    grid->addLayout(logRow, 2, 1, 1, 4);
-    grid->setColumnStretch(5, 1);
-    PageLayout()->addLayout(grid);
+    PageLayout()->addLayout(logRow);
 }
 
 void TSummaryDlg::ShowSummary(const TTaskSession& session) {
@@ -296,7 +296,10 @@ TPreviewSummaryDlg::TPreviewSummaryDlg(QWidget* parent)
 TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name, parent) {
     progress_ = new QGridLayout;
     progress_->addWidget(Label(QString(), "lblNotify", this), 0, 0, 1, 2);
-    progress_->addWidget(Named(new QProgressBar(this), "pbConvert"), 1, 0);
+    auto* bar = Named(new QProgressBar(this), "pbConvert");
+    // The percent label beside the bar says it.
+    bar->setTextVisible(false);
+    progress_->addWidget(bar, 1, 0);
     progress_->addWidget(Label(QString(), "lblPercent", this), 1, 1);
     progress_->addWidget(Label(QString(), "lblMessage", this), 2, 0, 1, 2);
     progress_->setColumnStretch(0, 1);
@@ -344,7 +347,9 @@ TOutputAllDlg::TOutputAllDlg(QWidget* parent)
     : TConvertDlg(QStringLiteral("OutputAllDlg"), parent) {
     QGridLayout* grid = ProgressGrid();
     grid->addWidget(Label(QString(), "lblBatchNotify", this), 3, 0, 1, 2);
-    grid->addWidget(Named(new QProgressBar(this), "pbBatch"), 4, 0);
+    auto* bar = Named(new QProgressBar(this), "pbBatch");
+    bar->setTextVisible(false);
+    grid->addWidget(bar, 4, 0);
     grid->addWidget(Label(QString(), "lblBatchPercent", this), 4, 1);
     grid->addWidget(Label(QString(), "lblBatchMessage", this), 5, 0, 1, 2);
 }

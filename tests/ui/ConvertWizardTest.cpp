@@ -7,6 +7,7 @@
 #include "db/LogonOption.h"
 #include "engine/ConvertSession.h"
 #include "io/DBConvertObjectFactory.h"
+#include "session/ConvertRowsSelectOptions.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
@@ -503,6 +504,51 @@ TEST_F(ConvertWizardTest, SimilarTablesGoIntoOneTable) {
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 40);
     EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(),
               (QStringList{u"Success"_s, u"Success"_s}));
+}
+
+// "Part" shows the row controls and stores its numbers; "All" hides them and stores no limit; a
+// session saved with "Part" reopens with them shown and filled.
+TEST_F(ConvertWizardTest, ConvertRowsPartLimitsTheRunAndComesBackFromTheFile) {
+    FillSource(100);
+    TableToTableUpToSummary();
+    TSummaryDlg* summary = wizard_->SummaryDialog();
+    auto* rows = Control<QSpinBox>(summary, u"edtConvertRows"_s);
+    auto* skip = Control<QSpinBox>(summary, u"edtSkipRows"_s);
+    Choose(summary, u"cbbConvertRows"_s, u"Part"_s);
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_TRUE(skip->isVisible());
+    EXPECT_TRUE(Control<QLabel>(summary, u"lblSkipRows"_s)->isVisible());
+    rows->setValue(30);
+    skip->setValue(10);
+    RunFromSummary();
+    EXPECT_EQ(Rows(targetFile_, u"select min(id), max(id), count(*) from dst"_s),
+              (QList<QStringList>{{u"11"_s, u"40"_s, u"30"_s}}));
+
+    const QString saved = folder_.filePath(u"part.uld"_s);
+    {
+        ModalDriver driver({[&saved](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, saved);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
+    }
+    wizard_->Close();
+    wizard_ = CreateConvertWizard(u"TableToTable"_s, environment_);
+    wizard_->LoadSessionFile(saved);
+    summary = wizard_->SummaryDialog();
+    EXPECT_EQ(Control<QComboBox>(summary, u"cbbConvertRows"_s)->currentText(), u"Part"_s);
+    EXPECT_TRUE(Control<QSpinBox>(summary, u"edtConvertRows"_s)->isVisible());
+    EXPECT_EQ(Control<QSpinBox>(summary, u"edtConvertRows"_s)->value(), 30);
+    EXPECT_EQ(Control<QSpinBox>(summary, u"edtSkipRows"_s)->value(), 10);
+
+    Choose(summary, u"cbbConvertRows"_s, u"All"_s);
+    EXPECT_FALSE(Control<QSpinBox>(summary, u"edtConvertRows"_s)->isVisible());
+    Exec(targetFile_, u"delete from dst"_s);
+    Control<QLineEdit>(summary, u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    // "All" loads every row, whatever the hidden spin boxes still hold.
+    EXPECT_EQ(wizard_->Session().RowsSelect().LoadRows, 0);
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 100);
 }
 
 // The main window's wizard action opens the wizard over the window's sides and waits for it; the
