@@ -16,6 +16,7 @@
 
 #include <mutex>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
 
 namespace tarnwell {
@@ -133,6 +134,8 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     }
     // The run reads its own copy of the session: the pages stay free to change meanwhile.
     sessionCopy_ = folder_.filePath(QStringLiteral("running.") + session.DefaultExt());
+    // Written afresh: keys an earlier run wrote must not linger in the copy.
+    QFile::remove(sessionCopy_);
     session.WriteToFile(sessionCopy_);
 
     auto side = [](TDBObjectFactory* window) -> std::unique_ptr<TDBObjectFactory> {
