@@ -9,8 +9,13 @@
 #include "db/DBDictionary.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
+#include "io/DBConvertObjectFactory.h"
+#include "session/ConvertSessionObjectFactory.h"
+#include "session/GlobalStore.h"
+#include "session/PairlinkSessionObjectFactory.h"
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreator.h"
+#include "ui/ConvertWizard.h"
 #include "ui/DBFacade.h"
 #include "ui/DBInfoDlg.h"
 #include "ui/DBObjectView.h"
@@ -21,6 +26,7 @@
 #include "ui/MDIPager.h"
 #include "ui/PairlinkLogonForm.h"
 #include "ui/ScheduleTaskDlg.h"
+#include "ui/SessionManager.h"
 #include "ui/SqlForm.h"
 #include "ui/SqlMruList.h"
 #include "ui/StartTaskDlg.h"
@@ -603,16 +609,67 @@ void TMainForm::RunStartTask(const StartTask& task) {
 }
 
 void TMainForm::RunWizard(const QString& convertType) {
-    Q_UNUSED(convertType)
-    OpenMessageBox(this, QMessageBox::Information,
-                   QStringLiteral("The conversion wizards are not part of this build yet."));
+    OpenWizard(convertType, QString());
 }
 
 void TMainForm::LoadSessionWizard(const QString& convertType, const QString& fileName) {
-    Q_UNUSED(convertType)
-    Q_UNUSED(fileName)
-    OpenMessageBox(this, QMessageBox::Information,
-                   QStringLiteral("The conversion wizards are not part of this build yet."));
+    OpenWizard(convertType, fileName);
+}
+
+TConvertSessionObjectFactory& TMainForm::SessionFactory() {
+    if (auto* factory =
+            dynamic_cast<TConvertSessionObjectFactory*>(GlobalStore().SessionObjectFactory)) {
+        return *factory;
+    }
+    if (!ownSessionFactory_) {
+        RegisterWizardClasses();
+        ownSessionFactory_ = std::make_unique<TPairlinkSessionObjectFactory>();
+    }
+    return *ownSessionFactory_;
+}
+
+void TMainForm::OpenWizard(const QString& convertType, const QString& fileName) {
+    if (wizard_ != nullptr) {
+        return;
+    }
+    TDBObjectFactory* source = Sides().Factory(LogonSide::Source);
+    TDBObjectFactory* target = Sides().Factory(LogonSide::Target);
+    if (source == nullptr || target == nullptr) {
+        return;
+    }
+    if (!sourceConvert_) {
+        sourceConvert_ = std::make_unique<TDBConvertObjectFactory>();
+        targetConvert_ = std::make_unique<TDBConvertObjectFactory>();
+    }
+    sourceConvert_->SetConnection(source->GetConnection());
+    targetConvert_->SetConnection(target->GetConnection());
+    // "Save && Make Batch File" writes the logons of this moment into the saved session.
+    TLogonBatchFileCreator creator(&source->GetLogon()->GetLogonOption(),
+                                   &target->GetLogon()->GetLogonOption());
+    TSessionManager sessions(&creator);
+    WizardEnvironment environment;
+    environment.Sides = {&SessionFactory(), source, target, sourceConvert_.get(),
+                         targetConvert_.get()};
+    environment.Sessions = &sessions;
+    environment.Parent = this;
+    std::unique_ptr<TConvertWizard> wizard;
+    try {
+        wizard = CreateConvertWizard(convertType, environment);
+        if (fileName.isEmpty()) {
+            wizard->Start();
+        } else {
+            wizard->LoadSessionFile(fileName);
+        }
+    } catch (const std::exception& e) {
+        OpenMessageBox(this, QMessageBox::Critical, ExceptionMessage(e));
+        return;
+    }
+    wizard_ = wizard.get();
+    wizard->WaitClosed();
+    wizard_ = nullptr;
+    wizard.reset();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::ViewTableData(LogonSide side) {
@@ -766,6 +823,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // An open wizard closes first; during a run it asks whether to stop and waits for the run.
+    if (wizard_ != nullptr && wizard_->IsOpen() && !wizard_->Close()) {
+        event->ignore();
+        return;
+    }
     if (logonDialog_ && logonDialog_->isVisible()) {
         // Refused while a connection is being made.
         logonDialog_->reject();

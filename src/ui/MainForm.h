@@ -18,6 +18,9 @@ class QTreeView;
 namespace tarnwell {
 
 class DBSides;
+class TConvertSessionObjectFactory;
+class TConvertWizard;
+class TDBConvertObjectFactory;
 class TDBObjectView;
 class TDBFacade;
 class TMDIPager;
@@ -69,6 +72,8 @@ public:
     static std::unique_ptr<QFileDialog> CreateSqlFileDialog(QWidget* parent);
     // The start dialog (window-modal); the chosen task runs when it closes.
     void ShowStartDialog();
+    // The conversion wizard open now (the window waits for it), or none.
+    TConvertWizard* CurrentWizard() const { return wizard_; }
     // Loads the session file into the wizard of its conversion type once the window is logged
     // on (at once when it is), in place of the start dialog; the file the program was started
     // with.
@@ -108,6 +113,10 @@ private:
     // a session file.
     void RunWizard(const QString& convertType);
     void LoadSessionWizard(const QString& convertType, const QString& fileName);
+    // Opens a wizard of the kind (at the summary of the session file when one is given) and
+    // waits until it has closed.
+    void OpenWizard(const QString& convertType, const QString& fileName);
+    TConvertSessionObjectFactory& SessionFactory();
     // The tool windows and dialogs: the SQL windows ("Source DB Sql Query", "Target DB Sql
     // Query", "Open Source Sql File", "Open Target Sql File"), "Create Batch File", "Scheduled
     // Tasks" and "Database Information".
@@ -133,6 +142,11 @@ private:
     QMenu* openSessionMenu_ = nullptr;
     QList<QMenu*> recentSqlMenus_;
     QAction* aboutAction_ = nullptr;
+    // Without the application object's factory (the gallery, tests) the window has its own.
+    std::unique_ptr<TConvertSessionObjectFactory> ownSessionFactory_;
+    std::unique_ptr<TDBConvertObjectFactory> sourceConvert_;
+    std::unique_ptr<TDBConvertObjectFactory> targetConvert_;
+    TConvertWizard* wizard_ = nullptr;
     bool logonOnShow_ = true;
     bool loggedOn_ = false;
     bool startShown_ = false;

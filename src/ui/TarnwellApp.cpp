@@ -70,7 +70,11 @@ bool TPairlink::RunGUI() {
     }
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
-    TExceptionStat::SetReporter(ShowErrorBox);
+    // A conversion reports from its worker thread: the box opens on the window's thread.
+    TExceptionStat::SetReporter([](const QString& message) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [message] { ShowErrorBox(message); }, Qt::AutoConnection);
+    });
     // The kinds the user last chose in the logon dialog.
     for (LogonSide side : {LogonSide::Source, LogonSide::Target}) {
         const QString kind = DBSides::RememberedDBType(side);

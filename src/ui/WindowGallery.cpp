@@ -30,9 +30,16 @@
 #include "ui/TabRenameDlg.h"
 #include "ui/TextViewerDlg.h"
 #include "ui/ViewDataForm.h"
+#include "ui/WizardDlg.h"
 
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -247,6 +254,100 @@ std::unique_ptr<QWidget> SampleScheduledTasks() {
     return dialog;
 }
 
+// A wizard step as a user sees it, with sample choices in its controls.
+QList<QPair<QString, QString>> SampleSteps(bool sets) {
+    if (sets) {
+        return {{QStringLiteral("Open Source"), QStringLiteral("Open Source Set")},
+                {QStringLiteral("Target"), QStringLiteral("Set Target Set")},
+                {QStringLiteral("Map"), QStringLiteral("Map Items")},
+                {QStringLiteral("Summary"), QStringLiteral("Summary")},
+                {QStringLiteral("Convert"), QStringLiteral("Convert Data")}};
+    }
+    return {{QStringLiteral("Source"), QStringLiteral("Open Source")},
+            {QStringLiteral("Target"), QStringLiteral("Set Target")},
+            {QStringLiteral("Summary"), QStringLiteral("Summary")},
+            {QStringLiteral("Convert"), QStringLiteral("Convert Data")}};
+}
+
+void SampleCombo(QWidget* dialog, const char* name, const QStringList& items, int current = 0) {
+    if (auto* combo = dialog->findChild<QComboBox*>(QLatin1String(name))) {
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(current);
+    }
+}
+
+void SampleGrid(QWidget* dialog, const char* name, const QList<QStringList>& rows) {
+    auto* grid = dialog->findChild<QTableWidget*>(QLatin1String(name));
+    if (grid == nullptr) {
+        return;
+    }
+    grid->setRowCount(static_cast<int>(rows.size()));
+    grid->setColumnCount(
+        std::max<int>(grid->columnCount(), static_cast<int>(rows.value(0).size())));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+        }
+    }
+}
+
+const QList<QStringList> kSampleRows = {
+    {QString(), QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("SALARY")},
+    {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ada Lovelace"),
+     QStringLiteral("5200.00")},
+    {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Grace Hopper"),
+     QStringLiteral("6100.50")}};
+
+template <class T> std::unique_ptr<QWidget> WizardStep(int step, bool sets = false) {
+    auto dialog = std::make_unique<T>();
+    dialog->SetSteps(SampleSteps(sets), step);
+    SampleCombo(dialog.get(), "cbbSourceSchema", {QStringLiteral("HR")});
+    SampleCombo(dialog.get(), "cbbSourceTable", {QStringLiteral("EMPLOYEES")});
+    SampleCombo(dialog.get(), "cbbDestSchema", {QStringLiteral("STAFF")});
+    SampleCombo(dialog.get(), "cbbDestTable", {QStringLiteral("EMPLOYEES")});
+    SampleCombo(dialog.get(), "cbbLoadType",
+                {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Update"),
+                 QStringLiteral("Upsert")});
+    SampleGrid(dialog.get(), "grdData", kSampleRows);
+    SampleGrid(dialog.get(), "grdPreview", kSampleRows);
+    if (auto* update = dialog->template findChild<QLabel*>(QStringLiteral("lblUpdateKey"))) {
+        update->hide();
+        dialog->template findChild<QComboBox*>(QStringLiteral("cbbUpdateKey"))->hide();
+    }
+    if (auto* sql = dialog->template findChild<QPlainTextEdit*>(QStringLiteral("edtSql"))) {
+        sql->setPlainText(
+            QStringLiteral("select id, name, salary\n  from hr.employees\n where salary > 5000;"));
+    }
+    if (auto* summary = dialog->template findChild<QPlainTextEdit*>(QStringLiteral("memSummary"))) {
+        summary->setPlainText(QStringLiteral("From : DB: HR@orcl, Table: HR.EMPLOYEES\n"
+                                             "To : DB: STAFF@sample, Table: STAFF.EMPLOYEES"));
+        dialog->template findChild<QLineEdit*>(QStringLiteral("edtLogFile"))
+            ->setText(QStringLiteral("/home/dba/.local/share/Tarnwell/20260102.log"));
+        for (const char* name : {"edtConvertRows", "edtSkipRows", "lblSkipRows"}) {
+            dialog->template findChild<QWidget*>(QLatin1String(name))->hide();
+        }
+    }
+    if (auto* output = dialog->template findChild<QPlainTextEdit*>(QStringLiteral("memOutput"))) {
+        output->setPlainText(QStringLiteral("Converting...\nStart Convert"));
+        dialog->template findChild<QProgressBar*>(QStringLiteral("pbConvert"))->setValue(40);
+        dialog->template findChild<QLabel*>(QStringLiteral("lblPercent"))
+            ->setText(QStringLiteral("40 %"));
+        dialog->template findChild<QLabel*>(QStringLiteral("lblNotify"))
+            ->setText(QStringLiteral("40000 records / 100000 records    Elapsed: 00:00:04    "
+                                     "Remaining: 00:00:06"));
+    }
+    return dialog;
+}
+
+std::unique_ptr<QWidget> SampleSourceSetStep() {
+    auto dialog = WizardStep<TSelectSourceDBSchemaDlg>(0, true);
+    SampleGrid(dialog.get(), "grdTableList",
+               {{QStringLiteral("Yes"), QStringLiteral("DEPARTMENTS")},
+                {QStringLiteral("Yes"), QStringLiteral("EMPLOYEES")}});
+    return dialog;
+}
+
 } // namespace
 
 const QList<GalleryEntry>& WindowGallery() {
@@ -349,6 +450,43 @@ const QList<GalleryEntry>& WindowGallery() {
                  Crontab(QStringLiteral("/nonexistent/crontab")));
          }},
         {QStringLiteral("scheduled-tasks"), SampleScheduledTasks},
+        {QStringLiteral("wizard-open-table"),
+         [] {
+             return WizardStep<TOpenTableDlg>(0);
+         }},
+        {QStringLiteral("wizard-open-query"),
+         [] {
+             return WizardStep<TOpenQueryDlg>(0);
+         }},
+        {QStringLiteral("wizard-set-table"),
+         [] {
+             return WizardStep<TSetTableDlg>(1);
+         }},
+        {QStringLiteral("wizard-select-source-schema"), SampleSourceSetStep},
+        {QStringLiteral("wizard-select-dest-schema"),
+         [] {
+             return WizardStep<TSelectDestDBSchemaDlg>(1, true);
+         }},
+        {QStringLiteral("wizard-item-map"),
+         [] {
+             return WizardStep<TItemMapDlg>(2, true);
+         }},
+        {QStringLiteral("wizard-preview-summary"),
+         [] {
+             return WizardStep<TPreviewSummaryDlg>(2);
+         }},
+        {QStringLiteral("wizard-simple-summary"),
+         [] {
+             return WizardStep<TSimpleSummaryDlg>(3, true);
+         }},
+        {QStringLiteral("wizard-convert"),
+         [] {
+             return WizardStep<TOutputDlg>(3);
+         }},
+        {QStringLiteral("wizard-convert-all"),
+         [] {
+             return WizardStep<TOutputAllDlg>(4, true);
+         }},
         {QStringLiteral("batch-file-viewer"),
          [] {
              auto viewer = std::make_unique<TTextViewerDlg>();

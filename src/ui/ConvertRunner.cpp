@@ -1,0 +1,270 @@
+#include "ui/ConvertRunner.h"
+
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "base/MyIniFile.h"
+#include "db/access/Connection.h"
+#include "db/DBObjectFactory.h"
+#include "engine/BatchOutputer.h"
+#include "engine/ConvertSession.h"
+#include "engine/ConvertSessionExecutor.h"
+#include "engine/Outputer.h"
+#include "engine/TickClock.h"
+#include "session/ConvertSessionObjectFactory.h"
+#include "session/ConvertTypeOptions.h"
+#include "ui/WizardSides.h"
+
+#include <mutex>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+
+namespace tarnwell {
+
+// Hands the monitor's display to the window as signals of the runner.
+class RunProgressView : public ProgressView {
+public:
+    RunProgressView(ConvertRunner& runner, bool batch) : runner_(runner), batch_(batch) {}
+    void ShowBar(int maximum, int position) override {
+        batch_ ? Q_EMIT runner_.BatchBarChanged(maximum, position)
+               : Q_EMIT runner_.BarChanged(maximum, position);
+    }
+    void ShowStatus(const QString& text) override {
+        batch_ ? Q_EMIT runner_.BatchStatusChanged(text) : Q_EMIT runner_.StatusChanged(text);
+    }
+    void ShowPercent(const QString& text) override {
+        batch_ ? Q_EMIT runner_.BatchPercentChanged(text) : Q_EMIT runner_.PercentChanged(text);
+    }
+    void ShowMessage(const QString& text) override {
+        batch_ ? Q_EMIT runner_.BatchMessageChanged(text) : Q_EMIT runner_.MessageChanged(text);
+    }
+
+private:
+    ConvertRunner& runner_;
+    bool batch_;
+};
+
+class RunOutputArea : public OutputArea {
+public:
+    explicit RunOutputArea(ConvertRunner& runner) : runner_(runner) {}
+    void AddLine(const QString& text) override { Q_EMIT runner_.LineAdded(text); }
+    void Clear() override { Q_EMIT runner_.OutputCleared(); }
+
+private:
+    ConvertRunner& runner_;
+};
+
+// The window's outputer. Its lines come from the worker and, for "Stopped", from the window's
+// thread: one line is written at a time.
+class WindowConvertOutputer : public TProgressConvertOutputer {
+public:
+    using TProgressConvertOutputer::TProgressConvertOutputer;
+    void Output(const QString& text) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        TProgressConvertOutputer::Output(text);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+// The item progress of a set run, and each item's result for an item grid.
+class WindowBatchOutputer : public TProgressBatchOutputer {
+public:
+    WindowBatchOutputer(ConvertRunner& runner, const TickClock& clock)
+        : TProgressBatchOutputer(clock), runner_(runner) {}
+    void SetSource(const QString& name) override {
+        TProgressBatchOutputer::SetSource(name);
+        source_ = name;
+        state_.clear();
+        rows_ = -1;
+        Tell(QString());
+    }
+    void SetState(const QString& state) override {
+        TProgressBatchOutputer::SetState(state);
+        state_ = state;
+        Tell(QString());
+    }
+    void SetCount(int rows) override {
+        TProgressBatchOutputer::SetCount(rows);
+        rows_ = rows;
+        Tell(QString());
+    }
+    void SetDest(const QString& name) override {
+        TProgressBatchOutputer::SetDest(name);
+        Tell(name);
+    }
+
+private:
+    void Tell(const QString& dest) {
+        Q_EMIT runner_.BatchItemChanged(source_, state_, rows_, dest);
+    }
+
+    ConvertRunner& runner_;
+    QString source_;
+    QString state_;
+    int rows_ = -1;
+};
+
+ConvertRunner::ConvertRunner(QObject* parent) : QObject(parent) {}
+
+ConvertRunner::~ConvertRunner() {
+    if (thread_ != nullptr) {
+        Stop();
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    FreeRun();
+}
+
+bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& session,
+                          TDBObjectFactory* source, TDBObjectFactory* target,
+                          const QString& logFile, bool batch) {
+    if (thread_ != nullptr) {
+        return false;
+    }
+    FreeRun();
+    stopRequested_ = false;
+    ok_ = false;
+    states_.clear();
+    totalConverted_ = 0;
+    if (!folder_.isValid()) {
+        throw Exception(QStringLiteral("Cannot create a folder for the running session"));
+    }
+    // The run reads its own copy of the session: the pages stay free to change meanwhile.
+    sessionCopy_ = folder_.filePath(QStringLiteral("running.") + session.DefaultExt());
+    // Written afresh: keys an earlier run wrote must not linger in the copy.
+    QFile::remove(sessionCopy_);
+    session.WriteToFile(sessionCopy_);
+
+    auto side = [](TDBObjectFactory* window) -> std::unique_ptr<TDBObjectFactory> {
+        if (window == nullptr) {
+            return nullptr;
+        }
+        auto own = std::make_unique<TDBObjectFactory>(window->GetDBType());
+        own->GetConnection()->AssignSettings(*window->GetConnection());
+        return own;
+    };
+    source_ = side(source);
+    target_ = source == target ? nullptr : side(target);
+    TDBObjectFactory* runTarget = target_ ? target_.get() : source_.get();
+    sourceConvert_.SetConnection(source_ ? source_->GetConnection() : nullptr);
+    targetConvert_.SetConnection(runTarget != nullptr ? runTarget->GetConnection() : nullptr);
+
+    const auto& convertSession = dynamic_cast<const TConvertSession&>(session);
+    {
+        // The blocks are made while no connection is open yet: nothing is read here.
+        const GlobalSidesScope scope(
+            {&factory, source_.get(), runTarget, &sourceConvert_, &targetConvert_});
+        session_ = factory.NewSession(convertSession.ConvertTypeOptions());
+        std::unique_ptr<TObject> executor = factory.NewExecutor(QString());
+        executor_.reset(dynamic_cast<TConvertSessionExecutor*>(executor.get()));
+        if (!executor_) {
+            throw InvalidCastError();
+        }
+        executor.release();
+    }
+    progressView_ = std::make_unique<RunProgressView>(*this, false);
+    outputArea_ = std::make_unique<RunOutputArea>(*this);
+    outputer_ = std::make_unique<WindowConvertOutputer>(TickClock::System());
+    outputer_->AttachView(progressView_.get(), outputArea_.get());
+    outputer_->SetLogFile(logFile);
+    executor_->SetSession(session_.get());
+    executor_->SetOutputer(outputer_.get());
+    if (batch) {
+        batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
+        batchView_ = std::make_unique<RunProgressView>(*this, true);
+        batchOutputer_->AttachView(
+            batchView_.get(),
+            TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
+        executor_->SetBatchOutputer(batchOutputer_.get());
+    }
+
+    thread_ = QThread::create([this] { Work(); });
+    connect(thread_, &QThread::finished, this, &ConvertRunner::OnThreadFinished,
+            Qt::QueuedConnection);
+    thread_->start();
+    return true;
+}
+
+void ConvertRunner::Work() {
+    try {
+        for (TDBObjectFactory* side : {source_.get(), target_.get()}) {
+            if (side != nullptr && !side->GetConnection()->Connected()) {
+                side->GetConnection()->Open();
+            }
+        }
+    } catch (const std::exception& e) {
+        Q_EMIT ConnectFailed(ExceptionMessage(e));
+        return;
+    }
+    if (stopRequested_) {
+        return;
+    }
+    try {
+        auto& session = dynamic_cast<TConvertSession&>(*session_);
+        const TMyIniFile ini(sessionCopy_);
+        for (qsizetype i = 0; i < session.BlockCount(); ++i) {
+            session.Block(i).LoadFromIni(ini, session.Section());
+            session.Block(i).AfterLoad();
+        }
+        outputer_->Clear();
+        outputer_->Output(QStringLiteral("Converting..."));
+        ok_ = executor_->Execute();
+    } catch (const std::exception& e) {
+        TLog::GetLogger().Error(ExceptionMessage(e));
+        try {
+            outputer_->Output(ExceptionMessage(e));
+        } catch (const std::exception& outputError) {
+            TLog::GetLogger().Error(ExceptionMessage(outputError));
+        }
+    }
+    states_ = executor_->ItemStates();
+    totalConverted_ = executor_->TotalConverted();
+}
+
+void ConvertRunner::Stop() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    stopRequested_ = true;
+    executor_->Stop();
+}
+
+void ConvertRunner::Wait() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &ConvertRunner::Finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void ConvertRunner::OnThreadFinished() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    FreeRun();
+    Q_EMIT Finished(ok_);
+}
+
+void ConvertRunner::FreeRun() {
+    // Users before what they use: the executor, the session, the outputers, then the sides.
+    executor_.reset();
+    session_.reset();
+    batchOutputer_.reset();
+    batchView_.reset();
+    outputer_.reset();
+    outputArea_.reset();
+    progressView_.reset();
+    sourceConvert_.SetConnection(nullptr);
+    targetConvert_.SetConnection(nullptr);
+    target_.reset();
+    source_.reset();
+}
+
+} // namespace tarnwell

@@ -1,0 +1,123 @@
+#include "ui/ConvertSessionViewConfiguration.h"
+
+#include "base/Exception.h"
+#include "engine/ConvertSession.h"
+#include "session/ConvertMiscOptions.h"
+#include "session/ConvertRowsSelectOptions.h"
+#include "session/ConvertSessionObjectFactory.h"
+#include "session/DestSetOptions.h"
+#include "session/ItemMapOptions.h"
+#include "session/SourceSetOptions.h"
+#include "ui/DestControllers.h"
+#include "ui/ExecuteControllers.h"
+#include "ui/UIPackage.h"
+
+namespace tarnwell {
+
+namespace {
+
+template <class T> T* Made(std::unique_ptr<TObject> object, const QString& expected) {
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (typed == nullptr) {
+        ThrowCastError(QStringLiteral("TObject"), expected, QStringLiteral("TObject"));
+    }
+    object.release();
+    return typed;
+}
+
+} // namespace
+
+TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession& session,
+                                                                   TConvertUIPackage& package,
+                                                                   const WizardSides& sides,
+                                                                   TSessionManager& sessions)
+    : agent_(mapper_, session, sessions) {
+    TConvertSessionObjectFactory& factory = *sides.SessionFactory;
+    const TConvertTypeOptions& type = session.ConvertTypeOptions();
+    auto add = [this](TDataConvertController* controller) {
+        controllers_.emplace_back(controller);
+        mapper_.Add(controller);
+        return controller;
+    };
+    sourceSet_ = add(Made<TDataConvertController>(factory.NewSourceSetController(type),
+                                                  QStringLiteral("TSourceSetController")));
+    destSet_ = static_cast<TDestSetController*>(add(Made<TDestSetController>(
+        factory.NewDestSetController(type), QStringLiteral("TDestSetController"))));
+    itemMap_ = add(Made<TDataConvertController>(factory.NewItemMapController(type),
+                                                QStringLiteral("TItemMapController")));
+    fieldMap_ = add(Made<TDataConvertController>(factory.NewFieldMapController(type),
+                                                 QStringLiteral("TFieldMapController")));
+    preview_ = add(Made<TDataConvertController>(factory.NewPreviewController(type),
+                                                QStringLiteral("TPreviewController")));
+    rows_ = add(new TConvertRowsSelectController);
+    execute_ =
+        static_cast<TConvertSessionExecuteController*>(add(Made<TConvertSessionExecuteController>(
+            factory.NewExecuteController(type), QStringLiteral("TConvertExecuteController"))));
+    misc_ = add(new TConvertMiscController);
+
+    TSourceSetOptions& sourceSet = session.SourceSet();
+    TDestSetOptions& destSet = session.DestSet();
+    sourceSet_->SetOptions(&sourceSet);
+    destSet_->SetOptions(&destSet);
+    destSet_->SetSourceSet(&sourceSet);
+    itemMap_->SetOptions(&session.ItemMap());
+    TSourceOptions* source = &sourceSet.Source().Block();
+    TDestOptions* dest = &destSet.Dest();
+    if (auto* fieldMap = dynamic_cast<TPlainFieldMapController*>(fieldMap_)) {
+        fieldMap->SetBlocks(source, dest);
+    }
+    if (auto* preview = dynamic_cast<TGridPreviewController*>(preview_)) {
+        preview->SetBlocks(source, dest);
+    }
+    rows_->SetOptions(&session.RowsSelect());
+    execute_->SetSession(&session);
+    execute_->SetSides(sides);
+    misc_->SetOptions(&session.Misc());
+
+    sourceSet_->Init(&package.Source());
+    destSet_->Init(&package.Dest());
+    itemMap_->Init(&package.ItemMap());
+    fieldMap_->Init(&package.FieldMap());
+    preview_->Init(&package.Preview());
+    rows_->Init(&package.RowsSelect());
+    if (auto* items = dynamic_cast<TNItemConvertExecuteUIPackage*>(&package.Execute())) {
+        // "Tables To Tables" shows the item results in the item-map grid.
+        if (auto* map = dynamic_cast<TItemMapUIPackage*>(&package.ItemMap())) {
+            items->grdTables = map->grdTables;
+        }
+    }
+    execute_->Init(&package.Execute());
+    misc_->Init(&package.Misc());
+
+    sourceSet_->OnChange = [this](QObject*) {
+        destSet_->SourceChanged();
+        itemMap_->SourceChanged();
+        fieldMap_->SourceChanged();
+        preview_->SourceChanged();
+    };
+    destSet_->OnChange = [this](QObject*) {
+        itemMap_->DestChanged();
+        fieldMap_->DestChanged();
+    };
+    fieldMap_->OnChange = [this](QObject*) {
+        preview_->FieldMapChanged();
+    };
+}
+
+TConvertSessionViewConfiguration::~TConvertSessionViewConfiguration() {
+    // A run still going ends before the controllers and the session it reads go.
+    if (execute_->IsRunning()) {
+        execute_->Stop();
+    }
+    controllers_.clear();
+}
+
+bool TConvertSessionViewConfiguration::Execute() {
+    return execute_->Execute();
+}
+
+void TConvertSessionViewConfiguration::Stop() {
+    execute_->Stop();
+}
+
+} // namespace tarnwell

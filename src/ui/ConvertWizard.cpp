@@ -1,0 +1,492 @@
+#include "ui/ConvertWizard.h"
+
+#include "base/Exception.h"
+#include "base/Logger.h"
+#include "engine/ConvertSession.h"
+#include "engine/EngineClasses.h"
+#include "session/ConvertSessionObjectFactory.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/GlobalStore.h"
+#include "session/PairlinkSessionObjectFactory.h"
+#include "session/SourceSetOptions.h"
+#include "ui/ConvertSessionViewConfiguration.h"
+#include "ui/DestControllers.h"
+#include "ui/ExecuteControllers.h"
+#include "ui/SourceControllers.h"
+#include "ui/UIPackage.h"
+#include "ui/WizardDlg.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+
+namespace {
+
+const QString kTable = u"Table"_s;
+
+template <class T> T* As(std::unique_ptr<TObject> object, const QString& expected) {
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (typed == nullptr) {
+        ThrowCastError(u"TObject"_s, expected, u"TObject"_s);
+    }
+    object.release();
+    return typed;
+}
+
+template <class T>
+std::unique_ptr<T> Owned(std::unique_ptr<TObject> object, const QString& expected) {
+    return std::unique_ptr<T>(As<T>(std::move(object), expected));
+}
+
+// A dialog of the list (which owns it) as the class of its step.
+template <class T> T* DialogAs(TWizardDlg* dialog, const QString& expected) {
+    auto* typed = dynamic_cast<T*>(dialog);
+    if (typed == nullptr) {
+        ThrowCastError(u"TWizardDlg"_s, expected,
+                       QString::fromLatin1(dialog->metaObject()->className()));
+    }
+    return typed;
+}
+
+void ShowError(QWidget* parent, const std::exception& e) {
+    QMessageBox::critical(parent, u"Tarnwell"_s, ExceptionMessage(e));
+}
+
+} // namespace
+
+// --- the wizard ---
+
+TConvertWizard::TConvertWizard(const QString& convertType, const WizardEnvironment& environment)
+    : environment_(environment), options_(TConvertTypeOptions::CreateFromConvertType(convertType)) {
+    if (environment_.Sides.SessionFactory == nullptr || environment_.Sessions == nullptr) {
+        throw Exception(u"A wizard needs the session object factory and the session manager"_s);
+    }
+    publishedBefore_ = GlobalStore().CurrentConvertTypeOptions;
+    GlobalStore().CurrentConvertTypeOptions = options_.get();
+}
+
+TConvertWizard::~TConvertWizard() {
+    // The run ends before anything it reads goes; then the controllers before the session and
+    // the packages whose controls they use, and the dialogs last.
+    if (config_) {
+        if (config_->Execution().IsRunning()) {
+            config_->Stop();
+        }
+        config_.reset();
+    }
+    session_.reset();
+    package_.reset();
+    for (TWizardDlg* dialog : dialogs_) {
+        delete dialog;
+    }
+    dialogs_.clear();
+    if (GlobalStore().CurrentConvertTypeOptions == options_.get()) {
+        GlobalStore().CurrentConvertTypeOptions = publishedBefore_;
+    }
+}
+
+void TConvertWizard::Build() {
+    const GlobalSidesScope scope(environment_.Sides);
+    TConvertSessionObjectFactory& factory = *environment_.Sides.SessionFactory;
+    const bool sets = options_->IsNToN();
+
+    CreateSourceDialogs();
+    target_ = AddDialog(options_->DestType, sets ? u"DestSet"_s : u"Dest"_s);
+    CreateItemMapDialog();
+    summary_ = DialogAs<TSummaryDlg>(AddDialog(options_->DestType, u"Summary"_s), u"TSummaryDlg"_s);
+    convert_ =
+        DialogAs<TConvertDlg>(AddDialog(options_->SourceType, u"Convert"_s), u"TConvertDlg"_s);
+
+    connect(target_, &TWizardDlg::NextPressed, this, [this] { TargetNext(); });
+    connect(summary_, &TWizardDlg::NextPressed, this, [this] {
+        summary_->hide();
+        convert_->show();
+        convert_->raise();
+        convert_->activateWindow();
+        StartConversion();
+    });
+    for (TWizardDlg* dialog : dialogs_) {
+        connect(dialog, &TWizardDlg::BackPressed, this, [this, dialog] { Back(dialog); });
+        connect(dialog, &TWizardDlg::FormClosed, this, [this] { CloseAll(); });
+    }
+    connect(convert_, &TConvertDlg::StopPressed, this, [this] { StopConversion(); });
+    connect(convert_, &TConvertDlg::SaveSessionPressed, this, [this] {
+        try {
+            config_->SaveSession(convert_);
+        } catch (const std::exception& e) {
+            ShowError(convert_, e);
+        }
+    });
+    convert_->CloseQuery = [this] {
+        return ConvertCloseQuery();
+    };
+    connect(convert_, &TConvertDlg::ViewPressed, this, [this] {
+        try {
+            config_->DestSet().ViewDestination(convert_);
+        } catch (const std::exception& e) {
+            ShowError(convert_, e);
+        }
+    });
+
+    package_ =
+        Owned<TConvertUIPackage>(factory.NewConvertUIPackage(*options_), u"TConvertUIPackage"_s);
+    AfterCreateUIPackage();
+    BindPackages();
+    session_ = Owned<TConvertSession>(
+        std::unique_ptr<TObject>(factory.NewSession(*options_).release()), u"TConvertSession"_s);
+    AfterCreateSession();
+    config_ = std::make_unique<TConvertSessionViewConfiguration>(
+        *session_, *package_, environment_.Sides, *environment_.Sessions);
+    config_->Execution().OnFinished = [this](bool ok) {
+        ConversionEnded();
+        Q_EMIT ConvertFinished(ok);
+    };
+    steps_ = FillStepList();
+    for (int i = 0; i < static_cast<int>(dialogs_.size()); ++i) {
+        dialogs_[i]->SetSteps(steps_, i);
+    }
+}
+
+TWizardDlg* TConvertWizard::AddDialog(const QString& itemKind, const QString& dlgKind) {
+    TWizardDlg* dialog = As<TWizardDlg>(
+        environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind), u"TWizardDlg"_s);
+    AddDialog(dialog);
+    return dialog;
+}
+
+void TConvertWizard::AddDialog(TWizardDlg* dialog) {
+    if (environment_.Parent != nullptr) {
+        dialog->setParent(environment_.Parent, dialog->windowFlags() | Qt::Dialog);
+        // The main window waits while the wizard is open.
+        dialog->setWindowModality(Qt::ApplicationModal);
+    }
+    dialogs_.push_back(dialog);
+}
+
+void TConvertWizard::SetSourceNext(TWizardDlg* dialog, std::function<void()> next) {
+    connect(dialog, &TWizardDlg::NextPressed, this, [next = std::move(next)] { next(); });
+}
+
+void TConvertWizard::Start() {
+    open_ = true;
+    TWizardDlg* first = dialogs_.front();
+    first->show();
+    first->raise();
+    first->activateWindow();
+}
+
+void TConvertWizard::LoadSessionFile(const QString& fileName) {
+    TLog::GetLogger().Debug(u"Load session file: "_s + fileName);
+    {
+        const GlobalSidesScope scope(environment_.Sides);
+        try {
+            config_->LoadSessionFile(fileName);
+        } catch (const std::exception& e) {
+            const QString message = ExceptionMessage(e);
+            if (message != u"Can not load session"_s) {
+                TLog::GetLogger().Error(message);
+            }
+            throw Exception(u"Can not load session"_s);
+        }
+    }
+    open_ = true;
+    AfterLoadSession();
+}
+
+void TConvertWizard::AfterLoadSession() {
+    summary_->ShowSummary(*session_);
+    summary_->show();
+    summary_->raise();
+    summary_->activateWindow();
+}
+
+void TConvertWizard::WaitClosed() {
+    if (!open_) {
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &TConvertWizard::Closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TConvertWizard::Close() {
+    if (!open_) {
+        return true;
+    }
+    for (TWizardDlg* dialog : dialogs_) {
+        if (dialog->isVisible()) {
+            dialog->close();
+            return !open_;
+        }
+    }
+    CloseAll();
+    return true;
+}
+
+bool TConvertWizard::IsConverting() const {
+    return config_ && config_->Execution().IsRunning();
+}
+
+void TConvertWizard::Go(TWizardDlg* from, TWizardDlg* to) {
+    to->show();
+    to->raise();
+    to->activateWindow();
+    from->hide();
+}
+
+void TConvertWizard::Back(TWizardDlg* from) {
+    const auto at = std::find(dialogs_.begin(), dialogs_.end(), from);
+    if (at == dialogs_.begin() || at == dialogs_.end()) {
+        return;
+    }
+    Go(from, *(at - 1));
+}
+
+void TConvertWizard::ShowSummaryStep(TWizardDlg* from) {
+    summary_->ShowSummary(*session_);
+    Go(from, summary_);
+}
+
+void TConvertWizard::TargetNext() {
+    try {
+        if (!config_->DestSet().Validate() || !config_->FieldMap().Validate()) {
+            return;
+        }
+        // What the page shows is what runs, also where the user left a control untouched.
+        config_->DestSet().SaveSessionOptions();
+        config_->FieldMap().SaveAndNotify();
+        ShowSummaryStep(target_);
+    } catch (const std::exception& e) {
+        ShowError(target_, e);
+    }
+}
+
+void TConvertWizard::CloseAll() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    for (TWizardDlg* dialog : dialogs_) {
+        dialog->close();
+    }
+    closing_ = false;
+    open_ = false;
+    Q_EMIT Closed();
+}
+
+bool TConvertWizard::ConvertCloseQuery() {
+    if (closing_) {
+        return true;
+    }
+    if (config_->Execution().IsRunning()) {
+        if (!stopping_) {
+            if (QMessageBox::question(convert_, u"Tarnwell"_s,
+                                      u"The conversion is still running. Stop it?"_s,
+                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                return false;
+            }
+            StopConversion();
+        }
+        // Nothing goes before the run has ended.
+        config_->Execution().Wait();
+    }
+    return config_->CloseQuery(convert_);
+}
+
+void TConvertWizard::StartConversion() {
+    try {
+        config_->SaveAll();
+        convert_->BeforeConvert();
+        stopping_ = false;
+        if (!config_->Execute()) {
+            convert_->AfterConvert();
+        }
+    } catch (const std::exception& e) {
+        convert_->findChild<QPlainTextEdit*>(u"memOutput"_s)->appendPlainText(ExceptionMessage(e));
+        ShowError(convert_, e);
+        convert_->AfterConvert();
+    }
+}
+
+void TConvertWizard::ConversionEnded() {
+    stopping_ = false;
+    convert_->AfterConvert();
+    try {
+        config_->ItemMap().SourceChanged();
+    } catch (const std::exception& e) {
+        TLog::GetLogger().Error(ExceptionMessage(e));
+    }
+}
+
+void TConvertWizard::StopConversion() {
+    if (stopping_ || !config_->Execution().IsRunning()) {
+        return;
+    }
+    stopping_ = true;
+    config_->Stop();
+    convert_->findChild<QAbstractButton*>(u"btnClose"_s)->setEnabled(true);
+}
+
+// --- 1 to 1 ---
+
+T1To1Wizard::T1To1Wizard(const QString& convertType, const WizardEnvironment& environment)
+    : TConvertWizard(convertType, environment) {
+    Build();
+    // The first dialog has no way back.
+    source_->BackButton()->hide();
+}
+
+void T1To1Wizard::CreateSourceDialogs() {
+    source_ = AddDialog(Options().SourceType, u"Source"_s);
+    SetSourceNext(source_, [this] {
+        try {
+            if (Configuration().SourceSet().Validate()) {
+                Configuration().SourceSet().SaveSessionOptions();
+                Go(source_, TargetDialog());
+            }
+        } catch (const std::exception& e) {
+            ShowError(source_, e);
+        }
+    });
+}
+
+QList<QPair<QString, QString>> T1To1Wizard::FillStepList() const {
+    return {{u"Source"_s, u"Open Source"_s},
+            {u"Target"_s, u"Set Target"_s},
+            {u"Summary"_s, u"Summary"_s},
+            {u"Convert"_s, u"Convert Data"_s}};
+}
+
+void T1To1Wizard::BindPackages() {
+    Package().Source().BindControls(source_);
+    Package().Dest().BindControls(TargetDialog());
+    Package().FieldMap().BindControls(TargetDialog());
+    Package().RowsSelect().BindControls(SummaryDialog());
+    Package().Misc().BindControls(SummaryDialog());
+    Package().Preview().BindControls(SummaryDialog());
+    Package().Execute().BindControls(ConvertDialog());
+}
+
+// --- N items ---
+
+void TNItemWizard::CreateSourceDialogs() {
+    sourceSet_ = AddDialog(Options().SourceType, u"SourceSet"_s);
+    SetSourceNext(sourceSet_, [this] { SourceSetNext(); });
+}
+
+void TNItemWizard::SourceSetNext() {
+    try {
+        TDataConvertController& set = Configuration().SourceSet();
+        set.SaveSessionOptions();
+        if (!set.Validate()) {
+            return;
+        }
+        Session().SourceSet().PrepareItem(0);
+        set.SaveAndNotify();
+        Go(sourceSet_, TargetDialog());
+    } catch (const std::exception& e) {
+        ShowError(sourceSet_, e);
+    }
+}
+
+void TNItemWizard::BindPackages() {
+    Package().Source().BindControls(sourceSet_);
+    Package().Dest().BindControls(TargetDialog());
+    Package().FieldMap().BindControls(TargetDialog());
+    Package().RowsSelect().BindControls(SummaryDialog());
+    Package().Misc().BindControls(SummaryDialog());
+    Package().Preview().BindControls(SummaryDialog());
+    Package().Execute().BindControls(ConvertDialog());
+}
+
+TNTo1Wizard::TNTo1Wizard(const QString& convertType, const WizardEnvironment& environment)
+    : TNItemWizard(convertType, environment) {
+    Build();
+}
+
+QList<QPair<QString, QString>> TNTo1Wizard::FillStepList() const {
+    return {{u"Open Source"_s, u"Open Source Set"_s},
+            {u"Target"_s, u"Set Target"_s},
+            {u"Summary"_s, u"Summary"_s},
+            {u"Convert"_s, u"Convert Data"_s}};
+}
+
+void TNTo1Wizard::AfterCreateSession() {
+    Session().DestSet().Dest().InSet = true;
+}
+
+TNToNWizard::TNToNWizard(const QString& convertType, const WizardEnvironment& environment)
+    : TNItemWizard(convertType, environment) {
+    Build();
+}
+
+void TNToNWizard::CreateItemMapDialog() {
+    itemMap_ = new TItemMapDlg;
+    AddDialog(itemMap_);
+    SetSourceNext(itemMap_, [this] {
+        try {
+            if (Configuration().ItemMap().Validate()) {
+                ShowSummaryStep(itemMap_);
+            }
+        } catch (const std::exception& e) {
+            ShowError(itemMap_, e);
+        }
+    });
+}
+
+QList<QPair<QString, QString>> TNToNWizard::FillStepList() const {
+    return {{u"Open Source"_s, u"Open Source Set"_s},
+            {u"Target"_s, u"Set Target Set"_s},
+            {u"Map"_s, u"Map Items"_s},
+            {u"Summary"_s, u"Summary"_s},
+            {u"Convert"_s, u"Convert Data"_s}};
+}
+
+void TNToNWizard::BindPackages() {
+    TNItemWizard::BindPackages();
+    Package().ItemMap().BindControls(itemMap_);
+}
+
+void TNToNWizard::AfterCreateUIPackage() {
+    if (auto* execute = dynamic_cast<TConvertExecuteUIPackage*>(&Package().Execute())) {
+        execute->BindControls(ConvertDialog());
+        execute->btnView->setText(u"View Last"_s);
+    }
+}
+
+void TNToNWizard::TargetNext() {
+    try {
+        if (!Configuration().DestSet().Validate() || !Configuration().FieldMap().Validate()) {
+            return;
+        }
+        Configuration().DestSet().SaveSessionOptions();
+        Configuration().FieldMap().SaveAndNotify();
+        Go(TargetDialog(), itemMap_);
+    } catch (const std::exception& e) {
+        ShowError(TargetDialog(), e);
+    }
+}
+
+std::unique_ptr<TConvertWizard> CreateConvertWizard(const QString& convertType,
+                                                    const WizardEnvironment& environment) {
+    RegisterWizardClasses();
+    if (convertType == u"TableToTable"_s || convertType == u"QueryToTable"_s) {
+        return std::make_unique<T1To1Wizard>(convertType, environment);
+    }
+    if (convertType == u"TableSetToTable"_s) {
+        return std::make_unique<TNTo1Wizard>(convertType, environment);
+    }
+    if (convertType == u"TableSetToTableSet"_s) {
+        return std::make_unique<TNToNWizard>(convertType, environment);
+    }
+    throw Exception(u"No wizard for the convert type "_s + convertType);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,606 @@
+#include "ui/ConvertWizard.h"
+
+#include "app/DBKinds.h"
+#include "base/SettingsStore.h"
+#include "db/access/Connection.h"
+#include "db/DBObjectFactory.h"
+#include "db/LogonOption.h"
+#include "engine/ConvertSession.h"
+#include "io/DBConvertObjectFactory.h"
+#include "session/ConvertRowsSelectOptions.h"
+#include "session/PairlinkSessionObjectFactory.h"
+#include "support/TestSupport.h"
+#include "support/TransportTestBase.h"
+#include "ui/ConvertRunner.h"
+#include "ui/ConvertSessionViewConfiguration.h"
+#include "ui/DBSides.h"
+#include "ui/ExecuteControllers.h"
+#include "ui/MainForm.h"
+#include "ui/ModalDriver.h"
+#include "ui/SessionManager.h"
+#include "ui/WizardDlg.h"
+#include "UiTestHelpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwell {
+namespace {
+
+using test::Control;
+using test::ModalDriver;
+
+constexpr int kRunWaitMs = 120000;
+
+// Answers the message boxes that open, in order, with the given buttons, and keeps their texts.
+class MessageAnswers {
+public:
+    MessageAnswers(std::vector<QMessageBox::StandardButton> answers, std::vector<QString>& texts)
+        : answers_(std::move(answers)), texts_(texts) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(10);
+    }
+
+private:
+    void Poll() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible() || next_ >= answers_.size()) {
+                continue;
+            }
+            texts_.push_back(box->text());
+            box->button(answers_[next_++])->click();
+            return;
+        }
+    }
+
+    std::vector<QMessageBox::StandardButton> answers_;
+    std::vector<QString>& texts_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+// Two SQLite databases made by the test, logged on as the wizard's sides.
+class ConvertWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterDatabaseKinds();
+        RegisterWizardClasses();
+        ASSERT_TRUE(folder_.isValid());
+        SettingsStore().DeleteKey(u"Software\\Bramlock"_s);
+        sourceFile_ = folder_.filePath(u"source.db"_s);
+        targetFile_ = folder_.filePath(u"target.db"_s);
+        logFile_ = folder_.filePath(u"run.log"_s);
+        Exec(sourceFile_, u"create table src (id integer primary key, name varchar(40), "
+                          u"amount integer)"_s);
+        Exec(targetFile_, u"create table dst (id integer primary key, name varchar(40), "
+                          u"amount integer)"_s);
+        factory_ = std::make_unique<TPairlinkSessionObjectFactory>();
+        source_ = Logon(sourceFile_);
+        target_ = Logon(targetFile_);
+        sourceConvert_.SetConnection(source_->GetConnection());
+        targetConvert_.SetConnection(target_->GetConnection());
+        environment_.Sides = {factory_.get(), source_.get(), target_.get(), &sourceConvert_,
+                              &targetConvert_};
+        environment_.Sessions = &sessions_;
+    }
+
+    void TearDown() override {
+        wizard_.reset();
+        target_.reset();
+        source_.reset();
+    }
+
+    static void Exec(const QString& file, const QString& sql) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(file);
+        connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
+        connection.Open();
+        connection.ExecSql(sql);
+        connection.Close();
+    }
+
+    // Rows 1..n of the source table.
+    void FillSource(int rows) {
+        Exec(sourceFile_,
+             u"with recursive n(i) as (select 1 union all select i + 1 from n where i < "_s +
+                 QString::number(rows) +
+                 u") insert into src select i, 'name ' || i, i * 3 from n"_s);
+    }
+
+    static std::unique_ptr<TDBObjectFactory> Logon(const QString& file) {
+        auto factory = std::make_unique<TDBObjectFactory>(u"SQLite"_s);
+        factory->GetConnection()->SetDatabase(file);
+        factory->GetConnection()->Open();
+        return factory;
+    }
+
+    static QList<QStringList> Rows(const QString& file, const QString& sql) {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(file);
+        connection.Open();
+        return QueryRows(connection, sql);
+    }
+
+    static int Count(const QString& file, const QString& table) {
+        return Rows(file, u"select count(*) from "_s + table).value(0).value(0).toInt();
+    }
+
+    void Open(const QString& convertType) {
+        wizard_ = CreateConvertWizard(convertType, environment_);
+        wizard_->Start();
+    }
+
+    TWizardDlg* Dialog(int step) const { return wizard_->Dialogs().at(step); }
+
+    static void Press(QWidget* dialog, const QString& button) {
+        QTest::mouseClick(Control<QAbstractButton>(dialog, button), Qt::LeftButton);
+    }
+
+    // Presses Next expecting the step to refuse with the message.
+    static void ExpectRefused(TWizardDlg* dialog, const QString& message) {
+        QString seen;
+        ModalDriver driver({[&seen](QWidget* box) {
+            seen = ModalDriver::MessageText(box);
+            ModalDriver::Dismiss(box);
+        }});
+        Press(dialog, u"btnNext"_s);
+        EXPECT_EQ(seen, message);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    static void Choose(QWidget* dialog, const QString& combo, const QString& text) {
+        auto* box = Control<QComboBox>(dialog, combo);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+
+    // Runs the summary step's Next and waits for the run to end.
+    void RunFromSummary() {
+        QSignalSpy finished(wizard_.get(), &TConvertWizard::ConvertFinished);
+        Press(wizard_->SummaryDialog(), u"btnNext"_s);
+        EXPECT_TRUE(wizard_->ConvertDialog()->isVisible());
+        ASSERT_TRUE(finished.wait(kRunWaitMs)) << "the run did not end";
+    }
+
+    QString Output() const {
+        return Control<QPlainTextEdit>(wizard_->ConvertDialog(), u"memOutput"_s)->toPlainText();
+    }
+
+    // The summary step of a Table To Table wizard from src into dst.
+    void TableToTableUpToSummary() {
+        Open(u"TableToTable"_s);
+        Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+        Press(Dialog(0), u"btnNext"_s);
+        Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+        Press(wizard_->TargetDialog(), u"btnNext"_s);
+        ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+        Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    }
+
+    QTemporaryDir folder_;
+    QString sourceFile_;
+    QString targetFile_;
+    QString logFile_;
+    std::unique_ptr<TPairlinkSessionObjectFactory> factory_;
+    std::unique_ptr<TDBObjectFactory> source_;
+    std::unique_ptr<TDBObjectFactory> target_;
+    TDBConvertObjectFactory sourceConvert_;
+    TDBConvertObjectFactory targetConvert_;
+    TSessionManager sessions_;
+    WizardEnvironment environment_;
+    std::unique_ptr<TConvertWizard> wizard_;
+};
+
+TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) {
+    FillSource(250);
+    Open(u"TableToTable"_s);
+    TWizardDlg* source = Dialog(0);
+    ASSERT_TRUE(source->isVisible());
+    EXPECT_EQ(source->windowTitle(), u"Source"_s);
+    EXPECT_EQ(source->StepList()->count(), 4);
+    EXPECT_TRUE(source->StepList()->item(0)->font().bold());
+    EXPECT_FALSE(source->BackButton()->isVisible());
+
+    // Source step: no table chosen, then the table with its sample rows.
+    ExpectRefused(source, u"choice or input table name"_s);
+    Choose(source, u"cbbSourceTable"_s, u"src"_s);
+    auto* sample = Control<QTableWidget>(source, u"grdData"_s);
+    EXPECT_EQ(sample->rowCount(), 11);
+    EXPECT_EQ(sample->columnCount(), 4);
+    EXPECT_EQ(sample->item(0, 2)->text(), u"name"_s);
+    EXPECT_EQ(sample->item(1, 0)->text(), u"1"_s);
+    EXPECT_EQ(sample->item(1, 2)->text(), u"name 1"_s);
+    Press(source, u"btnNext"_s);
+
+    // Target step: no table, then an update without key, then an append.
+    TWizardDlg* target = wizard_->TargetDialog();
+    ASSERT_TRUE(target->isVisible());
+    EXPECT_FALSE(source->isVisible());
+    EXPECT_EQ(target->windowTitle(), u"Target"_s);
+    ExpectRefused(target, u"select table name"_s);
+    Choose(target, u"cbbDestTable"_s, u"dst"_s);
+    auto* updateKey = Control<QComboBox>(target, u"cbbUpdateKey"_s);
+    EXPECT_FALSE(updateKey->isVisible());
+    Choose(target, u"cbbLoadType"_s, u"Update"_s);
+    EXPECT_TRUE(updateKey->isVisible());
+    EXPECT_GE(updateKey->findText(u"id"_s), 0);
+    ExpectRefused(target, u"select update key"_s);
+    Choose(target, u"cbbLoadType"_s, u"Append"_s);
+    EXPECT_FALSE(updateKey->isVisible());
+    Press(target, u"btnNext"_s);
+
+    // Summary step.
+    TSummaryDlg* summary = wizard_->SummaryDialog();
+    ASSERT_TRUE(summary->isVisible());
+    const QString text = Control<QPlainTextEdit>(summary, u"memSummary"_s)->toPlainText();
+    EXPECT_TRUE(text.startsWith(u"From : DB: "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Table: src\nTo : DB: "_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"Table: dst"_s)) << text.toStdString();
+    EXPECT_EQ(Control<QComboBox>(summary, u"cbbConvertRows"_s)->currentText(), u"All"_s);
+    EXPECT_FALSE(Control<QSpinBox>(summary, u"edtSkipRows"_s)->isVisible());
+    auto* preview = Control<QTableWidget>(summary, u"grdPreview"_s);
+    EXPECT_EQ(preview->rowCount(), 11);
+    // An existing log is appended to, never emptied.
+    test::WriteBytes(logFile_, "[2026-01-01 00:00:00:000] earlier run\r\n");
+    Control<QLineEdit>(summary, u"edtLogFile"_s)->setText(logFile_);
+    EXPECT_TRUE(test::ReadBytes(logFile_).startsWith("[2026-01-01 00:00:00:000] earlier run"));
+
+    // Convert step.
+    RunFromSummary();
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 250);
+    EXPECT_EQ(Rows(targetFile_, u"select name, amount from dst where id = 7"_s),
+              (QList<QStringList>{{u"name 7"_s, u"21"_s}}));
+    EXPECT_TRUE(Output().contains(u"250 records"_s)) << Output().toStdString();
+    EXPECT_EQ(Control<QProgressBar>(wizard_->ConvertDialog(), u"pbConvert"_s)->value(), 250);
+    EXPECT_EQ(Control<QLabel>(wizard_->ConvertDialog(), u"lblPercent"_s)->text(), u"100 %"_s);
+    const QByteArray log = test::ReadBytes(logFile_);
+    EXPECT_TRUE(log.startsWith("[2026-01-01 00:00:00:000] earlier run\r\n"));
+    EXPECT_TRUE(log.contains("250 records")) << log.toStdString();
+    for (const char* name : {"btnClose", "btnSaveConfig", "btnView", "btnBack"}) {
+        EXPECT_TRUE(
+            Control<QPushButton>(wizard_->ConvertDialog(), QLatin1String(name))->isEnabled())
+            << name;
+    }
+    EXPECT_FALSE(Control<QPushButton>(wizard_->ConvertDialog(), u"btnStop"_s)->isEnabled());
+
+    // Save Session through the save dialog.
+    const QString saved = folder_.filePath(u"copy.uld"_s);
+    {
+        ModalDriver driver({[&saved](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, saved);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    ASSERT_TRUE(QFile::exists(saved));
+    // The saved session equals the wizard's: Close asks nothing.
+    QSignalSpy closed(wizard_.get(), &TConvertWizard::Closed);
+    Press(wizard_->ConvertDialog(), u"btnClose"_s);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(wizard_->IsOpen());
+    for (TWizardDlg* dialog : wizard_->Dialogs()) {
+        EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
+    }
+
+    // The saved file opens a new wizard at its summary, with the pages as they were.
+    wizard_.reset();
+    wizard_ = CreateConvertWizard(u"TableToTable"_s, environment_);
+    wizard_->LoadSessionFile(saved);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    EXPECT_FALSE(Dialog(0)->isVisible());
+    EXPECT_EQ(Control<QPlainTextEdit>(wizard_->SummaryDialog(), u"memSummary"_s)->toPlainText(),
+              text);
+    EXPECT_EQ(Control<QComboBox>(Dialog(0), u"cbbSourceTable"_s)->currentText(), u"src"_s);
+    EXPECT_EQ(Control<QComboBox>(wizard_->TargetDialog(), u"cbbDestTable"_s)->currentText(),
+              u"dst"_s);
+    EXPECT_EQ(Control<QComboBox>(wizard_->TargetDialog(), u"cbbLoadType"_s)->currentText(),
+              u"Append"_s);
+    EXPECT_EQ(Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->text(), logFile_);
+    wizard_->Close();
+    wizard_.reset();
+
+    // The command line runs the same file unchanged: another 250 rows appended.
+    Exec(targetFile_, u"delete from dst"_s);
+    const QByteArray before = test::ReadBytes(saved);
+    QString stdErr;
+    const int code =
+        test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                           u"source_database="_s + sourceFile_, u"target_database="_s + targetFile_,
+                           u"session="_s + saved, u"logfile="_s + folder_.filePath(u"cmd.log"_s)},
+                          folder_.path(), &stdErr);
+    EXPECT_EQ(code, 0) << stdErr.toStdString();
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 250);
+    EXPECT_EQ(Rows(targetFile_, u"select name, amount from dst where id = 250"_s),
+              (QList<QStringList>{{u"name 250"_s, u"750"_s}}));
+    EXPECT_EQ(test::ReadBytes(saved), before);
+}
+
+TEST_F(ConvertWizardTest, QueryToTableTakesAQueryEndingInASemicolon) {
+    FillSource(80);
+    Open(u"QueryToTable"_s);
+    TWizardDlg* source = Dialog(0);
+    EXPECT_EQ(source->objectName(), u"OpenQueryDlg"_s);
+    ExpectRefused(source, u"Please input query."_s);
+    Control<QPlainTextEdit>(source, u"edtSql"_s)
+        ->setPlainText(u"select id, name, amount from src where id <= 50;"_s);
+    Press(source, u"btnGetFields"_s);
+    auto* sample = Control<QTableWidget>(source, u"grdData"_s);
+    EXPECT_EQ(sample->rowCount(), 11);
+    EXPECT_EQ(sample->item(0, 1)->text(), u"id"_s);
+    Press(source, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->TargetDialog()->isVisible());
+    Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+    Choose(wizard_->TargetDialog(), u"cbbLoadType"_s, u"Replace"_s);
+    Press(wizard_->TargetDialog(), u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 50);
+    EXPECT_TRUE(Output().contains(u"50 records"_s)) << Output().toStdString();
+}
+
+TEST_F(ConvertWizardTest, NewTableButtonCreatesTheDestinationFromTheSource) {
+    FillSource(30);
+    Open(u"TableToTable"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    TWizardDlg* target = wizard_->TargetDialog();
+    Press(target, u"btnNewTable"_s);
+    EXPECT_EQ(Control<QComboBox>(target, u"cbbDestTable"_s)->currentText(), u"src"_s);
+    Press(target, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    EXPECT_EQ(Count(targetFile_, u"src"_s), 30);
+}
+
+TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
+    FillSource(200000);
+    TableToTableUpToSummary();
+    TConvertDlg* convert = wizard_->ConvertDialog();
+    auto* bar = Control<QProgressBar>(convert, u"pbConvert"_s);
+    // Stop as soon as the first rows show; a timer of the window thread fires meanwhile.
+    bool timerFired = false;
+    bool firedWhileRunning = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, convert, [&](int value) {
+        if (value > 0 && Control<QPushButton>(convert, u"btnStop"_s)->isEnabled()) {
+            QTimer::singleShot(0, convert, [&] {
+                timerFired = true;
+                firedWhileRunning = wizard_->IsConverting();
+            });
+            Press(convert, u"btnStop"_s);
+            EXPECT_TRUE(Control<QPushButton>(convert, u"btnClose"_s)->isEnabled());
+        }
+    });
+    RunFromSummary();
+    EXPECT_TRUE(timerFired);
+    EXPECT_TRUE(firedWhileRunning);
+    EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(), QStringList{u"Partly"_s});
+    EXPECT_TRUE(Output().contains(u"Stopped"_s)) << Output().toStdString();
+    EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
+    EXPECT_FALSE(Control<QPushButton>(convert, u"btnStop"_s)->isEnabled());
+}
+
+TEST_F(ConvertWizardTest, ClosingDuringARunStopsAndWaitsBeforeClosing) {
+    FillSource(200000);
+    TableToTableUpToSummary();
+    TConvertDlg* convert = wizard_->ConvertDialog();
+    auto* bar = Control<QProgressBar>(convert, u"pbConvert"_s);
+    std::vector<QString> questions;
+    bool convertingAfterClose = true;
+    ModalDriver driver({[&](QWidget* box) {
+                            questions.push_back(ModalDriver::MessageText(box));
+                            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+                        },
+                        [&](QWidget* box) {
+                            questions.push_back(ModalDriver::MessageText(box));
+                            qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+                        }});
+    QSignalSpy closed(wizard_.get(), &TConvertWizard::Closed);
+    QObject::connect(bar, &QProgressBar::valueChanged, convert, [&](int value) {
+        if (value > 0 && wizard_->IsOpen() && closed.isEmpty()) {
+            convert->close();
+            convertingAfterClose = wizard_->IsConverting();
+        }
+    });
+    Press(wizard_->SummaryDialog(), u"btnNext"_s);
+    ASSERT_TRUE(closed.wait(kRunWaitMs) || !closed.isEmpty());
+    EXPECT_FALSE(convertingAfterClose);
+    EXPECT_FALSE(wizard_->IsOpen());
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], u"The conversion is still running. Stop it?"_s);
+    EXPECT_TRUE(questions[1].startsWith(u"Save changed session now?\r\n"_s));
+    EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
+    wizard_.reset();
+}
+
+TEST_F(ConvertWizardTest, ClosingOneDialogClosesEveryDialogOnce) {
+    Open(u"TableToTable"_s);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (TWizardDlg* dialog : wizard_->Dialogs()) {
+        spies.push_back(std::make_unique<QSignalSpy>(dialog, &TWizardDlg::FormClosed));
+    }
+    Press(Dialog(0), u"btnCancel"_s);
+    EXPECT_FALSE(wizard_->IsOpen());
+    for (const auto& spy : spies) {
+        EXPECT_EQ(spy->count(), 1);
+    }
+}
+
+// The step captions and lists of every wizard kind, and the dialog of each step.
+TEST_F(ConvertWizardTest, EveryKindOpensWithItsSteps) {
+    struct Case {
+        QString convertType;
+        QStringList steps;
+        QStringList dialogs;
+    };
+    const Case cases[] = {
+        {u"TableToTable"_s,
+         {u"Source"_s, u"Target"_s, u"Summary"_s, u"Convert"_s},
+         {u"OpenTableDlg"_s, u"SetTableDlg"_s, u"PreviewSummaryDlg"_s, u"OutputDlg"_s}},
+        {u"QueryToTable"_s,
+         {u"Source"_s, u"Target"_s, u"Summary"_s, u"Convert"_s},
+         {u"OpenQueryDlg"_s, u"SetTableDlg"_s, u"PreviewSummaryDlg"_s, u"OutputDlg"_s}},
+        {u"TableSetToTable"_s,
+         {u"Open Source"_s, u"Target"_s, u"Summary"_s, u"Convert"_s},
+         {u"SelectSourceDBSchemaDlg"_s, u"SetTableDlg"_s, u"PreviewSummaryDlg"_s,
+          u"OutputAllDlg"_s}},
+        {u"TableSetToTableSet"_s,
+         {u"Open Source"_s, u"Target"_s, u"Map"_s, u"Summary"_s, u"Convert"_s},
+         {u"SelectSourceDBSchemaDlg"_s, u"SelectDestDBSchemaDlg"_s, u"ItemMapDlg"_s,
+          u"SimpleSummaryDlg"_s, u"OutputAllDlg"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.convertType.toStdString());
+        Open(c.convertType);
+        ASSERT_EQ(wizard_->Dialogs().size(), static_cast<size_t>(c.steps.size()));
+        for (int i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(Dialog(i)->windowTitle(), c.steps[i]);
+            EXPECT_EQ(Dialog(i)->objectName(), c.dialogs[i]);
+        }
+        EXPECT_TRUE(Dialog(0)->isVisible());
+        wizard_->Close();
+        wizard_.reset();
+    }
+}
+
+TEST_F(ConvertWizardTest, SimilarTablesGoIntoOneTable) {
+    Exec(sourceFile_, u"create table src2 (id integer primary key, name varchar(40), "
+                      u"amount integer)"_s);
+    FillSource(20);
+    Exec(sourceFile_, u"insert into src2 select id + 100, name, amount from src"_s);
+    Open(u"TableSetToTable"_s);
+    TWizardDlg* sets = Dialog(0);
+    auto* tables = Control<QTableWidget>(sets, u"grdTableList"_s);
+    ASSERT_EQ(tables->rowCount(), 2);
+    Press(sets, u"btnSelectNone"_s);
+    ExpectRefused(sets, u"Please select items."_s);
+    Press(sets, u"btnSelectAll"_s);
+    Press(sets, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->TargetDialog()->isVisible());
+    Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+    Press(wizard_->TargetDialog(), u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 40);
+    EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(),
+              (QStringList{u"Success"_s, u"Success"_s}));
+}
+
+// "Part" shows the row controls and stores its numbers; "All" hides them and stores no limit; a
+// session saved with "Part" reopens with them shown and filled.
+TEST_F(ConvertWizardTest, ConvertRowsPartLimitsTheRunAndComesBackFromTheFile) {
+    FillSource(100);
+    TableToTableUpToSummary();
+    TSummaryDlg* summary = wizard_->SummaryDialog();
+    auto* rows = Control<QSpinBox>(summary, u"edtConvertRows"_s);
+    auto* skip = Control<QSpinBox>(summary, u"edtSkipRows"_s);
+    Choose(summary, u"cbbConvertRows"_s, u"Part"_s);
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_TRUE(skip->isVisible());
+    EXPECT_TRUE(Control<QLabel>(summary, u"lblSkipRows"_s)->isVisible());
+    rows->setValue(30);
+    skip->setValue(10);
+    RunFromSummary();
+    EXPECT_EQ(Rows(targetFile_, u"select min(id), max(id), count(*) from dst"_s),
+              (QList<QStringList>{{u"11"_s, u"40"_s, u"30"_s}}));
+
+    const QString saved = folder_.filePath(u"part.uld"_s);
+    {
+        ModalDriver driver({[&saved](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, saved);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
+    }
+    wizard_->Close();
+    wizard_ = CreateConvertWizard(u"TableToTable"_s, environment_);
+    wizard_->LoadSessionFile(saved);
+    summary = wizard_->SummaryDialog();
+    EXPECT_EQ(Control<QComboBox>(summary, u"cbbConvertRows"_s)->currentText(), u"Part"_s);
+    EXPECT_TRUE(Control<QSpinBox>(summary, u"edtConvertRows"_s)->isVisible());
+    EXPECT_EQ(Control<QSpinBox>(summary, u"edtConvertRows"_s)->value(), 30);
+    EXPECT_EQ(Control<QSpinBox>(summary, u"edtSkipRows"_s)->value(), 10);
+
+    Choose(summary, u"cbbConvertRows"_s, u"All"_s);
+    EXPECT_FALSE(Control<QSpinBox>(summary, u"edtConvertRows"_s)->isVisible());
+    Exec(targetFile_, u"delete from dst"_s);
+    Control<QLineEdit>(summary, u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    // "All" loads every row, whatever the hidden spin boxes still hold.
+    EXPECT_EQ(wizard_->Session().RowsSelect().LoadRows, 0);
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 100);
+}
+
+// The main window's wizard action opens the wizard over the window's sides and waits for it; the
+// main window closed during a run stops the run, waits for it and then closes.
+TEST_F(ConvertWizardTest, MainWindowWaitsForItsWizardAndClosesItDuringARun) {
+    FillSource(200000);
+    auto sides = std::make_unique<OwnedDBSides>(u"SQLite"_s, u"SQLite"_s);
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Source)->LogonFromParams({u"source_database="_s + sourceFile_}));
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Target)->LogonFromParams({u"target_database="_s + targetFile_}));
+    TMainForm form(std::move(sides));
+    form.SetLogonOnShow(false);
+    form.UpdateLogonState();
+    form.show();
+    ASSERT_TRUE(form.LoggedOn());
+
+    // The wizard's own steps are modal here: only the message boxes are answered.
+    std::vector<QString> questions;
+    MessageAnswers answers({QMessageBox::Yes, QMessageBox::No}, questions);
+    bool modal = false;
+    bool closedWhileRunning = true;
+    QTimer::singleShot(0, &form, [&] {
+        TConvertWizard* wizard = form.CurrentWizard();
+        ASSERT_NE(wizard, nullptr);
+        TWizardDlg* source = wizard->Dialogs().front();
+        modal = source->isVisible() && source->windowModality() == Qt::ApplicationModal;
+        Choose(source, u"cbbSourceTable"_s, u"src"_s);
+        Press(source, u"btnNext"_s);
+        Choose(wizard->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+        Press(wizard->TargetDialog(), u"btnNext"_s);
+        Control<QLineEdit>(wizard->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+        auto* bar = Control<QProgressBar>(wizard->ConvertDialog(), u"pbConvert"_s);
+        QObject::connect(bar, &QProgressBar::valueChanged, &form,
+                         [&form, &closedWhileRunning](int value) {
+                             if (value > 0 && form.isVisible()) {
+                                 form.close();
+                                 closedWhileRunning = form.CurrentWizard() != nullptr &&
+                                                      form.CurrentWizard()->IsConverting();
+                             }
+                         });
+        Press(wizard->SummaryDialog(), u"btnNext"_s);
+    });
+    form.Action(u"actTableToTable"_s)->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(closedWhileRunning);
+    EXPECT_EQ(form.CurrentWizard(), nullptr);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], u"The conversion is still running. Stop it?"_s);
+    EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
+}
+
+} // namespace
+} // namespace tarnwell
