@@ -4,12 +4,14 @@
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "schema/CreateDestTableCommand.h"
+#include "schema/TableInfoMapper.h"
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/SourceOptions.h"
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
+#include "ui/CreateTableDlg.h"
 #include "ui/SourceControllers.h"
 
 #include <QAbstractButton>
@@ -23,11 +25,6 @@ namespace tarnwell {
 
 namespace {
 
-NewDestTableHook& NewTableHook() {
-    static NewDestTableHook hook;
-    return hook;
-}
-
 TDBDictionary* DictionaryOf(TDBObjectFactory* side) {
     return side != nullptr ? side->GetDictionary() : nullptr;
 }
@@ -38,12 +35,8 @@ void ShowError(QWidget* parent, const std::exception& e) {
 
 } // namespace
 
-void SetNewDestTableHook(NewDestTableHook hook) {
-    NewTableHook() = std::move(hook);
-}
-
-QString CreateDestTableFromSource(QWidget* /*parent*/, TDBObjectFactory* target,
-                                  const QString& schema, TSourceOptions* source) {
+QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, const QString& schema,
+                                  TSourceOptions* source) {
     if (target == nullptr || source == nullptr) {
         return QString();
     }
@@ -51,12 +44,13 @@ QString CreateDestTableFromSource(QWidget* /*parent*/, TDBObjectFactory* target,
     if (name.isEmpty()) {
         throw Exception(QStringLiteral("Choose the source before creating its table."));
     }
-    TCreateDestTableCommand command(target->GetSqlExecutor(), target->GetDBType());
-    QString created;
+    std::optional<CreatedTable> created;
     if (auto* table = dynamic_cast<TTableSourceOptions*>(source)) {
-        command.SetSourceDictionary(table->SourceFactory()->GetDictionary());
-        created = command.CreateFromSourceTable(table->SourceDBType(), table->SchemaName(), name,
-                                                schema, target->GetDBType(), table->TableName());
+        TTableInfoMapper mapper(table->SourceFactory()->GetDictionary());
+        const std::unique_ptr<TTableInfo> mapped =
+            mapper.Map(table->SourceDBType(), table->SchemaName(), name, schema,
+                       target->GetDBType(), table->TableName());
+        created = CreateTableFromDescription(*target, *mapped, parent);
     } else {
         TTableCreateHelper helper;
         source->FillTableStruct();
@@ -65,11 +59,9 @@ QString CreateDestTableFromSource(QWidget* /*parent*/, TDBObjectFactory* target,
             structure.SetFieldNames(source->OriginColumnNames);
         }
         helper.MapColumns(structure.GetFieldTypeNames(), target->GetDBType());
-        created = command.CreateFromColumns(schema, name, helper.Result());
+        created = CreateTableFromColumns(*target, schema, name, helper.Result(), parent);
     }
-    // An empty table takes its indexes at once.
-    command.CreateIndexes();
-    return created;
+    return created ? created->TableName : QString();
 }
 
 // --- destination schema ---
@@ -329,9 +321,7 @@ void TDestTableController::NewTable() {
     QWidget* parent = view.Package().cbbDestTable->window();
     QString created;
     try {
-        created = NewTableHook()
-                      ? NewTableHook()(parent, view.Side(), view.Schema(), source_)
-                      : CreateDestTableFromSource(parent, view.Side(), view.Schema(), source_);
+        created = CreateDestTableFromSource(parent, view.Side(), view.Schema(), source_);
     } catch (const std::exception& e) {
         ShowError(parent, e);
         return;

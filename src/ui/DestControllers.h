@@ -10,15 +10,9 @@ class TDBObjectFactory;
 class TSourceOptions;
 class TTableDestOptions;
 
-// Creates a destination table for the "Create New Table" button: given the target side, the
-// schema shown and the source block, returns the new table's name, or nothing when no table
-// was made. Until it is set (by the window that owns the create-table dialog) the table is
-// created from the source's description without asking.
-using NewDestTableHook = std::function<QString(QWidget* parent, TDBObjectFactory* target,
-                                               const QString& schema, TSourceOptions* source)>;
-void SetNewDestTableHook(NewDestTableHook hook);
-// What "Create New Table" does without a hook: a table named like the source's proposed
-// destination, made from the source table's description or the query's column types.
+// "Create New Table": the create-table dialog, filled with the source table's description
+// mapped to the destination or the query's columns, named like the source's proposed
+// destination. Returns the created table's name; empty when the user cancelled.
 QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, const QString& schema,
                                   TSourceOptions* source);
 

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -363,7 +364,26 @@ TEST_F(ConvertWizardTest, NewTableButtonCreatesTheDestinationFromTheSource) {
     Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
     Press(Dialog(0), u"btnNext"_s);
     TWizardDlg* target = wizard_->TargetDialog();
-    Press(target, u"btnNewTable"_s);
+    // The create-table dialog opens filled with the source's columns; OK creates the table and
+    // says so.
+    QStringList designed;
+    {
+        test::ModalDriver driver(
+            {[&](QWidget* dialog) {
+                 auto* grid = dialog->findChild<QTableWidget*>(u"grdColumns"_s);
+                 ASSERT_NE(grid, nullptr);
+                 for (int row = 0; row < grid->rowCount(); ++row) {
+                     designed.append(grid->item(row, 0) ? grid->item(row, 0)->text() : QString());
+                 }
+                 auto* ok = dialog->findChild<QPushButton*>(u"OKBtn"_s);
+                 ASSERT_NE(ok, nullptr);
+                 QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+             },
+             test::ModalDriver::Dismiss});
+        Press(target, u"btnNewTable"_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    EXPECT_EQ(designed, (QStringList{u"id"_s, u"name"_s, u"amount"_s}));
     EXPECT_EQ(Control<QComboBox>(target, u"cbbDestTable"_s)->currentText(), u"src"_s);
     Press(target, u"btnNext"_s);
     ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
