@@ -1,6 +1,8 @@
 #include "io/DBWriter.h"
 
 #include "base/Exception.h"
+#include "base/Logger.h"
+#include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "io/SqlCreator.h"
@@ -89,6 +91,7 @@ void TUniDBWriter::BeforeWork() {
         ClearTable();
     }
     AfterTableCleared();
+    PrepareConnection();
     ChooseExecutor();
     // Only the one-row executor exists; every kind falls back to it.
     executor_ = std::make_unique<TOneByOneExecutor>();
@@ -105,10 +108,12 @@ void TUniDBWriter::AfterWork() {
             executor->Finish();
         } catch (...) {
             committedRows_ = executor->CommittedRows();
+            RestoreConnection();
             throw;
         }
         committedRows_ = executor->CommittedRows();
     }
+    RestoreConnection();
     AfterWorkHook();
 }
 
@@ -139,6 +144,45 @@ void TOracleWriter::CheckBeforeWork() {
     if (SqlCreator().HasDestType(QStringLiteral("BFILE"))) {
         Stop();
         throw Exception(QStringLiteral("BFILE is not supported now."));
+    }
+}
+
+namespace {
+
+QString JournalMode(access::Connection& connection, const QString& mode = QString()) {
+    access::Query query(&connection);
+    query.SetSQL(QStringLiteral("pragma journal_mode") +
+                 (mode.isEmpty() ? QString() : QLatin1Char('=') + mode));
+    query.Open();
+    return query.Eof() ? QString() : query.AsString(0).toLower();
+}
+
+} // namespace
+
+void TSqliteWriter::PrepareConnection() {
+    journalTruncated_ = false;
+    access::Connection* connection = Query().Connection();
+    if (connection == nullptr || connection->InTransaction()) {
+        return;
+    }
+    if (JournalMode(*connection) == QStringLiteral("delete")) {
+        journalTruncated_ =
+            JournalMode(*connection, QStringLiteral("truncate")) == QStringLiteral("truncate");
+    }
+}
+
+void TSqliteWriter::RestoreConnection() noexcept {
+    if (!journalTruncated_) {
+        return;
+    }
+    journalTruncated_ = false;
+    try {
+        // Also removes the emptied journal file.
+        JournalMode(*Query().Connection(), QStringLiteral("delete"));
+    } catch (const std::exception& error) {
+        // A lost connection takes its mode with it; the load's own error is the one to report.
+        TLog::GetLogger().Debug(QStringLiteral("TSqliteWriter: journal mode not restored: ") +
+                                ExceptionMessage(error));
     }
 }
 

@@ -65,6 +65,10 @@ protected:
     virtual void ChooseExecutor() { executorKind_ = QStringLiteral("one_by_one"); }
     virtual void CheckBeforeWork() {}
     virtual void AfterTableCleared() {}
+    // Per-connection settings for the load, made before the first row and undone after the last
+    // commit, whether it held or not.
+    virtual void PrepareConnection() {}
+    virtual void RestoreConnection() noexcept {}
     virtual void AfterWorkHook() {}
     void Stop() { stopped_ = true; }
     access::Query& Query() const { return *query_; }
@@ -100,10 +104,20 @@ public:
     QString ClassName() const override { return QStringLiteral("TDB2Writer"); }
 };
 
-// The writer of the embedded SQLite kind.
+// The writer of the embedded SQLite kind. A file in the rollback-journal mode "delete" is loaded
+// with the journal truncated instead of deleted at each commit: the same atomicity and durability
+// (the truncation is synced as the deletion was) without the folder update per commit. The mode
+// belongs to the connection only and is set back when the load ends.
 class TSqliteWriter : public TUniDBWriter {
 public:
     QString ClassName() const override { return QStringLiteral("TSqliteWriter"); }
+
+protected:
+    void PrepareConnection() override;
+    void RestoreConnection() noexcept override;
+
+private:
+    bool journalTruncated_ = false;
 };
 
 // The writer of a PostgreSQL destination.
