@@ -93,12 +93,23 @@ void TUniDBWriter::BeforeWork() {
     AfterTableCleared();
     PrepareConnection();
     ChooseExecutor();
-    // Only the one-row executor exists; every kind falls back to it.
-    executor_ = std::make_unique<TOneByOneExecutor>();
+    // Rows go in blocks only to a caller that takes failures reported later, and only for
+    // inserts: an update or upsert of a row can depend on the rows before it in the block.
+    const QString loadType = GetLoadType().toLower();
+    if (failureHandler_ &&
+        (loadType == QStringLiteral("append") || loadType == QStringLiteral("replace"))) {
+        executor_ = std::make_unique<TArrayExecutor>(failureHandler_);
+    } else {
+        executor_ = std::make_unique<TOneByOneExecutor>();
+    }
     executor_->SetSqlCreator(&SqlCreator());
     executor_->SetFieldNames(&fieldNames_);
     executor_->SetDataSet(query_.get());
     executor_->Prepare();
+    if (const auto* blocks = dynamic_cast<const TArrayExecutor*>(executor_.get());
+        blocks != nullptr && blocks->UsesArrays()) {
+        executorKind_ = QStringLiteral("array");
+    }
 }
 
 void TUniDBWriter::AfterWork() {
@@ -115,6 +126,20 @@ void TUniDBWriter::AfterWork() {
     }
     RestoreConnection();
     AfterWorkHook();
+}
+
+bool TUniDBWriter::DefersRows() const {
+    return executor_ && executor_->DefersRows();
+}
+
+int TUniDBWriter::PendingRows() const {
+    return executor_ ? executor_->PendingRows() : 0;
+}
+
+void TUniDBWriter::FlushRows() {
+    if (executor_) {
+        executor_->FlushRows();
+    }
 }
 
 std::optional<int> TUniDBWriter::CommittedRows() const {

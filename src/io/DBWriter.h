@@ -49,7 +49,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TUniDBWriter"); }
 
     void SetConnection(access::Connection* connection);
-    // Rows written successfully since BeforeWork.
+    // Rows written successfully since BeforeWork; with rows sent in blocks, the rows given to
+    // Write, refused ones included.
     int RowCount() const { return rowCount_; }
     const QString& ExecutorKind() const { return executorKind_; }
 
@@ -60,6 +61,12 @@ public:
     void SetNull(int column) override;
     void Write() override;
     std::optional<int> CommittedRows() const override;
+    void SetRowFailureHandler(RowFailureHandler handler) override {
+        failureHandler_ = std::move(handler);
+    }
+    bool DefersRows() const override;
+    int PendingRows() const override;
+    void FlushRows() override;
 
 protected:
     virtual void ChooseExecutor() { executorKind_ = QStringLiteral("one_by_one"); }
@@ -81,6 +88,7 @@ private:
 
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;
+    RowFailureHandler failureHandler_;
     QStringList fieldNames_;
     int rowCount_ = 0;
     // The executor's count when it went at AfterWork, whether its last commit held or not.
