@@ -1,11 +1,24 @@
-// tarnwell_bench: times the row copy path (database reader into the database writer and into the
-// SQL script writer) over fresh SQLite files, and prints rows per second and peak memory.
+// tarnwell_bench: times the product's row copy against the limits of the databases and prints a
+// table of seconds, rows per second, peak memory and ratios, with a verdict per target.
+//
+//   SQLite -> SQLite  the record loop (database reader into the database writer) over fresh
+//                     files, against SQLite's own "insert ... select" and against a plain C
+//                     program that reads and binds native values row by row with the same
+//                     commits (every 1000 rows, journal truncated as the product's writer does)
+//   SQL script        the same rows into the SQL script writer
+//   LOB rows          rows of 100 KB binary values, SQLite -> SQLite
+//   SQLite -> PostgreSQL (with --pg-port) the record loop into a PostgreSQL server through its
+//                     ODBC driver, against psql's \copy of the same rows as CSV
+//
+// Every copy is checked before its time is reported: the destination must hold as many rows as
+// the source, and (SQLite) every row equal to its source row, or (PostgreSQL) the same sums.
 
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
+#include "db/PostgresDBLogonOption.h"
 #include "engine/GridDataConverter.h"
 #include "engine/RecordLoopItem.h"
 #include "engine/TickClock.h"
@@ -20,28 +33,57 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <sqlite3.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace tarnwell {
 namespace {
 
-constexpr int kDefaultRows = 200000;
+constexpr int kDefaultRows = 1000000;
+constexpr int kDefaultLobRows = 10000;
+constexpr int kLobBytes = 100 * 1024;
+constexpr int kCommitRows = 1000;
 const QString kTable = u"bench_rows"_s;
-// "timestamp(3)" so the reader sees a time stamp with milliseconds; "amount" is text because
-// SQLite keeps every digit of a long decimal only there.
-const QString kColumnsDdl = u"(id integer, name varchar(50), amount text, created timestamp(3), "
-                            u"ratio double, note text)"_s;
+const QString kLobTable = u"bench_lobs"_s;
+
+// Twelve columns: integers, a 38-digit decimal (text, the only place SQLite keeps every digit),
+// floating point, a date, a time stamp with 6 fraction digits, short texts, a 2 KB text and a
+// flag; about one value in ten of qty, ratio, born and note is NULL.
+struct TColumnSpec {
+    QString Name;
+    QString SqliteType;
+    QString PostgresType;
+    TFieldType Type;
+};
+const std::vector<TColumnSpec> kColumns = {
+    {u"id"_s, u"integer"_s, u"integer primary key"_s, ftInteger},
+    {u"qty"_s, u"integer"_s, u"integer"_s, ftInteger},
+    {u"big"_s, u"bigint"_s, u"bigint"_s, ftLargeint},
+    {u"amount"_s, u"text"_s, u"numeric(38,10)"_s, ftFMTBcd},
+    {u"ratio"_s, u"double"_s, u"double precision"_s, ftFloat},
+    {u"price"_s, u"double"_s, u"double precision"_s, ftFloat},
+    {u"born"_s, u"date"_s, u"date"_s, ftDate},
+    {u"created"_s, u"timestamp(6)"_s, u"timestamp(6)"_s, ftTimeStamp},
+    {u"code"_s, u"varchar(10)"_s, u"varchar(10)"_s, ftString},
+    {u"name"_s, u"varchar(50)"_s, u"varchar(50)"_s, ftWideString},
+    {u"note"_s, u"varchar(4000)"_s, u"varchar(4000)"_s, ftWideString},
+    {u"flag"_s, u"boolean"_s, u"boolean"_s, ftBoolean},
+};
 
 QTextStream& Out() {
     static QTextStream out(stdout);
@@ -54,15 +96,227 @@ qint64 PeakRssMegabytes() {
     return usage.ru_maxrss / 1024; // kilobytes on Linux
 }
 
-void Report(const QString& phase, int rows, const QElapsedTimer& timer) {
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const qint64 perSecond = seconds > 0 ? static_cast<qint64>(rows / seconds) : 0;
-    Out() << phase << u": "_s << rows << u" rows in "_s << QString::number(seconds, 'f', 2)
-          << u" s ("_s << perSecond << u" rows/s), peak RSS "_s << PeakRssMegabytes() << u" MB"_s
-          << Qt::endl;
+struct TFigure {
+    QString Phase;
+    qint64 Rows = 0;
+    double Seconds = 0;
+    qint64 PeakRss = 0;
+    double RowsPerSecond() const { return Seconds > 0 ? static_cast<double>(Rows) / Seconds : 0; }
+};
+
+std::vector<TFigure>& Figures() {
+    static std::vector<TFigure> figures;
+    return figures;
 }
 
-// An in-process SQLite database in fileName, created when missing.
+const TFigure& Record(const QString& phase, qint64 rows, const QElapsedTimer& timer) {
+    TFigure figure{phase, rows, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                   PeakRssMegabytes()};
+    Out() << figure.Phase << u": "_s << rows << u" rows in "_s
+          << QString::number(figure.Seconds, 'f', 2) << u" s"_s << Qt::endl;
+    Figures().push_back(figure);
+    return Figures().back();
+}
+
+// A copy that lost or changed rows is a failure, never a figure.
+void CheckRows(const QString& phase, qint64 found, qint64 expected) {
+    if (found != expected) {
+        throw Exception(phase + u": expected "_s + QString::number(expected) + u" rows, found "_s +
+                        QString::number(found));
+    }
+}
+
+// --- plain SQLite C API: the source data and the limits --------------------------------------
+
+class TSqliteFile {
+public:
+    explicit TSqliteFile(const QString& fileName) {
+        if (sqlite3_open(QFile::encodeName(fileName).constData(), &db_) != SQLITE_OK) {
+            throw Exception(u"Cannot open "_s + fileName);
+        }
+    }
+    ~TSqliteFile() { sqlite3_close(db_); }
+    TSqliteFile(const TSqliteFile&) = delete;
+    TSqliteFile& operator=(const TSqliteFile&) = delete;
+
+    sqlite3* Get() const { return db_; }
+    void Exec(const QString& sql) const {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(error);
+            sqlite3_free(error);
+            throw Exception(sql + u": "_s + text);
+        }
+    }
+    qint64 Integer(const QString& sql) const {
+        sqlite3_stmt* stmt = Prepare(sql);
+        const qint64 value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    sqlite3_stmt* Prepare(const QString& sql) const {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            throw Exception(sql + u": "_s + QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        return stmt;
+    }
+    void Step(sqlite3_stmt* stmt) const {
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        sqlite3_reset(stmt);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+QString ColumnsDdl(bool postgres) {
+    QStringList columns;
+    for (const TColumnSpec& column : kColumns) {
+        columns.append(column.Name + u' ' + (postgres ? column.PostgresType : column.SqliteType));
+    }
+    return u"("_s + columns.join(u", "_s) + u")"_s;
+}
+
+QString Markers(int count) {
+    QStringList markers;
+    for (int i = 0; i < count; ++i) {
+        markers.append(u"?"_s);
+    }
+    return markers.join(u","_s);
+}
+
+void FillSource(const TSqliteFile& db, int rows) {
+    db.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+    sqlite3_stmt* insert = db.Prepare(u"insert into "_s + kTable + u" values ("_s +
+                                      Markers(static_cast<int>(kColumns.size())) + u")"_s);
+    const QByteArray longText = QByteArray(2048 - 16, 'x');
+    db.Exec(u"begin"_s);
+    for (int i = 1; i <= rows; ++i) {
+        const bool nullRow = i % 10 == 0;
+        sqlite3_bind_int(insert, 1, i);
+        nullRow ? sqlite3_bind_null(insert, 2) : sqlite3_bind_int(insert, 2, i % 1000 - 500);
+        sqlite3_bind_int64(insert, 3, qint64{i} * 1000003 - 5000000000);
+        // 38 significant digits: more than a double holds, so a rounding copy shows.
+        const QByteArray amount = (i % 3 == 0 ? "-" : "") + QByteArray("1234567890123456789") +
+                                  QByteArray::number(i).rightJustified(9, '0') + '.' +
+                                  QByteArray::number(i % 9973).rightJustified(10, '0');
+        sqlite3_bind_text(insert, 4, amount.constData(), static_cast<int>(amount.size()),
+                          SQLITE_TRANSIENT);
+        nullRow ? sqlite3_bind_null(insert, 5) : sqlite3_bind_double(insert, 5, i / 7.0);
+        sqlite3_bind_double(insert, 6, (i % 100000) / 100.0);
+        const QByteArray born =
+            QDate(1950, 1, 1).addDays(i % 25000).toString(u"yyyy-MM-dd"_s).toLatin1();
+        nullRow ? sqlite3_bind_null(insert, 7)
+                : sqlite3_bind_text(insert, 7, born.constData(), static_cast<int>(born.size()),
+                                    SQLITE_TRANSIENT);
+        const QByteArray created = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC)
+                                       .addSecs(i)
+                                       .toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                                       .toLatin1() +
+                                   '.' +
+                                   QByteArray::number((i * 7919) % 1000000).rightJustified(6, '0');
+        sqlite3_bind_text(insert, 8, created.constData(), static_cast<int>(created.size()),
+                          SQLITE_TRANSIENT);
+        const QByteArray code = "C" + QByteArray::number(i % 100000);
+        sqlite3_bind_text(insert, 9, code.constData(), static_cast<int>(code.size()),
+                          SQLITE_TRANSIENT);
+        const QByteArray name = "customer \xc3\xa4 " + QByteArray::number(i);
+        sqlite3_bind_text(insert, 10, name.constData(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
+        if (i % 10 == 5) {
+            sqlite3_bind_null(insert, 11);
+        } else {
+            const QByteArray note = QByteArray::number(i).rightJustified(16, '0') + longText;
+            sqlite3_bind_text(insert, 11, note.constData(), static_cast<int>(note.size()),
+                              SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int(insert, 12, i % 2);
+        db.Step(insert);
+        if (i % 10000 == 0) {
+            db.Exec(u"commit; begin"_s);
+        }
+    }
+    db.Exec(u"commit"_s);
+    sqlite3_finalize(insert);
+}
+
+void FillLobSource(const TSqliteFile& db, int rows) {
+    db.Exec(u"create table "_s + kLobTable + u" (id integer, data blob)"_s);
+    sqlite3_stmt* insert = db.Prepare(u"insert into "_s + kLobTable + u" values (?, ?)"_s);
+    QByteArray data(kLobBytes, '\0');
+    db.Exec(u"begin"_s);
+    for (int i = 1; i <= rows; ++i) {
+        for (int b = 0; b < data.size(); b += 64) {
+            data[b] = static_cast<char>((i + b) % 251);
+        }
+        sqlite3_bind_int(insert, 1, i);
+        sqlite3_bind_blob(insert, 2, data.constData(), static_cast<int>(data.size()),
+                          SQLITE_TRANSIENT);
+        db.Step(insert);
+    }
+    db.Exec(u"commit"_s);
+    sqlite3_finalize(insert);
+}
+
+// The native limit: native values read and bound row by row, committed every 1000 rows, with the
+// journal truncated as the product's writer loads.
+void NativeCopy(const QString& sourceFile, const QString& destinationFile) {
+    const TSqliteFile source(sourceFile);
+    const TSqliteFile destination(destinationFile);
+    destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+    destination.Exec(u"pragma journal_mode=truncate"_s);
+    sqlite3_stmt* select = source.Prepare(u"select * from "_s + kTable);
+    const int columns = static_cast<int>(kColumns.size());
+    sqlite3_stmt* insert = destination.Prepare(u"insert into "_s + kTable + u" values ("_s +
+                                               Markers(columns) + u")"_s);
+    destination.Exec(u"begin"_s);
+    int rows = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
+        }
+        destination.Step(insert);
+        if (++rows % kCommitRows == 0) {
+            destination.Exec(u"commit; begin"_s);
+        }
+    }
+    destination.Exec(u"commit"_s);
+    destination.Exec(u"pragma journal_mode=delete"_s);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(select);
+}
+
+// Destination rows whose every column equals the source row of the same id. Time stamps are
+// compared without trailing fraction zeros: the reader writes .100000 as .1.
+qint64 CountEqualRows(const TSqliteFile& destination, const QString& sourceFile) {
+    destination.Exec(u"attach database '"_s + QString(sourceFile).replace(u"'"_s, u"''"_s) +
+                     u"' as src"_s);
+    QStringList equal;
+    for (const TColumnSpec& column : kColumns) {
+        const QString d = u"d."_s + column.Name;
+        const QString s = u"s."_s + column.Name;
+        if (column.Name == u"created"_s) {
+            const auto trimmed = [](const QString& x) {
+                return u"(case when instr(%1, '.') > 0 then rtrim(rtrim(%1, '0'), '.') else %1 "
+                       u"end)"_s.arg(x);
+            };
+            equal.append(trimmed(s) + u" is "_s + trimmed(d));
+        } else {
+            equal.append(s + u" is "_s + d);
+        }
+    }
+    const qint64 count =
+        destination.Integer(u"select count(*) from "_s + kTable + u" d join src."_s + kTable +
+                            u" s on s.id = d.id where "_s + equal.join(u" and "_s));
+    destination.Exec(u"detach database src"_s);
+    return count;
+}
+
+// --- the product ----------------------------------------------------------------------------
+
 void OpenSqlite(access::Connection& connection, const QString& fileName) {
     connection.SetProviderName(u"SQLite"_s);
     connection.SetDatabase(fileName);
@@ -70,54 +324,26 @@ void OpenSqlite(access::Connection& connection, const QString& fileName) {
     connection.Open();
 }
 
-void FillSource(access::Connection& connection, int rows) {
-    connection.ExecSql(u"create table "_s + kTable + kColumnsDdl);
-    access::Query insert(&connection);
-    insert.SetSQL(u"insert into "_s + kTable +
-                  u" values (:id, :name, :amount, :created, :ratio, :note)"_s);
-    insert.Prepare();
-    access::Param& id = insert.ParamByName(u"id"_s);
-    access::Param& name = insert.ParamByName(u"name"_s);
-    access::Param& amount = insert.ParamByName(u"amount"_s);
-    access::Param& created = insert.ParamByName(u"created"_s);
-    access::Param& ratio = insert.ParamByName(u"ratio"_s);
-    access::Param& note = insert.ParamByName(u"note"_s);
-    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-    connection.StartTransaction();
-    for (int i = 1; i <= rows; ++i) {
-        id.SetAsInteger(i);
-        name.SetAsString(u"customer %1"_s.arg(i));
-        // 25 significant digits: more than a double holds, so a rounding copy shows.
-        amount.SetAsString((i % 3 == 0 ? u"-"_s : QString()) + u"123456789012345"_s +
-                           QString::number(i).rightJustified(7, u'0') + u'.' +
-                           QString::number(i % 997).rightJustified(3, u'0'));
-        created.SetAsString(
-            start.addMSecs(qint64{i} * 1001).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
-        ratio.SetAsFloat(i / 7.0);
-        if (i % 5 == 0) {
-            note.Clear();
-        } else {
-            note.SetAsString(u"note for row %1"_s.arg(i));
-        }
-        insert.Execute();
-    }
-    connection.Commit();
-}
-
-// The destination as a conversion describes it: the same columns, appended to.
-void DescribeDestination(TTableStruct& structure) {
-    structure.SetDBType(u"SQLite"_s);
-    structure.SetTable(kTable);
+void Describe(TTableStruct& structure, const QString& kind, const QString& schema,
+              const QString& table, const std::vector<std::pair<QString, TFieldType>>& columns) {
+    structure.SetDBType(kind);
+    structure.SetSchema(schema);
+    structure.SetTable(table);
     structure.SetLoadType(u"Append"_s);
-    const QList<std::pair<QString, TFieldType>> columns = {
-        {u"id"_s, ftInteger},        {u"name"_s, ftString}, {u"amount"_s, ftFMTBcd},
-        {u"created"_s, ftTimeStamp}, {u"ratio"_s, ftFloat}, {u"note"_s, ftString}};
     QStringList names;
-    for (const auto& [column, type] : columns) {
-        names.append(column);
-        structure.SetFieldType(column, type);
+    for (const auto& [name, type] : columns) {
+        names.append(name);
+        structure.SetFieldType(name, type);
     }
     structure.SetFieldNames(names);
+}
+
+std::vector<std::pair<QString, TFieldType>> RowColumns() {
+    std::vector<std::pair<QString, TFieldType>> columns;
+    for (const TColumnSpec& column : kColumns) {
+        columns.emplace_back(column.Name, column.Type);
+    }
+    return columns;
 }
 
 // Copies through the record loop; a rejected row makes the run a failure.
@@ -131,36 +357,26 @@ void Transfer(TDataReader& reader, TDataWriter& writer) {
     }
 }
 
-std::unique_ptr<TDataReader> CreateTableReader(access::Connection& source) {
+std::unique_ptr<TDataReader> CreateTableReader(access::Connection& source, const QString& table) {
     TDBConvertObjectFactory factory;
     factory.SetConnection(&source);
     std::unique_ptr<TDataReader> reader = factory.CreateReader();
-    dynamic_cast<TUniDBReader&>(*reader).SetTableSource(QString(), kTable);
+    dynamic_cast<TUniDBReader&>(*reader).SetTableSource(QString(), table);
     return reader;
 }
 
-qint64 CountRows(access::Connection& connection) {
-    access::Query query(&connection);
-    query.SetSQL(u"select count(*) from "_s + kTable);
-    query.Open();
-    return query.AsLargeInt(0);
-}
-
-// Destination rows whose every column equals the source row of the same id. Time stamps are
-// compared as instants: the reader writes a zero fraction as ".0", not ".000".
-qint64 CountEqualRows(access::Connection& destination, const QString& sourceFile) {
-    access::Query attach(&destination);
-    attach.SetSQL(u"attach database :file as src"_s);
-    attach.ParamByName(u"file"_s).SetAsString(sourceFile);
-    attach.Execute();
-    access::Query query(&destination);
-    query.SetSQL(
-        u"select count(*) from "_s + kTable + u" d join src."_s + kTable +
-        u" s on s.id = d.id where s.name is d.name and s.amount is d.amount and "
-        u"strftime('%Y-%m-%d %H:%M:%f', s.created) is "
-        u"strftime('%Y-%m-%d %H:%M:%f', d.created) and s.ratio is d.ratio and s.note is d.note"_s);
-    query.Open();
-    return query.AsLargeInt(0);
+const TFigure& ProductCopy(const QString& phase, access::Connection& source,
+                           access::Connection& destination, TTableStruct& structure,
+                           const QString& table, qint64 rows) {
+    TDBConvertObjectFactory factory;
+    factory.SetConnection(&destination);
+    const std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter();
+    writer->SetTableStruct(&structure);
+    const std::unique_ptr<TDataReader> reader = CreateTableReader(source, table);
+    QElapsedTimer timer;
+    timer.start();
+    Transfer(*reader, *writer);
+    return Record(phase, rows, timer);
 }
 
 // Statements in the script: each row's statement starts a line with "insert into ".
@@ -171,8 +387,7 @@ qint64 CountInserts(const QString& fileName) {
     }
     constexpr std::string_view head = "insert into ";
     qint64 count = 0;
-    // Bytes of head matched at the start of the current line; -1 once the line cannot match.
-    qsizetype matched = 0;
+    qsizetype matched = 0; // bytes of head matched at the start of the line; -1: cannot match
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
@@ -197,15 +412,183 @@ qint64 CountInserts(const QString& fileName) {
     }
 }
 
-// A copy that lost rows is a failure, never a figure.
-void CheckRows(const QString& phase, qint64 found, int expected) {
-    if (found != expected) {
-        throw Exception(phase + u": expected "_s + QString::number(expected) + u" rows, found "_s +
-                        QString::number(found));
+// --- PostgreSQL ------------------------------------------------------------------------------
+
+struct TPgSettings {
+    int Port = 0;
+    QString User;
+    QString Psql;
+};
+
+void OpenPostgres(access::Connection& connection, const TPgSettings& pg) {
+    connection.SetProviderName(u"PostgreSQL"_s);
+    TPostgresDBLogonOption option;
+    option.SetHostname(u"127.0.0.1"_s);
+    option.SetPort(QString::number(pg.Port));
+    option.SetDatabase(u"postgres"_s);
+    option.SetUsername(pg.User);
+    option.ApplyToConnection(connection);
+    connection.Open();
+}
+
+// Sums that change when a row is lost or a value altered: rows, ids, NULLs, text lengths and
+// the decimal and floating values (their text, so no rounding hides a change).
+QString PgChecksum(access::Connection& connection, const QString& table) {
+    access::Query query(&connection);
+    query.SetSQL(u"select count(*), sum(id), count(qty), sum(qty), sum(big), sum(amount), "
+                 u"round(sum(ratio)::numeric, 3), count(born), "
+                 u"sum(extract(epoch from created)), sum(length(note)), "
+                 u"sum(length(name)), sum(flag::int) from "_s +
+                 table);
+    query.Open();
+    QStringList parts;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        parts.append(query.AsString(i));
+    }
+    return parts.join(u' ');
+}
+
+void ExportCsv(const TSqliteFile& source, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Exception(u"Cannot write "_s + fileName);
+    }
+    sqlite3_stmt* select = source.Prepare(u"select * from "_s + kTable);
+    const int columns = static_cast<int>(kColumns.size());
+    QByteArray line;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        line.clear();
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0) {
+                line += ',';
+            }
+            if (sqlite3_column_type(select, i) == SQLITE_NULL) {
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, i));
+            const QByteArray value(text, sqlite3_column_bytes(select, i));
+            if (kColumns[static_cast<std::size_t>(i)].Type == ftBoolean) {
+                line += value == "0" ? "false" : "true";
+            } else if (sqlite3_column_type(select, i) == SQLITE_TEXT) {
+                line += '"' + QByteArray(value).replace("\"", "\"\"") + '"';
+            } else {
+                line += value;
+            }
+        }
+        line += '\n';
+        file.write(line);
+    }
+    sqlite3_finalize(select);
+}
+
+void RunPsql(const TPgSettings& pg, const QString& command) {
+    QProcess psql;
+    psql.start(pg.Psql, {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s, u"127.0.0.1"_s,
+                         u"-p"_s, QString::number(pg.Port), u"-U"_s, pg.User, u"-d"_s,
+                         u"postgres"_s, u"-c"_s, command});
+    if (!psql.waitForFinished(-1) || psql.exitStatus() != QProcess::NormalExit ||
+        psql.exitCode() != 0) {
+        throw Exception(u"psql failed: "_s + QString::fromLocal8Bit(psql.readAllStandardError()));
     }
 }
 
-void RunBench(int rows) {
+void RunPostgres(const TPgSettings& pg, access::Connection& source, const QString& sourceFile,
+                 const QString& folder, int rows) {
+    access::Connection destination;
+    OpenPostgres(destination, pg);
+    destination.ExecSql(u"drop table if exists "_s + kTable + u", bench_copy"_s);
+    destination.ExecSql(u"create table "_s + kTable + ColumnsDdl(true));
+    destination.ExecSql(u"create table bench_copy "_s + ColumnsDdl(true));
+
+    // The limit first: psql's \copy of the same rows as CSV.
+    const QString csv = folder + u"/rows.csv"_s;
+    {
+        const TSqliteFile file(sourceFile);
+        ExportCsv(file, csv);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    RunPsql(pg, u"\\copy bench_copy from '"_s + csv + u"' with (format csv)"_s);
+    Record(u"limit: psql \\copy -> PostgreSQL"_s, rows, timer);
+    const QString expected = PgChecksum(destination, u"bench_copy"_s);
+
+    TTableStruct structure;
+    Describe(structure, u"PostgreSQL"_s, u"public"_s, kTable, RowColumns());
+    ProductCopy(u"product: SQLite -> PostgreSQL"_s, source, destination, structure, kTable, rows);
+    const QString found = PgChecksum(destination, kTable);
+    if (found != expected) {
+        throw Exception(u"SQLite -> PostgreSQL: sums differ from the \\copy of the same rows: "_s +
+                        found + u" instead of "_s + expected);
+    }
+    destination.ExecSql(u"drop table "_s + kTable + u", bench_copy"_s);
+}
+
+// --- the report ------------------------------------------------------------------------------
+
+const TFigure* Find(const QString& phase) {
+    for (const TFigure& figure : Figures()) {
+        if (figure.Phase == phase) {
+            return &figure;
+        }
+    }
+    return nullptr;
+}
+
+void Verdict(const QString& what, double value, double limit, bool atMost, const QString& unit) {
+    const bool met = atMost ? value <= limit : value >= limit;
+    Out() << u"verdict: "_s << what << u" = "_s << QString::number(value, 'f', 2) << unit
+          << (atMost ? u" (target <= "_s : u" (target >= "_s) << QString::number(limit, 'f', 0)
+          << unit << u"): "_s << (met ? u"met"_s : u"NOT met"_s) << Qt::endl;
+}
+
+void PrintTable() {
+    Out() << Qt::endl
+          << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(u"phase"_s, -40)
+                 .arg(u"rows"_s, 9)
+                 .arg(u"seconds"_s, 9)
+                 .arg(u"rows/s"_s, 10)
+                 .arg(u"peak RSS MB"_s, 12)
+          << Qt::endl;
+    for (const TFigure& figure : Figures()) {
+        Out() << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(figure.Phase, -40)
+                     .arg(figure.Rows, 9)
+                     .arg(figure.Seconds, 9, 'f', 2)
+                     .arg(static_cast<qint64>(figure.RowsPerSecond()), 10)
+                     .arg(figure.PeakRss, 12)
+              << Qt::endl;
+    }
+    Out() << Qt::endl;
+    const TFigure* product = Find(u"product: SQLite -> SQLite"_s);
+    const TFigure* native = Find(u"limit: native C row by row"_s);
+    const TFigure* engine = Find(u"limit: SQLite insert ... select"_s);
+    if (product != nullptr && native != nullptr) {
+        Verdict(u"SQLite -> SQLite time / native C copy"_s, product->Seconds / native->Seconds, 2,
+                true, QString());
+    }
+    if (product != nullptr && engine != nullptr) {
+        Out() << u"ratio: SQLite -> SQLite time / SQLite insert ... select = "_s
+              << QString::number(product->Seconds / engine->Seconds, 'f', 2) << Qt::endl;
+    }
+    const TFigure* pgProduct = Find(u"product: SQLite -> PostgreSQL"_s);
+    const TFigure* pgCopy = Find(u"limit: psql \\copy -> PostgreSQL"_s);
+    if (pgProduct != nullptr && pgCopy != nullptr) {
+        Verdict(u"SQLite -> PostgreSQL time / psql \\copy"_s, pgProduct->Seconds / pgCopy->Seconds,
+                2, true, QString());
+    }
+    if (const TFigure* lob = Find(u"product: 100 KB LOB rows SQLite -> SQLite"_s)) {
+        Verdict(u"LOB rows per second"_s, lob->RowsPerSecond(), 1000, false, QString());
+    }
+    if (product != nullptr) {
+        Verdict(u"peak RSS after the SQLite -> SQLite copy"_s,
+                static_cast<double>(product->PeakRss), 100, true, u" MB"_s);
+        Out() << u"(peak RSS must also stay within 20% between --rows 100000 and --rows 1000000)"_s
+              << Qt::endl;
+    }
+}
+
+void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg) {
     RegisterDatabaseKinds();
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -218,46 +601,90 @@ void RunBench(int rows) {
     setenv("XDG_CONFIG_HOME", home.constData(), 1);
     QElapsedTimer timer;
 
-    access::Connection source;
-    OpenSqlite(source, dir.filePath(u"source.db"_s));
-    timer.start();
-    FillSource(source, rows);
-    Report(u"fill source"_s, rows, timer);
-
-    TTableStruct structure;
-    DescribeDestination(structure);
-
+    const QString sourceFile = dir.filePath(u"source.db"_s);
     {
-        const QString phase = u"reader->db writer"_s;
-        access::Connection destination;
-        OpenSqlite(destination, dir.filePath(u"destination.db"_s));
-        destination.ExecSql(u"create table "_s + kTable + kColumnsDdl);
-        TDBConvertObjectFactory factory;
-        factory.SetConnection(&destination);
-        const std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter();
-        writer->SetTableStruct(&structure);
-        const std::unique_ptr<TDataReader> reader = CreateTableReader(source);
+        const TSqliteFile source(sourceFile);
         timer.start();
-        Transfer(*reader, *writer);
-        Report(phase, rows, timer);
-        CheckRows(phase, CountRows(destination), rows);
-        CheckRows(phase + u" (rows equal to the source)"_s,
-                  CountEqualRows(destination, source.Database()), rows);
+        FillSource(source, rows);
+        Record(u"fill source (C API)"_s, rows, timer);
+    }
+    {
+        const QString phase = u"limit: SQLite insert ... select"_s;
+        const TSqliteFile destination(dir.filePath(u"engine.db"_s));
+        destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+        destination.Exec(u"attach database '"_s + sourceFile + u"' as src"_s);
+        timer.start();
+        destination.Exec(u"insert into "_s + kTable + u" select * from src."_s + kTable);
+        Record(phase, rows, timer);
+        destination.Exec(u"detach database src"_s);
+        CheckRows(phase, CountEqualRows(destination, sourceFile), rows);
+    }
+    {
+        const QString phase = u"limit: native C row by row"_s;
+        timer.start();
+        NativeCopy(sourceFile, dir.filePath(u"native.db"_s));
+        Record(phase, rows, timer);
+        const TSqliteFile destination(dir.filePath(u"native.db"_s));
+        CheckRows(phase, CountEqualRows(destination, sourceFile), rows);
     }
 
+    access::Connection source;
+    OpenSqlite(source, sourceFile);
     {
-        const QString phase = u"reader->sql writer"_s;
+        const QString phase = u"product: SQLite -> SQLite"_s;
+        access::Connection destination;
+        OpenSqlite(destination, dir.filePath(u"destination.db"_s));
+        destination.ExecSql(u"create table "_s + kTable + ColumnsDdl(false));
+        TTableStruct structure;
+        Describe(structure, u"SQLite"_s, QString(), kTable, RowColumns());
+        ProductCopy(phase, source, destination, structure, kTable, rows);
+        destination.Close();
+        const TSqliteFile check(dir.filePath(u"destination.db"_s));
+        CheckRows(phase, check.Integer(u"select count(*) from "_s + kTable), rows);
+        CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
+                  rows);
+    }
+    {
+        const QString phase = u"product: SQL script writer"_s;
         const QString script = dir.filePath(u"destination.sql"_s);
+        TTableStruct structure;
+        Describe(structure, u"SQLite"_s, QString(), kTable, RowColumns());
         TSqlWriter writer;
         writer.SetTableStruct(&structure);
         writer.SetFileName(script);
         writer.SetEncoding(u"UTF-8"_s);
-        const std::unique_ptr<TDataReader> reader = CreateTableReader(source);
+        const std::unique_ptr<TDataReader> reader = CreateTableReader(source, kTable);
         timer.start();
         Transfer(*reader, writer);
-        Report(phase, rows, timer);
+        Record(phase, rows, timer);
         CheckRows(phase, CountInserts(script), rows);
+        QFile::remove(script);
     }
+    if (lobRows > 0) {
+        const QString phase = u"product: 100 KB LOB rows SQLite -> SQLite"_s;
+        {
+            const TSqliteFile file(sourceFile);
+            FillLobSource(file, lobRows);
+        }
+        access::Connection destination;
+        OpenSqlite(destination, dir.filePath(u"lobs.db"_s));
+        destination.ExecSql(u"create table "_s + kLobTable + u" (id integer, data blob)"_s);
+        TTableStruct structure;
+        Describe(structure, u"SQLite"_s, QString(), kLobTable,
+                 {{u"id"_s, ftInteger}, {u"data"_s, ftBlob}});
+        ProductCopy(phase, source, destination, structure, kLobTable, lobRows);
+        destination.Close();
+        const TSqliteFile check(dir.filePath(u"lobs.db"_s));
+        check.Exec(u"attach database '"_s + sourceFile + u"' as src"_s);
+        CheckRows(phase,
+                  check.Integer(u"select count(*) from "_s + kLobTable + u" d join src."_s +
+                                kLobTable + u" s on s.id = d.id and s.data = d.data"_s),
+                  lobRows);
+    }
+    if (pg) {
+        RunPostgres(*pg, source, sourceFile, dir.path(), rows);
+    }
+    PrintTable();
 }
 
 } // namespace
@@ -267,24 +694,43 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"Times the row copy path of SQLite tables: reader to database writer, reader to SQL "
-        u"script writer."_s);
+        u"Times the product's row copy against SQLite's own copy, a native C copy and, with "
+        u"--pg-port, psql's \\copy into PostgreSQL."_s);
     parser.addHelpOption();
     const QCommandLineOption rowsOption(
         u"rows"_s, u"Rows in the source table (default %1)."_s.arg(tarnwell::kDefaultRows), u"N"_s,
         QString::number(tarnwell::kDefaultRows));
-    parser.addOption(rowsOption);
+    const QCommandLineOption lobOption(
+        u"lob-rows"_s,
+        u"Rows of 100 KB values in the LOB table (default %1; 0 skips it)."_s.arg(
+            tarnwell::kDefaultLobRows),
+        u"N"_s, QString::number(tarnwell::kDefaultLobRows));
+    const QCommandLineOption pgPortOption(
+        u"pg-port"_s, u"Port of a PostgreSQL server on 127.0.0.1 for the PostgreSQL figures."_s,
+        u"PORT"_s);
+    const QCommandLineOption pgUserOption(u"pg-user"_s, u"Its user (default postgres)."_s,
+                                          u"USER"_s, u"postgres"_s);
+    const QCommandLineOption psqlOption(u"psql"_s, u"The psql program (default psql)."_s, u"PATH"_s,
+                                        u"psql"_s);
+    parser.addOptions({rowsOption, lobOption, pgPortOption, pgUserOption, psqlOption});
     parser.process(app);
 
     bool ok = false;
     const int rows = parser.value(rowsOption).toInt(&ok);
-    if (!ok || rows < 1) {
-        QTextStream(stderr) << u"--rows needs a positive whole number, not \""_s
-                            << parser.value(rowsOption) << u"\""_s << Qt::endl;
+    bool lobOk = false;
+    const int lobRows = parser.value(lobOption).toInt(&lobOk);
+    if (!ok || rows < 1 || !lobOk || lobRows < 0) {
+        QTextStream(stderr) << u"--rows needs a positive and --lob-rows a whole number"_s
+                            << Qt::endl;
         return 2;
     }
+    std::optional<tarnwell::TPgSettings> pg;
+    if (parser.isSet(pgPortOption)) {
+        pg = tarnwell::TPgSettings{parser.value(pgPortOption).toInt(), parser.value(pgUserOption),
+                                   parser.value(psqlOption)};
+    }
     try {
-        tarnwell::RunBench(rows);
+        tarnwell::RunBench(rows, lobRows, pg);
     } catch (const std::exception& error) {
         QTextStream(stderr) << tarnwell::ExceptionMessage(error) << Qt::endl;
         return 1;

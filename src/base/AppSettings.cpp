@@ -14,6 +14,7 @@ namespace {
 struct Values {
     QString defaultFieldType;
     int readBuffer = AppSettings::kDefaultReadBuffer;
+    int commitRows = AppSettings::kDefaultCommitRows;
     QString passPhrase = QLatin1String(AppSettings::kDefaultPassPhrase);
     bool showLaunch = true;
 };
@@ -31,6 +32,7 @@ void AppSettings::LoadConfig(const QString& configFile) {
     Values& values = Current();
     values.defaultFieldType.clear();
     values.readBuffer = kDefaultReadBuffer;
+    values.commitRows = kDefaultCommitRows;
     values.passPhrase = QLatin1String(kDefaultPassPhrase);
     if (!QFileInfo(configFile).isFile()) {
         return;
@@ -45,6 +47,9 @@ void AppSettings::LoadConfig(const QString& configFile) {
                                      kDefaultReadBuffer);
     }
     values.readBuffer = (readBuffer < 1 || readBuffer > 65535) ? kDefaultReadBuffer : readBuffer;
+    const int commitRows = ini.ReadInteger(QStringLiteral("DBWrite"), QStringLiteral("CommitRows"),
+                                           kDefaultCommitRows);
+    values.commitRows = commitRows < 1 ? kDefaultCommitRows : commitRows;
     // An empty value keys nothing of its own: stored passwords stay under the default phrase.
     const QString passPhrase =
         ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), QString());
@@ -64,6 +69,10 @@ const QString& AppSettings::DefaultFieldType() {
 
 int AppSettings::ReadBuffer() {
     return Current().readBuffer;
+}
+
+int AppSettings::CommitRows() {
+    return Current().commitRows;
 }
 
 const QString& AppSettings::PassPhrase() {

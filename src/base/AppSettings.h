@@ -18,6 +18,9 @@ public:
     // Rows per fetch: "ReadBuffer" of "DBRead", or of "Unload" when that yields 50; a value
     // outside 1..65535 gives 50.
     static int ReadBuffer();
+    // Rows per commit of the database writers: "CommitRows" of "DBWrite"; a value below 1 or
+    // missing gives 1000.
+    static int CommitRows();
     // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security", the
     // default when that is missing or empty; the default is the value every build has used, so
     // stored settings stay readable. Never empty.
@@ -27,6 +30,7 @@ public:
     static void SetShowLaunch(bool show);
 
     static constexpr int kDefaultReadBuffer = 50;
+    static constexpr int kDefaultCommitRows = 1000;
     static constexpr const char* kDefaultPassPhrase = "40713";
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AppSettings.h"
 #include "base/ClassRegistry.h"
 #include "db/access/FieldType.h"
 
@@ -21,7 +22,8 @@ public:
     virtual QString QuoteName(const QString& name) const { return name; }
     virtual QString EscapeString(const QString& text) const;
     virtual bool UseTransaction() const { return true; }
-    virtual int GetCommitInterval() const { return 1000; }
+    // Rows per commit: the "CommitRows" setting, 1000 unless config.ini says otherwise.
+    virtual int GetCommitInterval() const { return AppSettings::CommitRows(); }
     // values[i] is the SQL value text (a literal or a parameter marker) of columns[i]; the key
     // column must be one of the columns.
     virtual QString GetUpsertSql(const QString& schema, const QString& table,

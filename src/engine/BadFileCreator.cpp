@@ -73,6 +73,20 @@ void TBadFileCreator::StartCreate() {
 }
 
 void TBadFileCreator::WriteRow() {
+    QStringList values;
+    values.reserve(columnCount_);
+    for (int i = 0; i < columnCount_; ++i) {
+        try {
+            values.append(reader_->GetValue(i));
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Write bad file error: "), e);
+            return;
+        }
+    }
+    WriteRow(values);
+}
+
+void TBadFileCreator::WriteRow(const QStringList& values) {
     if (!isOpen_) {
         OpenFile();
         if (!isOpen_) {
@@ -81,8 +95,8 @@ void TBadFileCreator::WriteRow() {
     }
     try {
         writer_->StartRecord();
-        for (int i = 0; i < columnCount_; ++i) {
-            writer_->SetValue(i, reader_->GetValue(i));
+        for (int i = 0; i < columnCount_ && i < values.size(); ++i) {
+            writer_->SetValue(i, values[i]);
         }
         writer_->Write();
         written_ = true;

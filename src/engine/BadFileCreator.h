@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <QString>
+#include <QStringList>
 
 namespace tarnwell {
 
@@ -26,6 +27,8 @@ public:
     void StartCreate();
     // Writes the reader's current row, opening the file first when needed.
     void WriteRow();
+    // The same for a row read earlier, from its values.
+    void WriteRow(const QStringList& values);
     // Closes the file; deletes the file named FileName when no row was written.
     void Finish();
 

@@ -8,6 +8,9 @@
 #include "io/DataReader.h"
 #include "io/DataWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarnwell {
 
 namespace {
@@ -58,6 +61,11 @@ void TGridDataConverter::Init() {
     }
     LogStep("TGridDataConverter.Init BadFileCreator");
     badFile_ = &item_->BadFile();
+    laterFailures_ = false;
+    writeOrdinal_ = 0;
+    pending_.clear();
+    lastRowIndex_ = -1;
+    settledIndex_ = -1;
     SetErrorsToAllow(item_->ErrorsToAllow());
     Status().SourceDescription = reader_->GetDesc();
     Status().DestDescription = writer_->GetDesc();
@@ -75,8 +83,19 @@ void TGridDataConverter::StartConvert() {
     TIterativeConverter::StartConvert();
     try {
         if (OpensDestination()) {
+            // Rows may go in blocks only when one item has the destination to itself: a block
+            // never holds rows of two items, whose bad-row files differ.
+            laterFailures_ = !item_->InSet();
+            if (laterFailures_) {
+                writer_->SetRowFailureHandler([this](int ordinal, const std::exception& error) {
+                    return RecordLaterWriteError(ordinal, error);
+                });
+            } else {
+                writer_->SetRowFailureHandler(nullptr);
+            }
             LogStep("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             writer_->BeforeWork();
+            laterFailures_ = laterFailures_ && writer_->DefersRows();
             item_->DestinationOpened();
         }
         LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
@@ -100,6 +119,17 @@ void TGridDataConverter::EndConvert() {
             // Closed whatever the commit's outcome: a failed one is not to be tried again.
             item_->DestinationClosed();
             writer_->AfterWork();
+            pending_.clear();
+            // The last block's refused rows are known only now.
+            if (laterFailures_ && lastRowIndex_ >= 0) {
+                // Counted as after the last row the loop handled, not the position past it.
+                const int last = settledIndex_ >= 0 ? settledIndex_ : lastRowIndex_;
+                const int converted = std::max(0, last - Status().ErrorCount);
+                if (converted != Status().ConvertedCount) {
+                    Status().ConvertedCount = converted;
+                    Status().FireProgress();
+                }
+            }
         }
         LogStep("TGridDataConverter.EndConvert Done");
     } catch (const std::exception& e) {
@@ -147,10 +177,11 @@ void TGridDataConverter::CalcTotalRows() {
 }
 
 int TGridDataConverter::RecordIndex() const {
-    return reader_->GetIndex();
+    return settledIndex_ >= 0 ? settledIndex_ : reader_->GetIndex();
 }
 
 void TGridDataConverter::ConvertOneRecord() {
+    lastRowIndex_ = reader_->GetIndex();
     writer_->StartRecord();
     QString value;
     for (int i = 0; i < columnCount_; ++i) {
@@ -166,6 +197,9 @@ void TGridDataConverter::ConvertOneRecord() {
             if (FailureEndsItem(e)) {
                 EndItemOnFailure(e);
                 throw;
+            }
+            if (!SettleEarlierRows()) {
+                return;
             }
             Log().Debug(
                 QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
@@ -184,15 +218,40 @@ void TGridDataConverter::ConvertOneRecord() {
                 EndItemOnFailure(e);
                 throw;
             }
+            if (!SettleEarlierRows()) {
+                return;
+            }
             Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
                         QString::number(i) + QLatin1Char(')'));
             RecordRowError(RowFailure::SetValue, i, value, e);
             return;
         }
     }
+    if (laterFailures_) {
+        PendingRow row;
+        row.Ordinal = writeOrdinal_;
+        row.Index = lastRowIndex_;
+        row.Position = reader_->GetPositionDesc();
+        row.Values.reserve(columnCount_);
+        for (int i = 0; i < columnCount_; ++i) {
+            try {
+                row.Values.append(reader_->GetValue(i));
+            } catch (const std::exception&) {
+                row.Values.append(QString()); // described as far as it can be read
+            }
+        }
+        pending_.push_back(std::move(row));
+    }
+    ++writeOrdinal_;
     try {
         writer_->Write();
+        if (laterFailures_ && writer_->PendingRows() == 0) {
+            pending_.clear();
+        }
     } catch (const std::exception& e) {
+        if (laterFailures_ && writer_->PendingRows() == 0) {
+            pending_.clear();
+        }
         if (FailureEndsItem(e)) {
             EndItemOnFailure(e);
             throw;
@@ -236,6 +295,81 @@ void TGridDataConverter::RecordRowError(RowFailure failure, int column, const QS
         Log().Error(message);
         CountLoggedError();
     }
+}
+
+bool TGridDataConverter::SettleEarlierRows() {
+    if (!laterFailures_ || writer_->PendingRows() == 0) {
+        return true;
+    }
+    try {
+        writer_->FlushRows();
+    } catch (const std::exception& e) {
+        EndItemOnFailure(e);
+        throw;
+    }
+    pending_.clear();
+    if (settledIndex_ < 0) {
+        return true;
+    }
+    // This row came after the one that ended the rows: the loop would have stopped before it.
+    AnnounceErrorLimit();
+    return false;
+}
+
+bool TGridDataConverter::RecordLaterWriteError(int ordinal, const std::exception& error) {
+    auto row = pending_.begin();
+    while (row != pending_.end() && row->Ordinal != ordinal) {
+        ++row;
+    }
+    if (row == pending_.end()) {
+        // Not a row of this item: counted and logged all the same, never lost silently.
+        ++Status().ErrorCount;
+        Status().LastError = ExceptionMessage(error);
+        Status().FireError();
+        Log().Error(ExceptionMessage(error));
+        return !ErrorLimitExceeded();
+    }
+    TConvertStatus& status = Status();
+    const int errors = status.ErrorCount;
+    const QString message = ExceptionMessage(error);
+    if (errors < 20 && DebugEnabled()) {
+        Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") +
+                    row->Position + QStringLiteral(": ") + message);
+    } else if (errors == 20) {
+        Log().Debug(
+            QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
+    }
+    ++status.ErrorCount;
+    badFile_->WriteRow(row->Values);
+    status.LastError =
+        WriteErrorText(row->Position, row->Values) + QStringLiteral("\r\n") + message;
+    status.FireError();
+    if (MayLogError()) {
+        Log().Error(message);
+        CountLoggedError();
+    }
+    if (!ErrorLimitExceeded()) {
+        return true;
+    }
+    // The row-by-row loop would have stopped after this row: the rows after it count as never
+    // read, and the limit is told here when there were such rows, as the loop would have.
+    settledIndex_ = row->Index;
+    if (std::next(row) != pending_.end()) {
+        AnnounceErrorLimit();
+    }
+    return false;
+}
+
+QString TGridDataConverter::WriteErrorText(const QString& position,
+                                           const QStringList& values) const {
+    QString text = QStringLiteral("Write Data Error, at: ") + position + QStringLiteral("\r\n");
+    for (int i = 0; i < values.size(); ++i) {
+        const QString value = values[i].trimmed();
+        text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
+                QStringLiteral("  Length: ") + QString::number(value.size()) +
+                QStringLiteral("\r\n");
+    }
+    return text;
 }
 
 QString TGridDataConverter::WriteErrorText() const {

@@ -2,8 +2,10 @@
 
 #include "engine/IterativeConverter.h"
 
+#include <deque>
 #include <exception>
 #include <QString>
+#include <QStringList>
 
 namespace tarnwell {
 
@@ -51,6 +53,12 @@ private:
     // A failure that ends the item: recorded, and the rows already committed logged.
     void EndItemOnFailure(const std::exception& error);
     QString WriteErrorText() const;
+    QString WriteErrorText(const QString& position, const QStringList& values) const;
+    // Before a row's own failure is recorded, the rows before it still in the writer's block are
+    // sent, so failures are recorded in row order. False when one of them ended the rows.
+    bool SettleEarlierRows();
+    // A row the writer sent later than its Write and the database refused.
+    bool RecordLaterWriteError(int ordinal, const std::exception& error);
     // The writer's BeforeWork and AfterWork run once per destination.
     bool OpensDestination() const;
     bool ClosesDestination() const;
@@ -60,6 +68,22 @@ private:
     TDataWriter* writer_ = nullptr;
     TBadFileCreator* badFile_ = nullptr;
     int columnCount_ = 0;
+
+    // Rows given to a writer that reports refused rows later, kept until it has reported them:
+    // what the bad-row file and the error text need of each.
+    struct PendingRow {
+        int Ordinal = 0;
+        int Index = 0;
+        QString Position;
+        QStringList Values;
+    };
+    bool laterFailures_ = false;
+    int writeOrdinal_ = 0;
+    std::deque<PendingRow> pending_;
+    // The index of the row the loop handled last, and of the row at which a later-reported
+    // failure ended the rows (-1: none).
+    int lastRowIndex_ = -1;
+    int settledIndex_ = -1;
 };
 
 } // namespace tarnwell

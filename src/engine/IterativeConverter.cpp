@@ -37,6 +37,7 @@ bool TIterativeConverter::Execute() {
 
 void TIterativeConverter::StartConvert() {
     loggedErrors_ = 0;
+    limitAnnounced_ = false;
     CalcTotalRows();
     status_.Start();
 }
@@ -57,15 +58,23 @@ void TIterativeConverter::Loop() {
     }
 }
 
+void TIterativeConverter::AnnounceErrorLimit() {
+    if (limitAnnounced_) {
+        return;
+    }
+    limitAnnounced_ = true;
+    status_.Message = QStringLiteral("Maxinum error count (") + QString::number(errorsToAllow_) +
+                      QStringLiteral(") exceeded. ");
+    TLog::GetLogger().Info(status_.Message);
+    status_.FireMessage();
+}
+
 bool TIterativeConverter::ShouldStop() {
     if (IsStopped()) {
         return true;
     }
-    if (errorsToAllow_ > 0 && status_.ErrorCount > errorsToAllow_) {
-        status_.Message = QStringLiteral("Maxinum error count (") +
-                          QString::number(errorsToAllow_) + QStringLiteral(") exceeded. ");
-        TLog::GetLogger().Info(status_.Message);
-        status_.FireMessage();
+    if (ErrorLimitExceeded()) {
+        AnnounceErrorLimit();
         return true;
     }
     return !IsTotalUnknown() && RecordIndex() > status_.TotalRows;

@@ -48,6 +48,12 @@ protected:
     virtual int RecordIndex() const = 0;
 
     void SetErrorsToAllow(int count) { errorsToAllow_ = count; }
+    // More failed rows than allowed.
+    bool ErrorLimitExceeded() const {
+        return errorsToAllow_ > 0 && status_.ErrorCount > errorsToAllow_;
+    }
+    // Tells, once per item, that the error limit ends the item.
+    void AnnounceErrorLimit();
     // The error-level log lines of row failures are limited per item.
     bool MayLogError() const { return loggedErrors_ <= 4; }
     void CountLoggedError() { ++loggedErrors_; }
@@ -61,6 +67,7 @@ private:
     int errorsToAllow_ = 0;
     int loggedErrors_ = 0;
     int processedCount_ = 0;
+    bool limitAnnounced_ = false;
     QLatin1StringView step_;
 };
 

@@ -1,6 +1,8 @@
 #include "io/DBWriter.h"
 
 #include "base/Exception.h"
+#include "base/Logger.h"
+#include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
 #include "io/SqlCreator.h"
@@ -89,13 +91,25 @@ void TUniDBWriter::BeforeWork() {
         ClearTable();
     }
     AfterTableCleared();
+    PrepareConnection();
     ChooseExecutor();
-    // Only the one-row executor exists; every kind falls back to it.
-    executor_ = std::make_unique<TOneByOneExecutor>();
+    // Rows go in blocks only to a caller that takes failures reported later, and only for
+    // inserts: an update or upsert of a row can depend on the rows before it in the block.
+    const QString loadType = GetLoadType().toLower();
+    if (failureHandler_ &&
+        (loadType == QStringLiteral("append") || loadType == QStringLiteral("replace"))) {
+        executor_ = std::make_unique<TArrayExecutor>(failureHandler_);
+    } else {
+        executor_ = std::make_unique<TOneByOneExecutor>();
+    }
     executor_->SetSqlCreator(&SqlCreator());
     executor_->SetFieldNames(&fieldNames_);
     executor_->SetDataSet(query_.get());
     executor_->Prepare();
+    if (const auto* blocks = dynamic_cast<const TArrayExecutor*>(executor_.get());
+        blocks != nullptr && blocks->UsesArrays()) {
+        executorKind_ = QStringLiteral("array");
+    }
 }
 
 void TUniDBWriter::AfterWork() {
@@ -105,11 +119,27 @@ void TUniDBWriter::AfterWork() {
             executor->Finish();
         } catch (...) {
             committedRows_ = executor->CommittedRows();
+            RestoreConnection();
             throw;
         }
         committedRows_ = executor->CommittedRows();
     }
+    RestoreConnection();
     AfterWorkHook();
+}
+
+bool TUniDBWriter::DefersRows() const {
+    return executor_ && executor_->DefersRows();
+}
+
+int TUniDBWriter::PendingRows() const {
+    return executor_ ? executor_->PendingRows() : 0;
+}
+
+void TUniDBWriter::FlushRows() {
+    if (executor_) {
+        executor_->FlushRows();
+    }
 }
 
 std::optional<int> TUniDBWriter::CommittedRows() const {
@@ -139,6 +169,45 @@ void TOracleWriter::CheckBeforeWork() {
     if (SqlCreator().HasDestType(QStringLiteral("BFILE"))) {
         Stop();
         throw Exception(QStringLiteral("BFILE is not supported now."));
+    }
+}
+
+namespace {
+
+QString JournalMode(access::Connection& connection, const QString& mode = QString()) {
+    access::Query query(&connection);
+    query.SetSQL(QStringLiteral("pragma journal_mode") +
+                 (mode.isEmpty() ? QString() : QLatin1Char('=') + mode));
+    query.Open();
+    return query.Eof() ? QString() : query.AsString(0).toLower();
+}
+
+} // namespace
+
+void TSqliteWriter::PrepareConnection() {
+    journalTruncated_ = false;
+    access::Connection* connection = Query().Connection();
+    if (connection == nullptr || connection->InTransaction()) {
+        return;
+    }
+    if (JournalMode(*connection) == QStringLiteral("delete")) {
+        journalTruncated_ =
+            JournalMode(*connection, QStringLiteral("truncate")) == QStringLiteral("truncate");
+    }
+}
+
+void TSqliteWriter::RestoreConnection() noexcept {
+    if (!journalTruncated_) {
+        return;
+    }
+    journalTruncated_ = false;
+    try {
+        // Also removes the emptied journal file.
+        JournalMode(*Query().Connection(), QStringLiteral("delete"));
+    } catch (const std::exception& error) {
+        // A lost connection takes its mode with it; the load's own error is the one to report.
+        TLog::GetLogger().Debug(QStringLiteral("TSqliteWriter: journal mode not restored: ") +
+                                ExceptionMessage(error));
     }
 }
 

@@ -49,7 +49,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TUniDBWriter"); }
 
     void SetConnection(access::Connection* connection);
-    // Rows written successfully since BeforeWork.
+    // Rows written successfully since BeforeWork; with rows sent in blocks, the rows given to
+    // Write, refused ones included.
     int RowCount() const { return rowCount_; }
     const QString& ExecutorKind() const { return executorKind_; }
 
@@ -60,11 +61,21 @@ public:
     void SetNull(int column) override;
     void Write() override;
     std::optional<int> CommittedRows() const override;
+    void SetRowFailureHandler(RowFailureHandler handler) override {
+        failureHandler_ = std::move(handler);
+    }
+    bool DefersRows() const override;
+    int PendingRows() const override;
+    void FlushRows() override;
 
 protected:
     virtual void ChooseExecutor() { executorKind_ = QStringLiteral("one_by_one"); }
     virtual void CheckBeforeWork() {}
     virtual void AfterTableCleared() {}
+    // Per-connection settings for the load, made before the first row and undone after the last
+    // commit, whether it held or not.
+    virtual void PrepareConnection() {}
+    virtual void RestoreConnection() noexcept {}
     virtual void AfterWorkHook() {}
     void Stop() { stopped_ = true; }
     access::Query& Query() const { return *query_; }
@@ -77,6 +88,7 @@ private:
 
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;
+    RowFailureHandler failureHandler_;
     QStringList fieldNames_;
     int rowCount_ = 0;
     // The executor's count when it went at AfterWork, whether its last commit held or not.
@@ -100,10 +112,20 @@ public:
     QString ClassName() const override { return QStringLiteral("TDB2Writer"); }
 };
 
-// The writer of the embedded SQLite kind.
+// The writer of the embedded SQLite kind. A file in the rollback-journal mode "delete" is loaded
+// with the journal truncated instead of deleted at each commit: the same atomicity and durability
+// (the truncation is synced as the deletion was) without the folder update per commit. The mode
+// belongs to the connection only and is set back when the load ends.
 class TSqliteWriter : public TUniDBWriter {
 public:
     QString ClassName() const override { return QStringLiteral("TSqliteWriter"); }
+
+protected:
+    void PrepareConnection() override;
+    void RestoreConnection() noexcept override;
+
+private:
+    bool journalTruncated_ = false;
 };
 
 // The writer of a PostgreSQL destination.

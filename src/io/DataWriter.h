@@ -3,6 +3,7 @@
 #include "base/ClassRegistry.h"
 #include "io/DateFormatParser.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,19 @@ public:
     virtual QString GetDesc() const { return QString(); }
     // Rows committed to a database so far; none for a writer that does not commit.
     virtual std::optional<int> CommittedRows() const { return std::nullopt; }
+    // A writer may send rows to the database in blocks, later than Write returns. It then reports
+    // each row of a block that the database refused to this handler, in row order: the row's
+    // ordinal among the rows given to Write since BeforeWork (from 0) and the row's error. The
+    // handler's false ends the block there; the rows given after that one are not written. Set
+    // before BeforeWork; without a handler every row is written or refused within Write.
+    using RowFailureHandler = std::function<bool(int ordinal, const std::exception& error)>;
+    virtual void SetRowFailureHandler(RowFailureHandler /*handler*/) {}
+    // Whether, after BeforeWork, rows may be reported later than their Write.
+    virtual bool DefersRows() const { return false; }
+    // Rows given to Write whose outcome the writer has not reported yet.
+    virtual int PendingRows() const { return 0; }
+    // Sends those rows now and reports their failures before returning.
+    virtual void FlushRows() {}
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
     virtual bool NeedReadSourceSample() const { return false; }

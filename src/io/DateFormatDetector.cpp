@@ -154,7 +154,90 @@ QString TDateFormatDetector::PrepareSubject(const QString& text) {
     return DequotedText(subject, QLatin1Char('\''));
 }
 
+namespace {
+
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The two-digit field at text[at] when it lies within [0, highest].
+bool TwoDigitsUpTo(QStringView text, qsizetype at, int highest) {
+    if (!IsAsciiDigit(text[at]) || !IsAsciiDigit(text[at + 1])) {
+        return false;
+    }
+    return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0') <= highest;
+}
+
+// Indexes into the table of the layouts QuickFormat knows, by the number of fraction digits.
+constexpr qsizetype kDateOnly = 40; // "yyyy-mm-dd"
+constexpr qsizetype kMinutes = 19;  // "yyyy-mm-dd hh24:mi"
+constexpr qsizetype kSeconds = 18;  // "yyyy-mm-dd hh24:mi:ss"
+constexpr std::array<qsizetype, 10> kByFraction = {
+    -1, 21, 22, 23, -1, -1, 49, 50, -1, 51}; // .f .ff .fff .ffffff .fffffff .fffffffff
+
+} // namespace
+
+// Why these answers equal the table's: a text of the form dddd-dd-dd... (ASCII digits, one
+// blank, ":" and ".") can match no entry before its own. Entries 1 to 18 need a separator or a
+// blank within the first two characters or a digit at the fifth; 21 and 27 need a digit or blank
+// at the fifth; 26 needs exactly three fraction digits and comes after 24; 39 ends after the
+// month; 48 needs two runs of blanks; 49 a "-" after the day. Two-digit fields are admitted
+// exactly as the patterns' alternatives admit them: month 00-12, day 00-31, hour 00-24, minute
+// and second 00-59. Four, five and eight fraction digits are left to the table (eight can read
+// as a time-zone suffix).
+const QString* TDateFormatDetector::QuickFormat(QStringView text) {
+    const qsizetype n = text.size();
+    if (n < 10) {
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < 4; ++i) {
+        if (!IsAsciiDigit(text[i])) {
+            return nullptr;
+        }
+    }
+    if (text[4] != QLatin1Char('-') || !TwoDigitsUpTo(text, 5, 12) || text[7] != QLatin1Char('-') ||
+        !TwoDigitsUpTo(text, 8, 31)) {
+        return nullptr;
+    }
+    if (n == 10) {
+        return &FormatName(kDateOnly);
+    }
+    if (n < 16 || text[10] != QLatin1Char(' ') || !TwoDigitsUpTo(text, 11, 24) ||
+        text[13] != QLatin1Char(':') || !TwoDigitsUpTo(text, 14, 59)) {
+        return nullptr;
+    }
+    if (n == 16) {
+        return &FormatName(kMinutes);
+    }
+    if (n < 19 || text[16] != QLatin1Char(':') || !TwoDigitsUpTo(text, 17, 59)) {
+        return nullptr;
+    }
+    if (n == 19) {
+        return &FormatName(kSeconds);
+    }
+    const qsizetype fraction = n - 20;
+    if (text[19] != QLatin1Char('.') || fraction < 1 ||
+        fraction >= static_cast<qsizetype>(kByFraction.size()) ||
+        kByFraction[static_cast<std::size_t>(fraction)] < 0) {
+        return nullptr;
+    }
+    for (qsizetype i = 20; i < n; ++i) {
+        if (!IsAsciiDigit(text[i])) {
+            return nullptr;
+        }
+    }
+    return &FormatName(kByFraction[static_cast<std::size_t>(fraction)]);
+}
+
 QString TDateFormatDetector::Detect(const QString& text) const {
+    // Such a text has no letters and no quotes, so it is its own prepared subject once trimmed.
+    if (const QString* quick = QuickFormat(TrimBlanksAndControls(text))) {
+        return *quick;
+    }
+    return DetectByPatterns(text);
+}
+
+QString TDateFormatDetector::DetectByPatterns(const QString& text) const {
     const QString subject = PrepareSubject(text);
     for (const TEntry& entry : Entries()) {
         if (entry.Compiled.Match(subject)) {

@@ -13,8 +13,17 @@ public:
     // "Cannot Detect": no pattern matched.
     static const QString& CannotDetect();
 
-    // The format name of text, or "Cannot Detect". Never fails.
+    // The format name of text, or "Cannot Detect". Never fails. The ISO layouts that readers
+    // write are recognised without a regular expression; everything else goes through the
+    // pattern table.
     QString Detect(const QString& text) const;
+    // The same through the pattern table alone, for every text.
+    QString DetectByPatterns(const QString& text) const;
+    // The format name of an ISO date or time stamp the table would give it, recognised by hand
+    // ("yyyy-mm-dd", "yyyy-mm-dd hh24:mi", "yyyy-mm-dd hh24:mi:ss" and its fractions of 1, 2,
+    // 3, 6, 7 or 9 digits, two digits per field, within the ranges the patterns admit). Nothing
+    // for any other text, which then needs the table.
+    static const QString* QuickFormat(QStringView text);
 
     // The entries in their order.
     static qsizetype Count();

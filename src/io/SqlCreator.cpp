@@ -329,8 +329,42 @@ QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
     return struct_->DateParser().ConvertValue(value, dateFormats_[column]);
 }
 
+namespace {
+
+// Optional sign, digits, optionally a point and more digits: a text the number parser would call
+// nfNormal (no comma, no trailing minus, no letter, so neither hexadecimal nor a word) and leave
+// as it is for a parameter (no comma to drop, no quotes, no blanks).
+bool IsPlainFixedNumber(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        ++i;
+    }
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+} // namespace
+
 QString TSqlCreator::ParseNumber(int column, const QString& value, const QString& target) {
     TNumberFormat& format = numberFormats_[column];
+    // The usual case, a plain number in a column of plain numbers, needs neither the detection
+    // nor the rewriting.
+    if (format == TNumberFormat::nfNormal && target == QStringLiteral("DB") &&
+        IsPlainFixedNumber(value)) {
+        return value;
+    }
     const TNumberFormat own = numberParser_.DetectFormat(value);
     if (format == TNumberFormat::nfUndefined) {
         format = own;

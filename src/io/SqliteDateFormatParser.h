@@ -17,6 +17,7 @@ public:
     explicit TSqliteDateFormatParser(const LocaleNames& names)
         : TDateFormatParser(names, DeferredInit{}) {
         Initialize();
+        FindIsoLikeLocalNames();
     }
 
     QString ClassName() const override { return QStringLiteral("TSqliteDateFormatParser"); }
@@ -31,6 +32,11 @@ protected:
 private:
     // The compiled layout of a format, made once per format.
     const DateLayout& LayoutOf(const QString& format);
+    // Whether some local month name or AM/PM designator is made only of the characters of an
+    // ISO date text, so that translating could change such a text.
+    void FindIsoLikeLocalNames();
+
+    bool isoLikeLocalNames_ = true;
 
     QHash<QString, DateLayout> layouts_;
 };

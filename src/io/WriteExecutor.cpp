@@ -250,13 +250,17 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
     }
 }
 
-void TOneByOneExecutor::Write(int row) {
+void TOneByOneExecutor::BindUnsetColumns() {
     for (size_t i = 0; i < params_.size(); ++i) {
         if (bound_[i] == 0) {
             params_[i]->Clear();
             params_[i]->SetDataType(fieldTypes_[i]);
         }
     }
+}
+
+void TOneByOneExecutor::Write(int row) {
+    BindUnsetColumns();
     try {
         query_->Execute();
     } catch (const std::exception& error) {
@@ -288,6 +292,133 @@ void TOneByOneExecutor::Finish() {
         query_->Unprepare();
     }
     dateLog_.clear();
+}
+
+TArrayExecutor::TArrayExecutor(FailureHandler handler) : handler_(std::move(handler)) {}
+
+void TArrayExecutor::Prepare() {
+    TOneByOneExecutor::Prepare();
+    rowsInBlock_ = 0;
+    handedRows_ = 0;
+    blockRows_ = commitInterval_;
+    arrays_ = transaction_ && !creator_->HasLobFields() && blockRows_ > 1 &&
+              blockRows_ <= kMaxBlockRows && query_->SupportsArrays();
+    if (!arrays_) {
+        block_.clear();
+        return;
+    }
+    stride_ = query_->ParamCount();
+    block_.clear();
+    block_.reserve(static_cast<std::size_t>(blockRows_) * static_cast<std::size_t>(stride_));
+    for (int r = 0; r < blockRows_; ++r) {
+        for (int i = 0; i < stride_; ++i) {
+            block_.push_back(query_->Param(i));
+        }
+    }
+    ordinals_.assign(static_cast<std::size_t>(blockRows_), 0);
+    dateLogs_.assign(static_cast<std::size_t>(blockRows_), QString());
+}
+
+void TArrayExecutor::SetValue(int row, int column, const QString& text) {
+    // The one-row executor logs the dates of a failed row while fewer than 21 rows went in
+    // before it; a row of this block may be such a row as long as the rows written so far are.
+    TOneByOneExecutor::SetValue(arrays_ ? writtenRows_ : row, column, text);
+}
+
+void TArrayExecutor::Write(int row) {
+    if (!arrays_) {
+        TOneByOneExecutor::Write(row);
+        return;
+    }
+    BindUnsetColumns();
+    const auto at = static_cast<std::size_t>(rowsInBlock_);
+    for (int i = 0; i < stride_; ++i) {
+        block_[at * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(i)] =
+            query_->Param(i);
+    }
+    ordinals_[at] = handedRows_++;
+    dateLogs_[at] = std::exchange(dateLog_, QString());
+    if (++rowsInBlock_ == blockRows_) {
+        Flush();
+    }
+}
+
+void TArrayExecutor::Flush() {
+    const int rows = std::exchange(rowsInBlock_, 0);
+    if (rows == 0) {
+        return;
+    }
+    access::Cursor::ArrayOutcome outcome = access::Cursor::ArrayOutcome::NotSent;
+    try {
+        outcome = query_->ExecuteArray(block_, rows);
+    } catch (const std::exception& error) {
+        access::ThrowWithMessage(error,
+                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+    if (outcome == access::Cursor::ArrayOutcome::AllWritten) {
+        writtenRows_ += rows;
+    } else {
+        if (outcome == access::Cursor::ArrayOutcome::SomeFailed) {
+            // Which rows of the block took effect differs between drivers; back to the last
+            // commit, which is where the block started.
+            access::Connection* connection = query_->Connection();
+            transaction_->Rollback();
+            transaction_.reset();
+            transaction_ = std::make_unique<access::TransactionGuard>(*connection);
+        }
+        ExecuteRowByRow(rows);
+    }
+    transaction_->CommitAndContinue();
+    committedRows_ = writtenRows_;
+}
+
+void TArrayExecutor::ExecuteRowByRow(int rows) {
+    for (int r = 0; r < rows; ++r) {
+        const auto at = static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_);
+        for (int i = 0; i < stride_; ++i) {
+            query_->Param(i) = block_[at + static_cast<std::size_t>(i)];
+        }
+        try {
+            query_->Execute();
+            ++writtenRows_;
+            continue;
+        } catch (const std::exception& error) {
+            const access::DbErrorKind kind = access::ErrorKindOf(error);
+            const QString message =
+                query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error);
+            if (kind == access::DbErrorKind::ConnectionLost ||
+                kind == access::DbErrorKind::TransactionFailed) {
+                access::ThrowWithMessage(error, message);
+            }
+            const QString& dates = dateLogs_[static_cast<std::size_t>(r)];
+            if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
+                TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") +
+                                        dates);
+            }
+            bool goOn = true;
+            try {
+                access::ThrowWithMessage(error, message);
+            } catch (const std::exception& rowError) {
+                goOn = handler_(ordinals_[static_cast<std::size_t>(r)], rowError);
+            }
+            if (!goOn) {
+                return;
+            }
+        }
+    }
+}
+
+void TArrayExecutor::FlushRows() {
+    if (arrays_) {
+        Flush();
+    }
+}
+
+void TArrayExecutor::Finish() {
+    if (arrays_) {
+        Flush();
+    }
+    TOneByOneExecutor::Finish();
 }
 
 } // namespace tarnwell

@@ -3,6 +3,7 @@
 #include "base/ClassRegistry.h"
 #include "db/access/FieldType.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,12 @@ public:
     virtual void StartRecord() {}
     // Rows that are in the destination for good: written and committed.
     virtual int CommittedRows() const = 0;
+    // Whether rows are reported later than their Write.
+    virtual bool DefersRows() const { return false; }
+    // Rows given to Write whose outcome is not known yet.
+    virtual int PendingRows() const { return 0; }
+    // Settles them now.
+    virtual void FlushRows() {}
     virtual void SetDataSet(access::Query* query) { query_ = query; }
 
     void SetFieldNames(const QStringList* names) { fieldNames_ = names; }
@@ -60,11 +67,13 @@ public:
     void SetNull(int row, int column) override;
     int CommittedRows() const override { return committedRows_; }
 
-private:
+protected:
     void BindValue(int row, int column, const QString& text);
     // The number text of a numeric value; empty for a value that stands for NULL.
     QString NumberText(int column, const QString& text);
     bool UsesTransaction() const;
+    // Binds NULL to the columns the current row gave nothing.
+    void BindUnsetColumns();
 
     std::unique_ptr<TDBHelper> dialect_;
     std::unique_ptr<access::TransactionGuard> transaction_;
@@ -79,6 +88,46 @@ private:
     std::vector<char> bound_;
     // The date values of the current row, collected for the error log of the first rows only.
     QString dateLog_;
+};
+
+// Sends the rows in blocks of the commit interval, each block in one call where the connection
+// takes parameter arrays, and commits after each block. A block in which any row fails is rolled
+// back and run again row by row as the one-row executor runs it, so each failed row is reported
+// to the failure handler with its own error, in order, and the other rows are written; the
+// handler's false ends the block at that row, leaving the rows after it unwritten. Where arrays
+// cannot be used (no such call, a commit interval beyond kMaxBlockRows), it works as the one-row
+// executor does.
+class TArrayExecutor : public TOneByOneExecutor {
+public:
+    // Ordinal: the row's place among the rows given to Write since Prepare, from 0.
+    using FailureHandler = std::function<bool(int ordinal, const std::exception& error)>;
+    static constexpr int kMaxBlockRows = 10000;
+
+    explicit TArrayExecutor(FailureHandler handler);
+
+    void Prepare() override;
+    void Finish() override;
+    void Write(int row) override;
+    void SetValue(int row, int column, const QString& text) override;
+    bool DefersRows() const override { return arrays_; }
+    int PendingRows() const override { return rowsInBlock_; }
+    void FlushRows() override;
+    bool UsesArrays() const { return arrays_; }
+
+private:
+    void Flush();
+    void ExecuteRowByRow(int rows);
+
+    FailureHandler handler_;
+    bool arrays_ = false;
+    int blockRows_ = 0;
+    int stride_ = 0;
+    int rowsInBlock_ = 0;
+    int handedRows_ = 0;
+    // The block's parameter values, row after row, in the query's parameter order.
+    std::vector<access::Param> block_;
+    std::vector<int> ordinals_;
+    std::vector<QString> dateLogs_;
 };
 
 } // namespace tarnwell

@@ -149,6 +149,32 @@ TEST(AppSettingsTest, ReadBufferFallsBackAndIsBounded) {
     EXPECT_EQ(AppSettings::DefaultFieldType(), u"varchar(4000)"_s);
 }
 
+TEST(AppSettingsTest, CommitRowsDefaultsToAThousandAndRefusesLessThanOne) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"config.ini"_s);
+    const struct {
+        const char* content; // nullptr: no file
+        int commitRows;
+    } cases[] = {
+        {nullptr, 1000},
+        {"[DBWrite]\r\nCommitRows=5000\r\n", 5000},
+        {"[dbwrite]\r\ncommitrows = 1\r\n", 1},
+        {"[DBWrite]\r\nCommitRows=0\r\n", 1000},
+        {"[DBWrite]\r\nCommitRows=-5\r\n", 1000},
+        {"[DBWrite]\r\nCommitRows=abc\r\n", 1000},
+        {"[DBRead]\r\nCommitRows=7\r\n", 1000},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.content != nullptr) {
+            test::WriteBytes(file, c.content);
+        }
+        AppSettings::LoadConfig(file);
+        EXPECT_EQ(AppSettings::CommitRows(), c.commitRows) << (c.content ? c.content : "<none>");
+    }
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+}
+
 TEST(AppPathsTest, AppDataFolderIsCreatedAndEndsWithSeparator) {
     const QString folder = GetAppDataFolder(u"Tarnwell"_s);
     EXPECT_TRUE(folder.endsWith(u'/'));

@@ -1,6 +1,7 @@
 #include "io/DBWriter.h"
 
 #include "app/DBKinds.h"
+#include "base/AppSettings.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
 #include "db/access/DbError.h"
@@ -10,6 +11,7 @@
 #include "io/TableStruct.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,26 @@ TEST_P(DBWriterTest, CommitsEveryThousandRowsAndAtTheEnd) {
     EXPECT_EQ(committed, (QList<int>{0, 1000, 1000, 2000, 2000, 2500}));
 }
 
+// "CommitRows" of config.ini sets the block a failed load leaves behind.
+TEST_P(DBWriterTest, CommitRowsSetsTheCommitInterval) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"config.ini"_s);
+    test::WriteBytes(config, "[DBWrite]\r\nCommitRows=300\r\n");
+    AppSettings::LoadConfig(config);
+    writer_.BeforeWork();
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s)); // the writer took it at the start
+    QList<qint64> seen;
+    for (int i = 1; i <= 700; ++i) {
+        WriteRow({QString::number(i), u"n"_s});
+        if (i == 299 || i == 300 || i == 600 || i == 700) {
+            seen.append(CountFromSecondConnection());
+        }
+    }
+    writer_.AfterWork();
+    seen.append(CountFromSecondConnection());
+    EXPECT_EQ(seen, (QList<qint64>{0, 300, 600, 600, 700}));
+}
+
 TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
     writer_.BeforeWork();
     writer_.StartRecord();
@@ -572,6 +594,51 @@ INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
                                            TTransportKind::SqliteOdbc,
                                            TTransportKind::PostgresOdbc),
                          TransportName);
+
+// An SQLite file in the journal mode "delete" is loaded with a truncated journal; once the load
+// ends, whether its last commit held or not, the connection is back in "delete" and no journal
+// file is left beside the database. A file in another mode is left in it.
+TEST(SqliteWriterTest, LoadsWithATruncatedJournalAndSetsTheModeBack) {
+    RegisterDatabaseKinds();
+    for (const QString& mode : {u"delete"_s, u"persist"_s}) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"t.db"_s);
+        access::Connection connection;
+        connection.SetProviderName(u"SQLite"_s);
+        connection.SetDatabase(file);
+        connection.SetSpecificOption(u"CreateDatabase"_s, u"True"_s);
+        connection.Open();
+        connection.ExecSql(u"create table t (id integer primary key, name text)"_s);
+        EXPECT_EQ(QueryRows(connection, u"pragma journal_mode="_s + mode),
+                  (QList<QStringList>{{mode}}));
+        TTableStruct structure;
+        structure.SetDBType(u"SQLite"_s);
+        structure.SetTable(u"t"_s);
+        structure.SetFieldType(u"id"_s, ftInteger);
+        structure.SetFieldType(u"name"_s, ftString);
+        structure.SetFieldNames({u"id"_s, u"name"_s});
+        structure.SetLoadType(u"Append"_s);
+        TSqliteWriter writer;
+        writer.SetConnection(&connection);
+        writer.SetTableStruct(&structure);
+        writer.BeforeWork();
+        for (int i = 1; i <= 1500; ++i) {
+            writer.StartRecord();
+            writer.SetValue(0, QString::number(i));
+            writer.SetValue(1, u"n"_s);
+            writer.Write();
+        }
+        EXPECT_EQ(QueryRows(connection, u"pragma journal_mode"_s),
+                  (QList<QStringList>{{mode == u"delete"_s ? u"truncate"_s : mode}}));
+        writer.AfterWork();
+        EXPECT_EQ(QueryRows(connection, u"pragma journal_mode"_s), (QList<QStringList>{{mode}}));
+        EXPECT_EQ(QueryRows(connection, u"select count(*) from t"_s),
+                  (QList<QStringList>{{u"1500"_s}}));
+        if (mode == u"delete"_s) {
+            EXPECT_FALSE(QFile::exists(file + u"-journal"_s));
+        }
+    }
+}
 
 TEST(OracleWriterTest, RefusesBFileColumns) {
     RegisterDatabaseKinds();

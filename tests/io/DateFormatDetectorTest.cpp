@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +172,73 @@ TEST(DateFormatDetectorTest, DetectsTheDocumentedCases) {
     };
     for (const TDetectCase& c : cases) {
         EXPECT_EQ(detector.Detect(c.Text), c.Format) << c.Text.toStdString();
+    }
+}
+
+// The ISO texts recognised without the table get the table's answer: every field at, inside and
+// beyond the limits of its pattern, every fraction length, and other separators, one piece
+// changed at a time and then in random mixtures.
+TEST(DateFormatDetectorTest, IsoTextsRecognisedByHandGetTheTablesAnswer) {
+    const TDateFormatDetector detector;
+    const QList<QStringList> pieces = {
+        {u"2014"_s, u"0000"_s, u"9999"_s, u"201"_s, u"20145"_s},                 // year
+        {u"-"_s, u"/"_s, u"."_s},                                                // separator
+        {u"01"_s, u"00"_s, u"09"_s, u"10"_s, u"12"_s, u"13"_s, u"1"_s, u"99"_s}, // month
+        {u"-"_s, u"/"_s, u":"_s},                                                // separator
+        {u"05"_s, u"00"_s, u"29"_s, u"31"_s, u"32"_s, u"3"_s, u"40"_s},          // day
+        {u" "_s, u"  "_s, u"T"_s, u"\t"_s, u"-"_s, QString()},                   // date | time
+        {u"10"_s, u"00"_s, u"19"_s, u"20"_s, u"24"_s, u"25"_s, u"2"_s},          // hour
+        {u":"_s, u"."_s},                                                        // separator
+        {u"11"_s, u"00"_s, u"59"_s, u"60"_s, u"5"_s},                            // minute
+        {u":"_s, u"."_s, QString()},                                             // separator
+        {u"12"_s, u"00"_s, u"59"_s, u"60"_s, u"7"_s, QString()},                 // second
+        {u".123456"_s, QString(), u"."_s, u".1"_s, u".12"_s, u".123"_s, u".1234"_s, u".12345"_s,
+         u".1234567"_s, u".12345678"_s, u".123456789"_s, u".1234567890"_s, u".12a"_s, u"Z"_s,
+         u"+08:00"_s, u" UTC"_s}, // fraction or suffix
+    };
+    const auto text = [&](const QList<int>& choice, int pieceCount) {
+        QString result;
+        for (int i = 0; i < pieceCount; ++i) {
+            result += pieces[i][choice[i]];
+        }
+        return result;
+    };
+    QStringList texts;
+    const QList<int> base(pieces.size(), 0);
+    for (int count : {5, 9, 11, 12}) { // date only, up to minutes, seconds, fraction
+        for (int piece = 0; piece < count; ++piece) {
+            for (int alternative = 0; alternative < pieces[piece].size(); ++alternative) {
+                QList<int> choice = base;
+                choice[piece] = alternative;
+                texts.append(text(choice, count));
+            }
+        }
+    }
+    std::mt19937 random(17);
+    for (int i = 0; i < 3000; ++i) {
+        QList<int> choice;
+        for (const QStringList& alternatives : pieces) {
+            choice.append(static_cast<int>(random() % static_cast<unsigned>(alternatives.size())));
+        }
+        texts.append(text(choice, static_cast<int>(pieces.size())));
+    }
+    int quick = 0;
+    for (const QString& t : texts) {
+        const QString byTable = detector.DetectByPatterns(t);
+        EXPECT_EQ(detector.Detect(t), byTable) << t.toStdString();
+        if (const QString* format = TDateFormatDetector::QuickFormat(t)) {
+            ++quick;
+            EXPECT_EQ(*format, byTable) << t.toStdString();
+        }
+    }
+    EXPECT_GT(quick, 0);
+    // The forms readers write are among those recognised by hand.
+    for (const QString& t : {u"2014-01-05"_s, u"2014-01-05 10:11"_s, u"2014-01-05 10:11:12"_s,
+                             u"2014-01-05 10:11:12.1"_s, u"2014-01-05 10:11:12.123"_s,
+                             u"2014-01-05 10:11:12.123456"_s, u"2014-01-05 10:11:12.123456789"_s}) {
+        const QString* format = TDateFormatDetector::QuickFormat(t);
+        ASSERT_NE(format, nullptr) << t.toStdString();
+        EXPECT_EQ(*format, detector.DetectByPatterns(t));
     }
 }
 

@@ -493,6 +493,60 @@ TEST(SqliteDateFormatParserTest, WritesIsoTextByTheFormat) {
         });
 }
 
+// A column without a format reads each value by the layout the detector finds for it. Values in
+// the ISO layout skip the pattern table; a value that does not fit that layout goes through the
+// whole detection. Either way the result is what translating, detecting by the table and reading
+// by the found layout gives, or the same refusal; also for a locale whose month names are digits.
+TEST(SqliteDateFormatParserTest, ValuesOfAColumnWithoutFormatReadAsByTheWholeDetection) {
+    LocaleNames digitMonths = EnglishNames();
+    digitMonths.ShortMonths = {u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s, u"06"_s,
+                               u"07"_s, u"08"_s, u"09"_s, u"10"_s, u"11"_s, u"12"_s};
+    const QStringList values = {
+        u"2014-01-05 10:11:12.123456"_s,
+        u"2014-01-05 10:11:12.123"_s,
+        u"2014-01-05"_s,
+        u"13/01/2014"_s,
+        u"05/01/2014"_s,
+        u"2014-13-05 10:11:12"_s,
+        u"2014-01-05 24:00:00"_s,
+        u"2014-02-30"_s,
+        u"2014-01-05T10:11:12Z"_s,
+        u" 2014-01-05 10:11:12 "_s,
+        u"2014-01-05 10:11:12.1234"_s,
+        u"Jan 5, 2014"_s,
+        u"20140105"_s,
+        u"41000.5"_s,
+        u"2014-01-05 10:11:12.12345678"_s,
+        u"hello"_s,
+    };
+    for (const LocaleNames& names : {EnglishNames(), GermanLikeNames(), digitMonths}) {
+        for (const QString& format : {QString(), u"Auto Detect"_s}) {
+            TSqliteDateFormatParser parser(names);
+            const TDateLocaleTranslator translator(names);
+            for (const QString& value : values) {
+                const QString translated =
+                    translator.TranslateMonth(translator.TranslateAmPm(value));
+                const std::optional<QString> expected =
+                    DateLayout(parser.Detector().DetectByPatterns(translated))
+                        .ToIsoText(translated);
+                try {
+                    const QString converted = parser.ConvertValue(value, format);
+                    EXPECT_EQ(std::optional<QString>(converted), expected) << value.toStdString();
+                } catch (const Exception&) {
+                    EXPECT_EQ(expected, std::nullopt) << value.toStdString();
+                }
+            }
+        }
+    }
+    // The row that does not fit the ISO layout of its neighbours is read by its own layout.
+    TSqliteDateFormatParser parser(EnglishNames());
+    EXPECT_EQ(parser.ConvertValue(u"2014-01-05 10:11:12.123456"_s, QString()),
+              u"2014-01-05 10:11:12.123456"_s);
+    EXPECT_EQ(parser.ConvertValue(u"13/01/2014"_s, QString()), u"2014-01-13"_s);
+    EXPECT_EQ(parser.ConvertValue(u"2014-01-06 10:11:12.654321"_s, QString()),
+              u"2014-01-06 10:11:12.654321"_s);
+}
+
 TEST(SqliteDateFormatParserTest, RefusesValuesThatDoNotFit) {
     TSqliteDateFormatParser sqlite(EnglishNames());
     const struct {

@@ -273,6 +273,42 @@ TEST_F(SqlCreatorTest, ALaterNumberThatReadsDifferentlyIsRefusedNotRewritten) {
     }
 }
 
+// Once a column reads as plain numbers, later plain numbers pass as they are and everything else
+// still goes through the detection and the rewriting: for a parameter and for a literal.
+TEST_F(SqlCreatorTest, NumbersAfterAPlainFirstValueReadAsOnTheirOwn) {
+    const struct {
+        QString Value;
+        QString ForParameter; // "!" for refused
+    } cases[] = {
+        {u"-7"_s, u"-7"_s},
+        {u"+3.25"_s, u"+3.25"_s},
+        {u".5"_s, u".5"_s},
+        {u"5."_s, u"5."_s},
+        {u"12345678901234567890123456789.123456789"_s,
+         u"12345678901234567890123456789.123456789"_s},
+        {u"1,234"_s, u"1234"_s},
+        {u" 42 "_s, u"42"_s},
+        {u"'12'"_s, u"12"_s},
+        {u"1E5"_s, u"!"_s}, // hexadecimal on its own: 485
+        {u"1,5"_s, u"!"_s}, // a decimal comma on its own: 1.5
+        {u"12-"_s, u"!"_s}, // a trailing minus on its own: -12
+        {u"1.2.3"_s, u"1.2.3"_s},
+        {u"abc"_s, u"abc"_s},
+    };
+    Describe(u"DB2"_s, {{u"N"_s, ftFloat}});
+    creator_.Prepare();
+    ASSERT_EQ(creator_.ParseNumber(0, u"100.5"_s, u"DB"_s), u"100.5"_s);
+    for (const auto& c : cases) {
+        if (c.ForParameter == u"!"_s) {
+            EXPECT_THROW(creator_.ParseNumber(0, c.Value, u"DB"_s), Exception)
+                << c.Value.toStdString();
+        } else {
+            EXPECT_EQ(creator_.ParseNumber(0, c.Value, u"DB"_s), c.ForParameter)
+                << c.Value.toStdString();
+        }
+    }
+}
+
 TEST_F(SqlCreatorTest, ColumnsThatDifferOnlyInCaseAreRefused) {
     Describe(u"DB2"_s, {{u"Id"_s, ftInteger}, {u"ID"_s, ftString}}, u"Update"_s, u"ID"_s);
     try {

@@ -108,6 +108,12 @@ struct TBoundParam {
     QByteArray Bytes; // shares the parameter's bytes
 };
 
+// One marker's values of a block of rows, bound column-wise.
+struct TArrayColumn {
+    std::vector<char> Data;
+    std::vector<SQLLEN> Indicators;
+};
+
 struct TColumn {
     access::Field Field;
     SQLSMALLINT CType = SQL_C_WCHAR;
@@ -155,6 +161,67 @@ public:
             rc = SQLExecute(stmt);
         }
         return AfterExecute(stmt_.Check(rc, "SQLExecute"));
+    }
+
+    bool SupportsArrays() const override { return true; }
+
+    ArrayOutcome ExecuteArray(const std::vector<int>& markerParams, const Param* values, int stride,
+                              int rows) override {
+        CloseResultSet();
+        SQLHSTMT stmt = stmt_.Get();
+        const auto count = static_cast<std::size_t>(rows);
+        arrayColumns_.resize(markerParams.size());
+        for (std::size_t m = 0; m < markerParams.size(); ++m) {
+            if (!BindArrayColumn(static_cast<SQLUSMALLINT>(m + 1), values + markerParams[m], stride,
+                                 rows, arrayColumns_[m])) {
+                EndArray();
+                return ArrayOutcome::NotSent;
+            }
+        }
+        // A driver that fills no status leaves this mark, which tells "not reported" apart from
+        // every status a driver can give.
+        constexpr SQLUSMALLINT unreported = 0xFFFF;
+        arrayStatus_.assign(count, unreported);
+        constexpr SQLULEN unreportedCount = ~SQLULEN{0};
+        SQLULEN processed = unreportedCount;
+        stmt_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE,
+                                   reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+                    "SQLSetStmtAttr");
+        stmt_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE,
+                                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(count)), 0),
+                    "SQLSetStmtAttr");
+        stmt_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, arrayStatus_.data(), 0),
+                    "SQLSetStmtAttr");
+        stmt_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0),
+                    "SQLSetStmtAttr");
+        SQLRETURN rc = SQL_SUCCESS;
+        {
+            const OdbcTransport::RunningStatement running(transport_, stmt);
+            rc = SQLExecute(stmt);
+        }
+        try {
+            stmt_.Check(rc, "SQLExecute");
+        } catch (const DbError& error) {
+            EndArray();
+            if (error.IsConnectionLost() || error.IsTransactionFailed()) {
+                throw;
+            }
+            return ArrayOutcome::SomeFailed;
+        }
+        // Every row counts as written only when the driver says so: plain success with no row
+        // reported otherwise, or success with information and every row reported a success.
+        bool written = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+        const bool allowUnreported = rc == SQL_SUCCESS;
+        if (processed != unreportedCount ? processed != count : !allowUnreported) {
+            written = false;
+        }
+        for (std::size_t r = 0; written && r < count; ++r) {
+            const SQLUSMALLINT status = arrayStatus_[r];
+            written = status == SQL_PARAM_SUCCESS || status == SQL_PARAM_SUCCESS_WITH_INFO ||
+                      (status == unreported && allowUnreported);
+        }
+        EndArray();
+        return written ? ArrayOutcome::AllWritten : ArrayOutcome::SomeFailed;
     }
 
     // Runs a catalog function on this statement; its result set is read like a query's.
@@ -532,6 +599,187 @@ private:
         }
     }
 
+    // Back to one row per execution, with no buffer of the block bound any more.
+    void EndArray() {
+        SQLHSTMT stmt = stmt_.Get();
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+    }
+
+    // Binds one marker's values of every row as a column of equal elements, bound as
+    // BindParam binds a single value of the same kind. False when the rows hold values of
+    // different kinds (an integer column with a value beyond 32 bits), or bytes: such a block
+    // goes row by row.
+    bool BindArrayColumn(SQLUSMALLINT number, const Param* first, int stride, int rows,
+                         TArrayColumn& column) {
+        const auto at = [&](int row) -> const Param& {
+            return first[static_cast<std::ptrdiff_t>(row) * stride];
+        };
+        const TFieldType dataType = at(0).DataType();
+        std::size_t kind = std::variant_npos;
+        qsizetype maxChars = 0;
+        int intDigits = 0;
+        int scale = 0;
+        int fractionDigits = 0;
+        for (int r = 0; r < rows; ++r) {
+            const Param& param = at(r);
+            const Param::TValue& value = param.Value();
+            if (param.DataType() != dataType) {
+                return false;
+            }
+            if (std::holds_alternative<std::monostate>(value)) {
+                continue;
+            }
+            if (kind != std::variant_npos && kind != value.index()) {
+                return false;
+            }
+            kind = value.index();
+            if (const auto* text = std::get_if<QString>(&value)) {
+                maxChars = std::max(maxChars, text->size());
+            } else if (const auto* decimal = std::get_if<Param::Decimal>(&value)) {
+                maxChars = std::max(maxChars, decimal->Text.size());
+                intDigits = std::max(intDigits, decimal->Precision - decimal->Scale);
+                scale = std::max(scale, decimal->Scale);
+            } else if (const auto* stamp = std::get_if<SqlTimeStamp>(&value)) {
+                fractionDigits = std::max(fractionDigits, stamp->FractionDigits());
+            } else if (std::holds_alternative<QByteArray>(value)) {
+                return false;
+            }
+        }
+        const auto count = static_cast<std::size_t>(rows);
+        column.Indicators.assign(count, SQL_NULL_DATA);
+        SQLSMALLINT cType = SQL_C_WCHAR;
+        SQLSMALLINT sqlType = SqlTypeOf(dataType);
+        SQLULEN columnSize = 1;
+        SQLSMALLINT digits = 0;
+        SQLLEN element = 0;
+        const auto fill = [&](auto write) {
+            column.Data.assign(count * static_cast<std::size_t>(element), '\0');
+            for (int r = 0; r < rows; ++r) {
+                const Param::TValue& value = at(r).Value();
+                if (!std::holds_alternative<std::monostate>(value)) {
+                    column.Indicators[static_cast<std::size_t>(r)] =
+                        write(value, column.Data.data() + static_cast<std::ptrdiff_t>(r) * element);
+                }
+            }
+        };
+        const auto fillText = [&](auto textOf) {
+            element = static_cast<SQLLEN>(std::max<qsizetype>(maxChars, 1) * 2);
+            fill([&](const Param::TValue& value, char* out) {
+                const QString& text = textOf(value);
+                std::memcpy(out, text.utf16(), static_cast<std::size_t>(text.size()) * 2);
+                return static_cast<SQLLEN>(text.size() * 2);
+            });
+            columnSize = static_cast<SQLULEN>(std::max<qsizetype>(maxChars, 1));
+        };
+        switch (kind) {
+        case std::variant_npos: // every row NULL
+            cType = IsBinarySqlType(sqlType) ? SQL_C_BINARY : SQL_C_WCHAR;
+            if (sqlType == SQL_TYPE_TIMESTAMP) {
+                columnSize = 19;
+            } else if (sqlType == SQL_TYPE_DATE) {
+                columnSize = 10;
+            } else if (sqlType == SQL_TYPE_TIME) {
+                columnSize = 8;
+            }
+            element = 2;
+            column.Data.assign(count * 2, '\0');
+            break;
+        case 1: { // QString
+            const bool wide = dataType != ftString && dataType != ftFixedChar;
+            if (wide) {
+                sqlType = maxChars > longTextChars ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            } else {
+                sqlType = maxChars > longTextChars ? SQL_LONGVARCHAR : SQL_VARCHAR;
+            }
+            if (dataType == ftFixedChar || dataType == ftFixedWideChar) {
+                sqlType = dataType == ftFixedChar ? SQL_CHAR : SQL_WCHAR;
+            }
+            fillText([](const Param::TValue& value) -> const QString& {
+                return std::get<QString>(value);
+            });
+            break;
+        }
+        case 2: // qint32
+            cType = SQL_C_SLONG;
+            sqlType = SQL_INTEGER;
+            element = sizeof(SQLINTEGER);
+            fill([](const Param::TValue& value, char* out) {
+                const SQLINTEGER v = std::get<qint32>(value);
+                std::memcpy(out, &v, sizeof v);
+                return static_cast<SQLLEN>(sizeof v);
+            });
+            break;
+        case 3: // qint64
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            element = sizeof(SQLBIGINT);
+            fill([](const Param::TValue& value, char* out) {
+                const SQLBIGINT v = std::get<qint64>(value);
+                std::memcpy(out, &v, sizeof v);
+                return static_cast<SQLLEN>(sizeof v);
+            });
+            break;
+        case 4: // double
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            element = sizeof(double);
+            fill([](const Param::TValue& value, char* out) {
+                const double v = std::get<double>(value);
+                std::memcpy(out, &v, sizeof v);
+                return static_cast<SQLLEN>(sizeof v);
+            });
+            break;
+        case 5: // bool
+            cType = SQL_C_BIT;
+            sqlType = SQL_BIT;
+            element = 1;
+            fill([](const Param::TValue& value, char* out) {
+                *out = std::get<bool>(value) ? 1 : 0;
+                return SQLLEN{1};
+            });
+            break;
+        case 6: // Decimal
+            fillText([](const Param::TValue& value) -> const QString& {
+                return std::get<Param::Decimal>(value).Text;
+            });
+            sqlType = SQL_DECIMAL;
+            // Room for the widest integer part and the longest fraction of the block.
+            columnSize = static_cast<SQLULEN>(std::max(intDigits + scale, 1));
+            digits = static_cast<SQLSMALLINT>(scale);
+            break;
+        case 7: // SqlTimeStamp
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            element = sizeof(SQL_TIMESTAMP_STRUCT);
+            fill([](const Param::TValue& value, char* out) {
+                const SqlTimeStamp& stamp = std::get<SqlTimeStamp>(value);
+                SQL_TIMESTAMP_STRUCT target{};
+                target.year = static_cast<SQLSMALLINT>(stamp.Year);
+                target.month = static_cast<SQLUSMALLINT>(stamp.Month);
+                target.day = static_cast<SQLUSMALLINT>(stamp.Day);
+                target.hour = static_cast<SQLUSMALLINT>(stamp.Hour);
+                target.minute = static_cast<SQLUSMALLINT>(stamp.Minute);
+                target.second = static_cast<SQLUSMALLINT>(stamp.Second);
+                target.fraction = static_cast<SQLUINTEGER>(stamp.Fractions);
+                std::memcpy(out, &target, sizeof target);
+                return static_cast<SQLLEN>(sizeof target);
+            });
+            digits = static_cast<SQLSMALLINT>(fractionDigits);
+            columnSize = static_cast<SQLULEN>(19 + (digits > 0 ? digits + 1 : 0));
+            break;
+        default:
+            return false;
+        }
+        stmt_.Check(SQLBindParameter(stmt_.Get(), number, SQL_PARAM_INPUT, cType, sqlType,
+                                     columnSize, digits, column.Data.data(), element,
+                                     column.Indicators.data()),
+                    "SQLBindParameter");
+        return true;
+    }
+
     void BindParam(SQLUSMALLINT number, const Param& param, TBoundParam& bound) {
         SQLHSTMT stmt = stmt_.Get();
         SQLSMALLINT cType = SQL_C_WCHAR;
@@ -639,6 +887,8 @@ private:
     std::vector<TColumn> columns_;
     QList<access::Field> fields_;
     std::vector<TBoundParam> params_;
+    std::vector<TArrayColumn> arrayColumns_;
+    std::vector<SQLUSMALLINT> arrayStatus_;
 };
 
 } // namespace

@@ -56,6 +56,17 @@ void Query::SetSQL(const QString& sql) {
         params.push_back(old ? *old : access::Param(name));
     }
     params_ = std::move(params);
+    // Found once per text, not per execution: the parameters keep their places until the next.
+    markers_.clear();
+    markers_.reserve(static_cast<std::size_t>(parsed_.MarkerNames.size()));
+    for (const QString& name : parsed_.MarkerNames) {
+        for (const access::Param& param : params_) {
+            if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
+                markers_.push_back(&param);
+                break;
+            }
+        }
+    }
 }
 
 void Query::SetParamCheck(bool check) {
@@ -128,18 +139,8 @@ void Query::Unprepare() {
     prepared_ = false;
 }
 
-std::vector<const access::Param*> Query::Markers() const {
-    std::vector<const access::Param*> markers;
-    markers.reserve(static_cast<std::size_t>(parsed_.MarkerNames.size()));
-    for (const QString& name : parsed_.MarkerNames) {
-        for (const access::Param& param : params_) {
-            if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
-                markers.push_back(&param);
-                break;
-            }
-        }
-    }
-    return markers;
+const std::vector<const access::Param*>& Query::Markers() const {
+    return markers_;
 }
 
 qint64 Query::Execute() {
@@ -154,6 +155,33 @@ qint64 Query::Execute() {
         recNo_ = eof_ ? 0 : 1;
     }
     return rowsAffected_;
+}
+
+bool Query::SupportsArrays() {
+    EnsurePrepared();
+    return cursor_->SupportsArrays();
+}
+
+Cursor::ArrayOutcome Query::ExecuteArray(const std::vector<access::Param>& values, int rows) {
+    Close();
+    EnsurePrepared();
+    const std::vector<const access::Param*>& markers = Markers();
+    std::vector<int> markerParams;
+    markerParams.reserve(markers.size());
+    for (const access::Param* marker : markers) {
+        int index = 0;
+        while (&params_[static_cast<std::size_t>(index)] != marker) {
+            ++index;
+        }
+        markerParams.push_back(index);
+    }
+    const int stride = ParamCount();
+    if (rows <= 0 ||
+        values.size() < static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride)) {
+        throw Exception(QStringLiteral("ExecuteArray: fewer values than rows"));
+    }
+    rowsAffected_ = 0;
+    return cursor_->ExecuteArray(markerParams, values.data(), stride, rows);
 }
 
 void Query::Open() {
@@ -333,6 +361,7 @@ void Query::Swap(Query& other) {
     std::swap(paramCheck_, other.paramCheck_);
     std::swap(parsed_, other.parsed_);
     std::swap(params_, other.params_);
+    std::swap(markers_, other.markers_);
     std::swap(cursor_, other.cursor_);
     std::swap(prepared_, other.prepared_);
     std::swap(cursorPrepared_, other.cursorPrepared_);

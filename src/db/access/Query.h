@@ -66,6 +66,11 @@ public:
     // Runs the statement; returns the rows changed (-1 when the database does not tell, 0 for a
     // query). Rows of a result set are read from the first one on.
     qint64 Execute();
+    // True when ExecuteArray sends a block of rows in one call on this connection.
+    bool SupportsArrays();
+    // Runs the statement (which must return no rows) once per row of values: `rows` rows of
+    // ParamCount() parameters each, in the order of Param(i). See Cursor::ExecuteArray.
+    Cursor::ArrayOutcome ExecuteArray(const std::vector<access::Param>& values, int rows);
     // Execute for a statement that must return rows; raises "Query returned no result set"
     // otherwise.
     void Open();
@@ -111,7 +116,7 @@ private:
     void ReleaseCursor();
     void Swap(Query& other);
     void EnsurePrepared();
-    std::vector<const access::Param*> Markers() const;
+    const std::vector<const access::Param*>& Markers() const;
     CellView CellOf(int field) const;
     [[noreturn]] void ConversionError(int field, const char* type) const;
 
@@ -123,7 +128,8 @@ private:
     bool queryRecCount_ = false;
 
     SqlParamText parsed_;
-    std::deque<access::Param> params_; // stable addresses for the marker list
+    std::deque<access::Param> params_;          // stable addresses for the marker list
+    std::vector<const access::Param*> markers_; // the parameter of each marker, in order
     std::unique_ptr<Cursor> cursor_;
     bool prepared_ = false;       // Prepare was called
     bool cursorPrepared_ = false; // the cursor holds the current text

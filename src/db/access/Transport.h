@@ -39,6 +39,20 @@ public:
     // changed (-1 when the database does not tell). A statement that returns rows leaves its
     // result set open, before its first row.
     virtual qint64 Execute(const std::vector<const Param*>& markers) = 0;
+    // How a block of parameter rows went.
+    enum class ArrayOutcome {
+        AllWritten, // every row was executed successfully
+        SomeFailed, // a row failed; which rows took effect is not known, so the caller rolls back
+        NotSent,    // nothing was executed: the transport or these values take no array
+    };
+    // Runs the prepared statement once for each of `rows` parameter rows in one call. values
+    // holds the rows one after the other, `stride` parameters each; marker m takes the
+    // parameter at markerParams[m] of each row. A lost connection raises.
+    virtual ArrayOutcome ExecuteArray(const std::vector<int>& /*markerParams*/,
+                                      const Param* /*values*/, int /*stride*/, int /*rows*/) {
+        return ArrayOutcome::NotSent;
+    }
+    virtual bool SupportsArrays() const { return false; }
     virtual bool HasResultSet() const = 0;
     virtual const QList<Field>& Fields() const = 0;
     // Rows the transport fetches from the server in one round trip; set before Execute.
