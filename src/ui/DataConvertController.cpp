@@ -5,10 +5,30 @@
 #include "session/DataConvertModel.h"
 #include "ui/ErrorBox.h"
 
+#include <algorithm>
+#include <QFontInfo>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace tarnwell {
+
+namespace {
+
+constexpr int kMaxColumnWidth = 200;
+
+} // namespace
+
+void FitColumn(QTableWidget* grid, int column, const QString& text) {
+    const int charWidth = QFontInfo(grid->font()).pixelSize();
+    const int width = grid->columnWidth(column);
+    if (width > kMaxColumnWidth) {
+        grid->setColumnWidth(column, kMaxColumnWidth);
+    } else if (charWidth * static_cast<int>(text.size()) > width) {
+        grid->setColumnWidth(column,
+                             std::min(kMaxColumnWidth, charWidth * static_cast<int>(text.size())));
+    }
+}
 
 void TDataConvertView::DoChange(QObject* sender) {
     if (EventsDisabled() || !OnChange) {

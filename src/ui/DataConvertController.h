@@ -9,11 +9,16 @@
 #include <QString>
 #include <vector>
 
+class QTableWidget;
 class QWidget;
 
 namespace tarnwell {
 
 class TDataConvertModel;
+
+// Widens a grid column of a step to show the text, up to 200 pixels; a wider column is narrowed
+// to that, so one long value never pushes the other columns out of sight.
+void FitColumn(QTableWidget* grid, int column, const QString& text);
 
 // Wraps the controls of one page area: fills them and reads them back. Every user edit of a
 // control reaches the owning controller through DoChange; while the events are disabled (the

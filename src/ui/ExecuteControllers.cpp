@@ -30,19 +30,6 @@ namespace tarnwell {
 
 namespace {
 
-constexpr int kMaxColumnWidth = 200;
-
-void FitColumn(QTableWidget* grid, int column, const QString& text) {
-    const int charWidth = QFontInfo(grid->font()).pixelSize();
-    const int width = grid->columnWidth(column);
-    if (width > kMaxColumnWidth) {
-        grid->setColumnWidth(column, kMaxColumnWidth);
-    } else if (charWidth * static_cast<int>(text.size()) > width) {
-        grid->setColumnWidth(column,
-                             std::min(kMaxColumnWidth, charWidth * static_cast<int>(text.size())));
-    }
-}
-
 QString CellText(QTableWidget* grid, int row, int column) {
     QTableWidgetItem* item = grid->item(row, column);
     return item != nullptr ? item->text() : QString();

@@ -26,21 +26,8 @@ namespace tarnwell {
 
 namespace {
 
-constexpr int kMaxColumnWidth = 200;
-
 TDBDictionary* DictionaryOf(TDBObjectFactory* side) {
     return side != nullptr ? side->GetDictionary() : nullptr;
-}
-
-void FitColumn(QTableWidget* grid, int column, const QString& text) {
-    const int charWidth = QFontInfo(grid->font()).pixelSize();
-    const int width = grid->columnWidth(column);
-    if (width > kMaxColumnWidth) {
-        grid->setColumnWidth(column, kMaxColumnWidth);
-    } else if (charWidth * static_cast<int>(text.size()) > width) {
-        grid->setColumnWidth(column,
-                             std::min(kMaxColumnWidth, charWidth * static_cast<int>(text.size())));
-    }
 }
 
 // Selects the item of the text in a combo box; false when the box does not hold it.

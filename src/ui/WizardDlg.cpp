@@ -167,11 +167,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
     PageLayout()->addWidget(grid, 1);
-    auto* choose = new QHBoxLayout;
-    choose->addWidget(Named(new QPushButton(QStringLiteral("Select All"), this), "btnSelectAll"));
-    choose->addWidget(Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
-    choose->addStretch(1);
-    PageLayout()->addLayout(choose);
+    AddSelectButtons();
     // The first step of a set wizard has no way back.
     BackButton()->hide();
 }
@@ -241,11 +237,7 @@ TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(QStringLiteral("ItemMapDl
                                      QStringLiteral("Result"), QStringLiteral("Rows")});
     grid->verticalHeader()->hide();
     PageLayout()->addWidget(grid, 1);
-    auto* choose = new QHBoxLayout;
-    choose->addWidget(Named(new QPushButton(QStringLiteral("Select All"), this), "btnSelectAll"));
-    choose->addWidget(Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
-    choose->addStretch(1);
-    PageLayout()->addLayout(choose);
+    AddSelectButtons();
 }
 
 // --- summary ---
@@ -352,6 +344,14 @@ TOutputAllDlg::TOutputAllDlg(QWidget* parent)
     grid->addWidget(bar, 4, 0);
     grid->addWidget(Label(QString(), "lblBatchPercent", this), 4, 1);
     grid->addWidget(Label(QString(), "lblBatchMessage", this), 5, 0, 1, 2);
+}
+
+void TWizardDlg::AddSelectButtons() {
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(Named(new QPushButton(QStringLiteral("Select All"), this), "btnSelectAll"));
+    choose->addWidget(Named(new QPushButton(QStringLiteral("Select None"), this), "btnSelectNone"));
+    choose->addStretch(1);
+    PageLayout()->addLayout(choose);
 }
 
 } // namespace tarnwell

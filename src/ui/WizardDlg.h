@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The page area for the subclasses' controls, and the row of buttons.
     QVBoxLayout* PageLayout() const { return page_; }
+    // The "Select All" / "Select None" row under a list of check boxes.
+    void AddSelectButtons();
     QBoxLayout* ButtonRow() const { return buttons_; }
 
 private:
