@@ -74,6 +74,9 @@ public:
     bool IsKey(qsizetype k) const;
     qsizetype FieldCount() const { return DestFieldNames.size(); }
 
+    // Tells the date and time fields and detects their formats from sample rows.
+    const TDateFormatMatcher& DateFormatMatcher() const { return *matcher_; }
+
     // Fills the destination structure and picks the writer.
     void PrepareConvert();
     // The writer picked by the last PrepareConvert; owned by this block, null before.

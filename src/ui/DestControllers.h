@@ -152,6 +152,9 @@ public:
         SetOptions(dest);
     }
 
+protected:
+    TSourceOptions* Source() const { return source_; }
+
 private:
     QString className_;
     TSourceOptions* source_ = nullptr;

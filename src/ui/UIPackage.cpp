@@ -111,9 +111,10 @@ void TSchemaContainUIPackage::BindControls(QWidget* form) {
 }
 
 void TFieldMapUIPackage::BindControls(QWidget* form) {
-    // The grid becomes required with the field mapping page.
     cbMapColumns = Find<QCheckBox>(form, QStringLiteral("cbMapColumns"), false);
     grdFields = Find<QTableWidget>(form, QStringLiteral("grdFields"), false);
+    btnSelectAll = Find<QAbstractButton>(form, QStringLiteral("btnSelectAll"), false);
+    btnSelectNone = Find<QAbstractButton>(form, QStringLiteral("btnSelectNone"), false);
 }
 
 void TItemMapUIPackage::BindControls(QWidget* form) {

@@ -199,14 +199,15 @@ private:
     std::unique_ptr<TUIPackage> contain_;
 };
 
-// The column map of the target step. Its controls come with the field mapping page; until
-// then it binds those that a dialog already has and requires none.
+// The column map of the target step; a dialog without the grid has no column map.
 class TFieldMapUIPackage : public TPartUIPackage {
 public:
     QString ClassName() const override { return QStringLiteral("TFieldMapUIPackage"); }
     void BindControls(QWidget* form) override;
     QCheckBox* cbMapColumns = nullptr;
     QTableWidget* grdFields = nullptr;
+    QAbstractButton* btnSelectAll = nullptr;
+    QAbstractButton* btnSelectNone = nullptr;
 };
 
 // The item grid of "Tables To Tables".

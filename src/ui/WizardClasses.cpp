@@ -7,6 +7,7 @@
 #include "ui/ConvertWizard.h"
 #include "ui/DestControllers.h"
 #include "ui/ExecuteControllers.h"
+#include "ui/FieldMapController.h"
 #include "ui/SetControllers.h"
 #include "ui/SourceControllers.h"
 #include "ui/UIPackage.h"
@@ -137,12 +138,9 @@ void RegisterWizardClasses() {
         Null(u"TNullPreviewController"_s);
         Null(u"TNullItemMapController"_s);
         Null(u"TNullFieldMapController"_s);
-        // The item map and the field map of their own pages take these places.
+        // The item map of its own page takes this place.
         Null(u"TNToNItemMapController"_s);
-        Factory::RegisterClassWithArgs(
-            u"TTableFieldMapController"_s, [](const Args&) -> std::unique_ptr<TObject> {
-                return std::make_unique<TPlainFieldMapController>(u"TTableFieldMapController"_s);
-            });
+        WithArgs<TTableFieldMapController>(u"TTableFieldMapController"_s);
         Factory::RegisterClassWithArgs(
             u"TConvertUIPackage"_s, [](const Args& args) { return ConvertPackage(args, false); });
         Factory::RegisterClassWithArgs(u"TBatchConvertUIPackage"_s,

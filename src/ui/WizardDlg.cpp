@@ -198,7 +198,15 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("SetTabl
     PageLayout()->addLayout(grid);
     // The column map's page goes into this box.
     auto* columns = Named(new QGroupBox(QStringLiteral("Columns Map"), this), "grpColumnsMap");
-    new QVBoxLayout(columns);
+    auto* mapLayout = new QVBoxLayout(columns);
+    mapLayout->addWidget(Grid("grdFields", columns), 1);
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(
+        Named(new QPushButton(QStringLiteral("Select All"), columns), "btnSelectAll"));
+    choose->addWidget(
+        Named(new QPushButton(QStringLiteral("Select None"), columns), "btnSelectNone"));
+    choose->addStretch(1);
+    mapLayout->addLayout(choose);
     columnsMap_ = columns;
     PageLayout()->addWidget(columns, 1);
 }

@@ -392,6 +392,49 @@ TEST_F(ConvertWizardTest, NewTableButtonCreatesTheDestinationFromTheSource) {
     EXPECT_EQ(Count(targetFile_, u"src"_s), 30);
 }
 
+// The column map pairs source columns with the fields of another order and case by name,
+// refuses two columns into one field, and its NULLIF value loads as NULL.
+TEST_F(ConvertWizardTest, TheColumnMapPairsColumnsByNameAndItsNullIfLoadsNull) {
+    FillSource(3);
+    Exec(targetFile_, u"create table dst2 (AMOUNT integer, Name varchar(40), "
+                      u"ID integer primary key)"_s);
+    Open(u"TableToTable"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    TWizardDlg* target = wizard_->TargetDialog();
+    Choose(target, u"cbbDestTable"_s, u"dst2"_s);
+    auto* grid = Control<QTableWidget>(target, u"grdFields"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    const auto dest = [grid](int row) {
+        return qobject_cast<QComboBox*>(grid->cellWidget(row, 2));
+    };
+    QStringList mapped;
+    for (int row = 0; row < 3; ++row) {
+        mapped.append(grid->item(row, 1)->text() + u"->"_s + dest(row)->currentText());
+    }
+    EXPECT_EQ(mapped, (QStringList{u"id->ID"_s, u"name->Name"_s, u"amount->AMOUNT"_s}));
+
+    // The user sends amount into Name too: refused, naming both rows.
+    const auto pick = [&](int row, const QString& field) {
+        const int index = dest(row)->findText(field);
+        ASSERT_GE(index, 0);
+        dest(row)->setCurrentIndex(index);
+        Q_EMIT dest(row)->activated(index);
+    };
+    pick(2, u"Name"_s);
+    ExpectRefused(target, u"field #3 should not same as field #2 please change it."_s);
+    pick(2, u"AMOUNT"_s);
+    grid->item(1, 4)->setText(u"name 2"_s);
+    Press(target, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    EXPECT_EQ(Rows(targetFile_, u"select ID, Name, AMOUNT from dst2 order by ID"_s),
+              (QList<QStringList>{{u"1"_s, u"name 1"_s, u"3"_s},
+                                  {u"2"_s, u"<null>"_s, u"6"_s},
+                                  {u"3"_s, u"name 3"_s, u"9"_s}}));
+}
+
 TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
     FillSource(200000);
     TableToTableUpToSummary();
