@@ -53,7 +53,9 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package)
         {QStringLiteral("Include"), QStringLiteral("File Column"), QStringLiteral("Table Field"),
          QStringLiteral("Date/Number Format"), QStringLiteral("NULLIF")});
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(kInclude, QHeaderView::ResizeToContents);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == kInclude || item->column() == kNullIf) {

@@ -19,6 +19,7 @@
 #include "ui/DBLogonForm.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldMapController.h"
 #include "ui/LogViewerForm.h"
 #include "ui/MainForm.h"
 #include "ui/PairlinkLogonForm.h"
@@ -29,6 +30,7 @@
 #include "ui/StartTaskDlg.h"
 #include "ui/TabRenameDlg.h"
 #include "ui/TextViewerDlg.h"
+#include "ui/UIPackage.h"
 #include "ui/ViewDataForm.h"
 #include "ui/WizardDlg.h"
 
@@ -348,6 +350,30 @@ std::unique_ptr<QWidget> SampleSourceSetStep() {
     return dialog;
 }
 
+// The target step with its column map filled as the controller fills it.
+std::unique_ptr<QWidget> SampleSetTableStep() {
+    auto dialog = WizardStep<TSetTableDlg>(1);
+    TFieldMapUIPackage package;
+    package.BindControls(dialog.get());
+    TFieldMapView view(package);
+    view.SetDateFormatNames({QStringLiteral("Auto Detect"), QStringLiteral("yyyy-mm-dd"),
+                             QStringLiteral("dd.mm.yyyy hh24:mi:ss")});
+    view.SetDestItems({QStringLiteral("EMPLOYEE_ID"), QStringLiteral("FULL_NAME"),
+                       QStringLiteral("HIRE_DATE"), QStringLiteral("SALARY")});
+    const QStringList source = {QStringLiteral("EMPLOYEE_ID"), QStringLiteral("NAME"),
+                                QStringLiteral("HIRE_DATE"), QStringLiteral("SALARY")};
+    const QStringList dest = {QStringLiteral("EMPLOYEE_ID"), QStringLiteral("FULL_NAME"),
+                              QStringLiteral("HIRE_DATE"), QStringLiteral("SALARY")};
+    view.SetRowCount(static_cast<int>(source.size()));
+    for (int row = 0; row < view.RowCount(); ++row) {
+        view.SetSourceName(row, source[row]);
+        view.SetDestField(row, dest[row]);
+        view.SetNullIf(row, QStringLiteral("NULL"));
+    }
+    view.SetDateFormat(2, QStringLiteral("Auto Detect"));
+    return dialog;
+}
+
 } // namespace
 
 const QList<GalleryEntry>& WindowGallery() {
@@ -458,10 +484,7 @@ const QList<GalleryEntry>& WindowGallery() {
          [] {
              return WizardStep<TOpenQueryDlg>(0);
          }},
-        {QStringLiteral("wizard-set-table"),
-         [] {
-             return WizardStep<TSetTableDlg>(1);
-         }},
+        {QStringLiteral("wizard-set-table"), SampleSetTableStep},
         {QStringLiteral("wizard-select-source-schema"), SampleSourceSetStep},
         {QStringLiteral("wizard-select-dest-schema"),
          [] {
