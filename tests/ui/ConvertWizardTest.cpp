@@ -398,12 +398,18 @@ TEST_F(ConvertWizardTest, TheColumnMapPairsColumnsByNameAndItsNullIfLoadsNull) {
     FillSource(3);
     Exec(targetFile_, u"create table dst2 (AMOUNT integer, Name varchar(40), "
                       u"ID integer primary key)"_s);
+    Exec(sourceFile_, u"create table other (code varchar(10), AMOUNT integer)"_s);
     Open(u"TableToTable"_s);
-    Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"other"_s);
     Press(Dialog(0), u"btnNext"_s);
     TWizardDlg* target = wizard_->TargetDialog();
     Choose(target, u"cbbDestTable"_s, u"dst2"_s);
     auto* grid = Control<QTableWidget>(target, u"grdFields"_s);
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Back to the source and another table: the map shows that table's columns.
+    Press(target, u"btnBack"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+    Press(Dialog(0), u"btnNext"_s);
     ASSERT_EQ(grid->rowCount(), 3);
     const auto dest = [grid](int row) {
         return qobject_cast<QComboBox*>(grid->cellWidget(row, 2));
