@@ -72,7 +72,9 @@ private:
     qsizetype pos_ = 0;
 };
 
-bool IsNumberType(TFieldType type) {
+} // namespace
+
+bool IsGridNumberType(TFieldType type) {
     switch (type) {
     case ftSmallint:
     case ftInteger:
@@ -94,7 +96,19 @@ bool IsNumberType(TFieldType type) {
     }
 }
 
-} // namespace
+bool IsGridBinaryType(TFieldType type) {
+    switch (type) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::optional<SqlSourceTable> SingleSourceTable(const QString& sql) {
     TokenReader reader(sql);
@@ -233,18 +247,7 @@ QString RowUpdateSql(const TDBHelper& helper, const SqlEditTarget& target, const
 }
 
 bool IsEditableType(TFieldType type) {
-    switch (type) {
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftOraBlob:
-    case ftUnknown:
-        return false;
-    default:
-        return true;
-    }
+    return type != ftUnknown && !IsGridBinaryType(type);
 }
 
 bool IsTextType(TFieldType type) {
@@ -271,7 +274,7 @@ void BindGridValue(access::Param& param, TFieldType type, const QVariant& value,
         return;
     }
     const QString text = value.toString();
-    if (!IsNumberType(type)) {
+    if (!IsGridNumberType(type)) {
         param.SetAsWideString(text);
         return;
     }

@@ -66,6 +66,10 @@ QString RowUpdateSql(const TDBHelper& helper, const SqlEditTarget& target, const
 void BindGridValue(access::Param& param, TFieldType type, const QVariant& value,
                    const QString& column);
 
+// Number columns (right-aligned, bound as numbers) and binary columns (held as bytes) of a
+// result grid.
+bool IsGridNumberType(TFieldType type);
+bool IsGridBinaryType(TFieldType type);
 // True when a grid cell of this type can be edited as text.
 bool IsEditableType(TFieldType type);
 // True for character types, where an emptied cell is the empty text rather than NULL.

@@ -5,32 +5,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-bool IsNumber(TFieldType type) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
-    case ftExtended:
-    case ftSingle:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 SqlResultModel::SqlResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void SqlResultModel::SetResult(const SqlResultColumns& columns, SqlRows rows, bool eof) {
@@ -120,8 +94,9 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     }
     case Qt::TextAlignmentRole:
-        return IsNumber(ColumnType(index.column())) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return IsGridNumberType(ColumnType(index.column()))
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return QVariant();
     }

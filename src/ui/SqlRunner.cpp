@@ -16,20 +16,6 @@ namespace {
 // Thrown out of the script's statement handler to end the script after a Stop.
 struct TStopRequested {};
 
-bool IsBinary(TFieldType type) {
-    switch (type) {
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftOraBlob:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 SqlRunner::SqlRunner(const access::Connection& settings, const QString& dbType) : dbType_(dbType) {
@@ -289,7 +275,7 @@ QVariant SqlRunner::Value(int field) const {
     if (query_.IsNull(field)) {
         return QVariant();
     }
-    if (IsBinary(query_.Field(field).DataType)) {
+    if (IsGridBinaryType(query_.Field(field).DataType)) {
         return query_.AsBytes(field);
     }
     return query_.AsString(field);

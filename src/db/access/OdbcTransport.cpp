@@ -674,6 +674,19 @@ private:
             });
             columnSize = static_cast<SQLULEN>(std::max<qsizetype>(maxChars, 1));
         };
+        // A number goes over as it is held: its C type has the same size.
+        static_assert(sizeof(SQLINTEGER) == sizeof(qint32) && sizeof(SQLBIGINT) == sizeof(qint64));
+        const auto fillNumber = [&](SQLSMALLINT numberCType, SQLSMALLINT numberSqlType, auto held) {
+            using Held = decltype(held);
+            cType = numberCType;
+            sqlType = numberSqlType;
+            element = sizeof(Held);
+            fill([](const Param::TValue& value, char* out) {
+                const Held copy = std::get<Held>(value);
+                std::memcpy(out, &copy, sizeof copy);
+                return static_cast<SQLLEN>(sizeof copy);
+            });
+        };
         switch (kind) {
         case std::variant_npos: // every row NULL
             cType = IsBinarySqlType(sqlType) ? SQL_C_BINARY : SQL_C_WCHAR;
@@ -703,34 +716,13 @@ private:
             break;
         }
         case 2: // qint32
-            cType = SQL_C_SLONG;
-            sqlType = SQL_INTEGER;
-            element = sizeof(SQLINTEGER);
-            fill([](const Param::TValue& value, char* out) {
-                const SQLINTEGER v = std::get<qint32>(value);
-                std::memcpy(out, &v, sizeof v);
-                return static_cast<SQLLEN>(sizeof v);
-            });
+            fillNumber(SQL_C_SLONG, SQL_INTEGER, qint32{});
             break;
         case 3: // qint64
-            cType = SQL_C_SBIGINT;
-            sqlType = SQL_BIGINT;
-            element = sizeof(SQLBIGINT);
-            fill([](const Param::TValue& value, char* out) {
-                const SQLBIGINT v = std::get<qint64>(value);
-                std::memcpy(out, &v, sizeof v);
-                return static_cast<SQLLEN>(sizeof v);
-            });
+            fillNumber(SQL_C_SBIGINT, SQL_BIGINT, qint64{});
             break;
         case 4: // double
-            cType = SQL_C_DOUBLE;
-            sqlType = SQL_DOUBLE;
-            element = sizeof(double);
-            fill([](const Param::TValue& value, char* out) {
-                const double v = std::get<double>(value);
-                std::memcpy(out, &v, sizeof v);
-                return static_cast<SQLLEN>(sizeof v);
-            });
+            fillNumber(SQL_C_DOUBLE, SQL_DOUBLE, double{});
             break;
         case 5: // bool
             cType = SQL_C_BIT;
