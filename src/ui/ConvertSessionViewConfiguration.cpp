@@ -84,6 +84,7 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
         // "Tables To Tables" shows the item results in the item-map grid.
         if (auto* map = dynamic_cast<TItemMapUIPackage*>(&package.ItemMap())) {
             items->grdTables = map->grdTables;
+            items->GridColumns = map->ColumnConfig;
         }
     }
     execute_->Init(&package.Execute());

@@ -12,6 +12,7 @@
 #include "session/SourceSetOptions.h"
 #include "ui/ConvertSessionViewConfiguration.h"
 #include "ui/DestControllers.h"
+#include "ui/ErrorBox.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/SourceControllers.h"
 #include "ui/UIPackage.h"
@@ -53,10 +54,6 @@ template <class T> T* DialogAs(TWizardDlg* dialog, const QString& expected) {
                        QString::fromLatin1(dialog->metaObject()->className()));
     }
     return typed;
-}
-
-void ShowError(QWidget* parent, const std::exception& e) {
-    QMessageBox::critical(parent, u"Tarnwell"_s, ExceptionMessage(e));
 }
 
 } // namespace
@@ -319,7 +316,7 @@ void TConvertWizard::ConversionEnded() {
     stopping_ = false;
     convert_->AfterConvert();
     try {
-        config_->ItemMap().SourceChanged();
+        config_->ItemMap().AfterConvert();
     } catch (const std::exception& e) {
         TLog::GetLogger().Error(ExceptionMessage(e));
     }

@@ -71,6 +71,8 @@ public:
     virtual void SourceChanged() {}
     virtual void DestChanged() {}
     virtual void FieldMapChanged() {}
+    // A run of the session has ended.
+    virtual void AfterConvert() {}
 
     void Init(TUIPackage* package);
     void ViewChanged(QObject* sender);

@@ -12,6 +12,7 @@
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 #include "ui/CreateTableDlg.h"
+#include "ui/ErrorBox.h"
 #include "ui/SourceControllers.h"
 
 #include <QAbstractButton>
@@ -27,10 +28,6 @@ namespace {
 
 TDBDictionary* DictionaryOf(TDBObjectFactory* side) {
     return side != nullptr ? side->GetDictionary() : nullptr;
-}
-
-void ShowError(QWidget* parent, const std::exception& e) {
-    QMessageBox::critical(parent, QStringLiteral("Tarnwell"), ExceptionMessage(e));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/ErrorBox.h"
 
+#include "base/Exception.h"
+
 namespace tarnwell {
 
 std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* parent) {
@@ -11,6 +13,10 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* par
 
 void ShowErrorBox(const QString& message) {
     CreateErrorBox(message)->exec();
+}
+
+void ShowError(QWidget* parent, const std::exception& e) {
+    QMessageBox::critical(parent, QStringLiteral("Tarnwell"), ExceptionMessage(e));
 }
 
 QMessageBox* OpenMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& message) {

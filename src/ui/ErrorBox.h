@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <QMessageBox>
 #include <QString>
@@ -15,6 +16,9 @@ void ShowErrorBox(const QString& message);
 
 // Shows a message box over parent's window without waiting for it (no event loop of its own):
 // it blocks input to that window until the user closes it, and frees itself then.
+// The exception's message in a critical box over parent's window, waiting for the user.
+void ShowError(QWidget* parent, const std::exception& e);
+
 QMessageBox* OpenMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& message);
 
 } // namespace tarnwell

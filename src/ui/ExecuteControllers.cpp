@@ -36,7 +36,13 @@ QString CellText(QTableWidget* grid, int row, int column) {
 }
 
 void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
-    grid->setItem(row, column, new QTableWidgetItem(text));
+    if (QTableWidgetItem* item = grid->item(row, column)) {
+        item->setText(text);
+        return;
+    }
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    grid->setItem(row, column, item);
 }
 
 } // namespace
@@ -339,28 +345,46 @@ void TNItemConvertSessionExecuteController::BindBatch() {
         PackageAs<TNItemConvertExecuteUIPackage>(QStringLiteral("TNItemConvertExecuteUIPackage"));
     ConvertRunner* runner = &Runner();
     if (QTableWidget* grid = package.grdTables) {
-        // The item grid of the item-map page: source item 1, destination 2, result 4, rows 5.
-        QObject::connect(
-            runner, &ConvertRunner::BatchItemChanged, grid,
-            [grid](const QString& source, const QString& state, int rows, const QString& dest) {
-                for (int r = 0; r < grid->rowCount(); ++r) {
-                    if (CellText(grid, r, 1).compare(source, Qt::CaseInsensitive) == 0) {
-                        if (!state.isEmpty()) {
-                            SetCell(grid, r, 4, state);
-                        }
-                        if (rows >= 0) {
-                            SetCell(grid, r, 5, QString::number(rows));
-                        }
-                        if (!dest.isEmpty()) {
-                            SetCell(grid, r, 2, dest);
-                        }
-                        return;
+        // The item grid of the item-map page shows each item's result and rows; the table name
+        // the run used goes beneath the destination chooser, for the page to take up afterwards.
+        const TItemMapColumnConfig columns = package.GridColumns;
+        QObject::connect(runner, &ConvertRunner::BatchItemChanged, grid,
+                         [grid, columns](const QString& source, const QString& state, int rows,
+                                         const QString& dest) {
+                             for (int r = 0; r < grid->rowCount(); ++r) {
+                                 if (CellText(grid, r, columns.SourceColumn)
+                                         .compare(source, Qt::CaseInsensitive) != 0) {
+                                     continue;
+                                 }
+                                 grid->setColumnHidden(columns.ResultColumn, false);
+                                 grid->setColumnHidden(columns.RowsColumn, false);
+                                 if (!state.isEmpty()) {
+                                     SetCell(grid, r, columns.ResultColumn, state);
+                                 }
+                                 if (rows >= 0) {
+                                     SetCell(grid, r, columns.RowsColumn, QString::number(rows));
+                                 }
+                                 if (!dest.isEmpty()) {
+                                     SetCell(grid, r, columns.DestColumn, dest);
+                                 }
+                                 return;
+                             }
+                         });
+        // A new run starts with no results of the last one.
+        QObject::connect(runner, &ConvertRunner::OutputCleared, grid, [grid, columns] {
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                for (int column : {columns.ResultColumn, columns.RowsColumn, columns.DestColumn}) {
+                    if (QTableWidgetItem* item = grid->item(r, column)) {
+                        item->setText(QString());
                     }
                 }
-            });
-        return;
+            }
+        });
     }
     TProgressBatchOutputUIPackage& batch = package.BatchProgress;
+    if (batch.pbBatch == nullptr) {
+        return;
+    }
     QProgressBar* bar = batch.pbBatch;
     QLabel* status = batch.lblBatchNotify;
     QLabel* message = batch.lblBatchMessage;

@@ -4,6 +4,7 @@
 #include "io/DateFormatMatcher.h"
 #include "io/DateFormatParser.h"
 #include "session/DestOptions.h"
+#include "session/ItemMapText.h"
 #include "session/SourceOptions.h"
 #include "ui/UIPackage.h"
 
@@ -205,6 +206,13 @@ void TFieldMapView::SelectAll(bool included) {
     for (int row = 0; row < RowCount(); ++row) {
         SetIncluded(row, included);
     }
+}
+
+void TFieldMapView::UseMapFieldsHeaders() {
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Include"), QStringLiteral("Source Field"),
+                                      QStringLiteral("Destination Field"),
+                                      QStringLiteral("Date Format"), QStringLiteral("NULLIF")});
+    grid_->setColumnHidden(kNullIf, true);
 }
 
 void TFieldMapView::Select(int row) {
@@ -422,6 +430,39 @@ void TTableFieldMapController::LoadOptions() {
         view->SetDateFormat(row, formats.Value(field));
         view->SetNullIf(row, nullIfs.Value(field));
         ++mapped;
+    }
+    view->EnableEvents();
+}
+
+QString TTableFieldMapController::MappingText() const {
+    const TFieldMapView* view = MapView();
+    QStringList entries;
+    for (int row = 0; view != nullptr && row < view->RowCount(); ++row) {
+        entries.append(QStringList{view->Included(row) ? QStringLiteral("-1") : QStringLiteral("0"),
+                                   view->SourceName(row), view->DestField(row),
+                                   view->DateFormat(row), QStringLiteral("0")}
+                           .join(QLatin1Char(';')));
+    }
+    return entries.join(QLatin1Char('|'));
+}
+
+void TTableFieldMapController::ApplyMappingText(const QString& text) {
+    TFieldMapView* view = MapView();
+    if (view == nullptr) {
+        return;
+    }
+    FillSourceRows();
+    FillDestItems();
+    const QStringList entries = text.split(QLatin1Char('|'));
+    view->DisableEvents();
+    view->SetRowCount(static_cast<int>(entries.size()));
+    for (int row = 0; row < entries.size(); ++row) {
+        const QStringList parts = entries.at(row).split(QLatin1Char(';'));
+        view->SetIncluded(row, ReadFlagText(parts.value(0)));
+        view->SetSourceName(row, parts.value(1));
+        // A field the table no longer has stays empty, so the validation names the row.
+        view->SetDestField(row, parts.value(2));
+        view->SetDateFormat(row, parts.value(3));
     }
     view->EnableEvents();
 }

@@ -42,6 +42,8 @@ public:
     // The date format choices; none hides the column.
     void SetDateFormatNames(const QStringList& names);
     void SelectAll(bool included);
+    // The headers of the "Map Fields" dialog, whose map keeps no NULLIF value.
+    void UseMapFieldsHeaders();
 
     bool Validate() override;
 
@@ -71,6 +73,13 @@ public:
     bool CheckOptions() override;
     void SourceChanged() override;
     void DestChanged() override;
+
+    // The map as text, one entry per row joined by "|": included flag ";" source ";"
+    // destination ";" date format ";" key flag, flags as -1 or 0.
+    QString MappingText() const;
+    // Fills the rows and the destination's fields afresh, then takes the rows of the text. An
+    // entry whose flag is not a boolean raises the conversion error.
+    void ApplyMappingText(const QString& text);
 
 private:
     TFieldMapView* MapView() const;

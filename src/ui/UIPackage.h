@@ -210,6 +210,14 @@ public:
     QAbstractButton* btnSelectNone = nullptr;
 };
 
+// The positions of the item grid's columns, which the execution page writes its results into.
+struct TItemMapColumnConfig {
+    int SourceColumn = 1;
+    int DestColumn = 2;
+    int ResultColumn = 4;
+    int RowsColumn = 5;
+};
+
 // The item grid of "Tables To Tables".
 class TItemMapUIPackage : public TPartUIPackage {
 public:
@@ -218,6 +226,7 @@ public:
     QTableWidget* grdTables = nullptr;
     QAbstractButton* btnSelectAll = nullptr;
     QAbstractButton* btnSelectNone = nullptr;
+    TItemMapColumnConfig ColumnConfig;
 };
 
 class TGridPreviewUIPackage : public TPartUIPackage {
@@ -282,6 +291,8 @@ public:
     void BindControls(QWidget* form) override;
     TProgressBatchOutputUIPackage BatchProgress;
     QTableWidget* grdTables = nullptr;
+    // The columns of grdTables when it is the item-map page's grid.
+    TItemMapColumnConfig GridColumns;
 };
 
 // The area packages of one conversion, in order: source, destination, item map, field map,

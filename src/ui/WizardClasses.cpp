@@ -8,6 +8,7 @@
 #include "ui/DestControllers.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/FieldMapController.h"
+#include "ui/ItemMapController.h"
 #include "ui/SetControllers.h"
 #include "ui/SourceControllers.h"
 #include "ui/UIPackage.h"
@@ -138,8 +139,11 @@ void RegisterWizardClasses() {
         Null(u"TNullPreviewController"_s);
         Null(u"TNullItemMapController"_s);
         Null(u"TNullFieldMapController"_s);
-        // The item map of its own page takes this place.
-        Null(u"TNToNItemMapController"_s);
+        WithArgs<TNToNItemMapController>(u"TNToNItemMapController"_s);
+        WithArgs<TTableItemMapSourceColumnController>(u"TTableItemMapSourceColumnController"_s);
+        WithArgs<TTableItemMapDestColumnController>(u"TTableItemMapDestColumnController"_s);
+        WithArgs<TTableItemMapFiledsConfigColumnController>(
+            u"TTableItemMapFiledsConfigColumnController"_s);
         WithArgs<TTableFieldMapController>(u"TTableFieldMapController"_s);
         Factory::RegisterClassWithArgs(
             u"TConvertUIPackage"_s, [](const Args& args) { return ConvertPackage(args, false); });

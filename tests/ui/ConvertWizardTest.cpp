@@ -575,6 +575,160 @@ TEST_F(ConvertWizardTest, SimilarTablesGoIntoOneTable) {
               (QStringList{u"Success"_s, u"Success"_s}));
 }
 
+// Three source tables into a schema: EMP matches emp by name (its columns reordered), src is
+// paired with dst by the user, NEW_T is created by the run.
+TEST_F(ConvertWizardTest, TablesToTablesPairsMapsCreatesAndRunsAgainFromTheFile) {
+    FillSource(20);
+    Exec(sourceFile_,
+         u"create table EMP (ID integer primary key, ENAME varchar(20), SAL integer)"_s);
+    Exec(sourceFile_, u"insert into EMP values (1, 'ann', 100), (2, 'bob', 200), (3, 'cy', 300)"_s);
+    Exec(sourceFile_, u"create table NEW_T (k integer, v varchar(10))"_s);
+    Exec(sourceFile_, u"insert into NEW_T values (1, 'a'), (2, 'b')"_s);
+    Exec(targetFile_,
+         u"create table emp (sal integer, ename varchar(20), id integer primary key)"_s);
+    Open(u"TableSetToTableSet"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    TWizardDlg* target = wizard_->TargetDialog();
+    ASSERT_TRUE(target->isVisible());
+    Press(target, u"btnNext"_s);
+
+    // The item map: one row per table, each matched by name or to be created.
+    TWizardDlg* map = Dialog(2);
+    ASSERT_TRUE(map->isVisible());
+    auto* grid = Control<QTableWidget>(map, u"grdTables"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    // The grid of the wizard opened last.
+    const auto chooser = [&grid](int row) {
+        return qobject_cast<QComboBox*>(grid->cellWidget(row, 2));
+    };
+    const auto row = [grid](const QString& table) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (grid->item(r, 1)->text() == table) {
+                return r;
+            }
+        }
+        return -1;
+    };
+    const int emp = row(u"EMP"_s);
+    const int newT = row(u"NEW_T"_s);
+    const int src = row(u"src"_s);
+    ASSERT_GE(std::min({emp, newT, src}), 0);
+    EXPECT_EQ(chooser(emp)->currentText(), u"emp"_s);
+    EXPECT_EQ(chooser(newT)->currentText(), u"To Be Created"_s);
+    EXPECT_EQ(chooser(src)->currentText(), u"To Be Created"_s);
+    EXPECT_TRUE(grid->isColumnHidden(4));
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    const int dst = chooser(src)->findText(u"dst"_s);
+    ASSERT_GE(dst, 0);
+    chooser(src)->setCurrentIndex(dst);
+    Q_EMIT chooser(src)->activated(dst);
+
+    const auto fields = [grid](int r) {
+        return qobject_cast<QAbstractButton*>(grid->cellWidget(r, 3));
+    };
+    {
+        // A table still to be created has no fields to map yet.
+        QString seen;
+        ModalDriver driver({[&seen](QWidget* box) {
+            seen = ModalDriver::MessageText(box);
+            ModalDriver::Dismiss(box);
+        }});
+        QTest::mouseClick(fields(newT), Qt::LeftButton);
+        EXPECT_EQ(seen, u"You need choice a destination item before config fields."_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    {
+        // EMP's map pairs the columns by name; two columns into one field are refused, then SAL
+        // is left out.
+        QStringList pairs;
+        // The refusal opens inside the dialog's handler: a poller of its own answers it.
+        std::vector<QString> refusals;
+        MessageAnswers answers({QMessageBox::Ok}, refusals);
+        ModalDriver driver({[&](QWidget* dialog) {
+            auto* fieldGrid = Control<QTableWidget>(dialog, u"grdFields"_s);
+            EXPECT_EQ(fieldGrid->horizontalHeaderItem(1)->text(), u"Source Field"_s);
+            EXPECT_TRUE(fieldGrid->isColumnHidden(4));
+            const auto field = [fieldGrid](int r) {
+                return qobject_cast<QComboBox*>(fieldGrid->cellWidget(r, 2));
+            };
+            for (int r = 0; r < fieldGrid->rowCount(); ++r) {
+                pairs.append(fieldGrid->item(r, 1)->text() + u"->"_s + field(r)->currentText());
+            }
+            field(2)->setCurrentIndex(field(2)->findText(u"ename"_s));
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible());
+            field(2)->setCurrentIndex(field(2)->findText(u"sal"_s));
+            fieldGrid->item(2, 0)->setCheckState(Qt::Unchecked);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        QTest::mouseClick(fields(emp), Qt::LeftButton);
+        EXPECT_EQ(driver.Left(), 0u);
+        EXPECT_EQ(pairs, (QStringList{u"ID->id"_s, u"ENAME->ename"_s, u"SAL->sal"_s}));
+        EXPECT_EQ(refusals, (std::vector<QString>{
+                                u"field #3 should not same as field #2 please change it."_s}));
+    }
+    Press(map, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+
+    const auto checkTarget = [this] {
+        EXPECT_EQ(
+            Rows(targetFile_, u"select id, ename, coalesce(sal, 'none') from emp order by id"_s),
+            (QList<QStringList>{{u"1"_s, u"ann"_s, u"none"_s},
+                                {u"2"_s, u"bob"_s, u"none"_s},
+                                {u"3"_s, u"cy"_s, u"none"_s}}));
+        EXPECT_EQ(Count(targetFile_, u"dst"_s), 20);
+        EXPECT_EQ(Rows(targetFile_, u"select k, v from NEW_T order by k"_s),
+                  (QList<QStringList>{{u"1"_s, u"a"_s}, {u"2"_s, u"b"_s}}));
+    };
+    checkTarget();
+    // The item grid shows each item's result and rows, and the table made for NEW_T.
+    EXPECT_FALSE(grid->isColumnHidden(4));
+    EXPECT_FALSE(grid->isColumnHidden(5));
+    for (const auto& [r, rows] : {std::pair{emp, 3}, {newT, 2}, {src, 20}}) {
+        EXPECT_EQ(grid->item(r, 4)->text(), u"Success"_s) << r;
+        EXPECT_EQ(grid->item(r, 5)->text(), QString::number(rows)) << r;
+    }
+    EXPECT_EQ(chooser(newT)->currentText(), u"NEW_T"_s);
+    EXPECT_EQ(Control<QPushButton>(wizard_->ConvertDialog(), u"btnView"_s)->text(), u"View Last"_s);
+
+    const QString saved = folder_.filePath(u"all.ula"_s);
+    {
+        ModalDriver driver({[&saved](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, saved);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    ASSERT_TRUE(QFile::exists(saved));
+    wizard_->Close();
+    wizard_.reset();
+
+    // The file reopens with the pairs as they were run.
+    wizard_ = CreateConvertWizard(u"TableSetToTableSet"_s, environment_);
+    wizard_->LoadSessionFile(saved);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    grid = Control<QTableWidget>(Dialog(2), u"grdTables"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(chooser(emp)->currentText(), u"emp"_s);
+    EXPECT_EQ(chooser(newT)->currentText(), u"NEW_T"_s);
+    EXPECT_EQ(chooser(src)->currentText(), u"dst"_s);
+    wizard_->Close();
+    wizard_.reset();
+
+    // The command line runs the file to the same result (every table replaced).
+    QString stdErr;
+    const int code =
+        test::RunTarnwell({u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+                           u"source_database="_s + sourceFile_, u"target_database="_s + targetFile_,
+                           u"session="_s + saved, u"logfile="_s + folder_.filePath(u"cmd.log"_s)},
+                          folder_.path(), &stdErr);
+    EXPECT_EQ(code, 0) << stdErr.toStdString();
+    checkTarget();
+}
+
 // "Part" shows the row controls and stores its numbers; "All" hides them and stores no limit; a
 // session saved with "Part" reopens with them shown and filled.
 TEST_F(ConvertWizardTest, ConvertRowsPartLimitsTheRunAndComesBackFromTheFile) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <QDialog>
+
+class QTableWidget;
+
+namespace tarnwell {
+
+// The column map of one item pair of "Tables To Tables": the grid, Select All / None, OK and
+// Cancel. OK closes the dialog only when Accepting allows it, so a map that does not validate
+// keeps the user in the dialog.
+class TMapFieldsDlg : public QDialog {
+public:
+    explicit TMapFieldsDlg(QWidget* parent = nullptr);
+
+    QTableWidget* Grid() const { return grid_; }
+    std::function<bool()> Accepting;
+
+    void accept() override;
+
+private:
+    QTableWidget* grid_;
+};
+
+} // namespace tarnwell
