@@ -156,6 +156,7 @@ void TTableItemMapSourceColumnView::SetItems(const QStringList& names) {
 
         // The name with a button showing the table's rows; the item beneath keeps the name.
         auto* cell = new QWidget;
+        cell->setAutoFillBackground(true);
         auto* layout = new QHBoxLayout(cell);
         layout->setContentsMargins(4, 0, 0, 0);
         layout->addWidget(new QLabel(names.at(row)), 1);

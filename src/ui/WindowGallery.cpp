@@ -11,6 +11,7 @@
 #include "schema/CreateDestTableCommand.h"
 #include "schema/TableCreator.h"
 #include "session/BatchOptions.h"
+#include "session/ItemMapText.h"
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreateDlg.h"
 #include "ui/CreateTableDlg.h"
@@ -20,8 +21,10 @@
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/FieldMapController.h"
+#include "ui/ItemMapController.h"
 #include "ui/LogViewerForm.h"
 #include "ui/MainForm.h"
+#include "ui/MapFieldsDlg.h"
 #include "ui/PairlinkLogonForm.h"
 #include "ui/ScheduleTaskDlg.h"
 #include "ui/SessionSaveDlg.h"
@@ -374,6 +377,54 @@ std::unique_ptr<QWidget> SampleSetTableStep() {
     return dialog;
 }
 
+// The item map after a run: two tables matched, one created by the run.
+std::unique_ptr<QWidget> SampleItemMapStep() {
+    auto dialog = WizardStep<TItemMapDlg>(2, true);
+    TItemMapUIPackage package;
+    package.BindControls(dialog.get());
+    TTableItemMapSourceColumnView source(package);
+    TTableItemMapDestColumnView dest(package);
+    TTableItemMapFieldsColumnView fields(package);
+    source.SetItems({QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
+                     QStringLiteral("JOB_HISTORY")});
+    dest.SetDestItems(
+        {QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"), TItemMapItem::ToBeCreated()});
+    const QStringList pairs = {QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES"),
+                               QStringLiteral("JOB_HISTORY")};
+    const QStringList rows = {QStringLiteral("27"), QStringLiteral("107"), QStringLiteral("10")};
+    auto* grid = package.grdTables;
+    for (int row = 0; row < pairs.size(); ++row) {
+        dest.SetDestItem(row, pairs[row]);
+        grid->item(row, TItemGridView::kResult)->setText(QStringLiteral("Success"));
+        grid->item(row, TItemGridView::kRows)->setText(rows[row]);
+    }
+    fields.MakeButtons();
+    grid->setColumnHidden(TItemGridView::kResult, false);
+    grid->setColumnHidden(TItemGridView::kRows, false);
+    return dialog;
+}
+
+// The column map of one pair of tables.
+std::unique_ptr<QWidget> SampleMapFields() {
+    auto dialog = std::make_unique<TMapFieldsDlg>();
+    dialog->setWindowTitle(QStringLiteral("Map Fields: EMPLOYEES -> EMPLOYEES"));
+    TFieldMapUIPackage package;
+    package.BindControls(dialog.get());
+    TFieldMapView view(package);
+    view.UseMapFieldsHeaders();
+    view.SetDateFormatNames({QStringLiteral("Auto Detect"), QStringLiteral("yyyy-mm-dd")});
+    const QStringList names = {QStringLiteral("EMPLOYEE_ID"), QStringLiteral("LAST_NAME"),
+                               QStringLiteral("HIRE_DATE"), QStringLiteral("SALARY")};
+    view.SetDestItems(names);
+    view.SetRowCount(static_cast<int>(names.size()));
+    for (int row = 0; row < view.RowCount(); ++row) {
+        view.SetSourceName(row, names[row]);
+        view.SetDestField(row, names[row]);
+    }
+    view.SetDateFormat(2, QStringLiteral("yyyy-mm-dd"));
+    return dialog;
+}
+
 } // namespace
 
 const QList<GalleryEntry>& WindowGallery() {
@@ -490,10 +541,8 @@ const QList<GalleryEntry>& WindowGallery() {
          [] {
              return WizardStep<TSelectDestDBSchemaDlg>(1, true);
          }},
-        {QStringLiteral("wizard-item-map"),
-         [] {
-             return WizardStep<TItemMapDlg>(2, true);
-         }},
+        {QStringLiteral("wizard-item-map"), SampleItemMapStep},
+        {QStringLiteral("wizard-map-fields"), SampleMapFields},
         {QStringLiteral("wizard-preview-summary"),
          [] {
              return WizardStep<TPreviewSummaryDlg>(2);
