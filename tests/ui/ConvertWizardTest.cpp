@@ -441,6 +441,38 @@ TEST_F(ConvertWizardTest, TheColumnMapPairsColumnsByNameAndItsNullIfLoadsNull) {
                                   {u"3"_s, u"name 3"_s, u"9"_s}}));
 }
 
+// A text column of day.month.year dates into a date field: the map suggests the format from the
+// sample rows, the run reads the dates by it, and the NULLIF value 'N/A' loads as NULL.
+TEST_F(ConvertWizardTest, TheColumnMapSuggestsTheDateFormatOfTheSampleRows) {
+    Exec(sourceFile_, u"create table hires (id integer, hired varchar(20))"_s);
+    Exec(sourceFile_,
+         u"insert into hires values (1, '31.12.2020'), (2, 'N/A'), (3, '01.02.2021')"_s);
+    Exec(targetFile_, u"create table staff (id integer, hired date)"_s);
+    Open(u"TableToTable"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"hires"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    TWizardDlg* target = wizard_->TargetDialog();
+    Choose(target, u"cbbDestTable"_s, u"staff"_s);
+    auto* grid = Control<QTableWidget>(target, u"grdFields"_s);
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto format = [grid](int row) {
+        return qobject_cast<QComboBox*>(grid->cellWidget(row, 3))->currentText();
+    };
+    EXPECT_EQ(format(0), QString());
+    EXPECT_EQ(format(1), u"DD.MM.YYYY"_s);
+    grid->item(1, 4)->setText(u"N/A"_s);
+    Press(target, u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    const QList<QStringList> rows =
+        Rows(targetFile_, u"select id, coalesce(substr(hired, 1, 10), 'null') from staff "
+                          u"order by id"_s);
+    EXPECT_EQ(rows,
+              (QList<QStringList>{
+                  {u"1"_s, u"2020-12-31"_s}, {u"2"_s, u"null"_s}, {u"3"_s, u"2021-02-01"_s}}));
+}
+
 TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
     FillSource(200000);
     TableToTableUpToSummary();
