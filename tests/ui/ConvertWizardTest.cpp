@@ -857,5 +857,161 @@ TEST_F(ConvertWizardTest, MainWindowWaitsForItsWizardAndClosesItDuringARun) {
     EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
 }
 
+// Each of the four wizards from the main window, with its session saved; the command line then
+// runs each file into the emptied tables to the same rows. Table To Table copies 100,000 rows into
+// a table the destination step creates.
+TEST_F(ConvertWizardTest, EveryWizardRunsFromTheMainWindowAndItsSessionAgainFromTheCommandLine) {
+    FillSource(100000);
+    for (const char* table : {"t1", "t2", "t3"}) {
+        Exec(sourceFile_, u"create table "_s + QLatin1String(table) +
+                              u" (id integer primary key, name varchar(40), amount integer)"_s);
+    }
+    Exec(sourceFile_, u"insert into t1 select * from src where id <= 10"_s);
+    Exec(sourceFile_, u"insert into t2 select * from src where id between 11 and 30"_s);
+    Exec(sourceFile_, u"insert into t3 select * from src where id between 31 and 60"_s);
+    for (const char* table : {"merged", "t1", "t2"}) {
+        Exec(targetFile_, u"create table "_s + QLatin1String(table) +
+                              u" (id integer primary key, name varchar(40), amount integer)"_s);
+    }
+    auto sides = std::make_unique<OwnedDBSides>(u"SQLite"_s, u"SQLite"_s);
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Source)->LogonFromParams({u"source_database="_s + sourceFile_}));
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Target)->LogonFromParams({u"target_database="_s + targetFile_}));
+    TMainForm form(std::move(sides));
+    form.SetLogonOnShow(false);
+    form.UpdateLogonState();
+    form.show();
+
+    const auto tickOnly = [](QWidget* dialog, const QStringList& names) {
+        auto* grid = Control<QTableWidget>(dialog, u"grdTableList"_s);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            grid->item(r, 0)->setCheckState(
+                names.contains(grid->item(r, 1)->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    struct Case {
+        const char* action;
+        QString file;
+        QStringList tables;
+        std::function<void(TConvertWizard*)> upToSummary;
+    };
+    const std::vector<Case> cases = {
+        {"actTableToTable",
+         u"one.uld"_s,
+         {u"src"_s},
+         [](TConvertWizard* wizard) {
+             TWizardDlg* source = wizard->Dialogs().front();
+             Choose(source, u"cbbSourceTable"_s, u"src"_s);
+             Press(source, u"btnNext"_s);
+             ModalDriver driver({[](QWidget* dialog) {
+                                     auto* ok = Control<QPushButton>(dialog, u"OKBtn"_s);
+                                     QTimer::singleShot(
+                                         0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                                 },
+                                 ModalDriver::Dismiss});
+             Press(wizard->TargetDialog(), u"btnNewTable"_s);
+             EXPECT_EQ(driver.Left(), 0u);
+             EXPECT_EQ(Control<QComboBox>(wizard->TargetDialog(), u"cbbDestTable"_s)->currentText(),
+                       u"src"_s);
+             Press(wizard->TargetDialog(), u"btnNext"_s);
+         }},
+        {"actQueryToTable",
+         u"query.uld"_s,
+         {u"dst"_s},
+         [](TConvertWizard* wizard) {
+             TWizardDlg* source = wizard->Dialogs().front();
+             Control<QPlainTextEdit>(source, u"edtSql"_s)
+                 ->setPlainText(u"select id, name, amount from src where id <= 500;"_s);
+             Press(source, u"btnNext"_s);
+             Choose(wizard->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+             Choose(wizard->TargetDialog(), u"cbbLoadType"_s, u"Replace"_s);
+             Press(wizard->TargetDialog(), u"btnNext"_s);
+         }},
+        {"actTablesToTable",
+         u"similar.uls"_s,
+         {u"merged"_s},
+         [&tickOnly](TConvertWizard* wizard) {
+             tickOnly(wizard->Dialogs().front(), {u"t1"_s, u"t2"_s, u"t3"_s});
+             Press(wizard->Dialogs().front(), u"btnNext"_s);
+             Choose(wizard->TargetDialog(), u"cbbDestTable"_s, u"merged"_s);
+             Choose(wizard->TargetDialog(), u"cbbLoadType"_s, u"Replace"_s);
+             Press(wizard->TargetDialog(), u"btnNext"_s);
+         }},
+        {"actTablesToTables",
+         u"all.ula"_s,
+         {u"t1"_s, u"t2"_s, u"t3"_s},
+         [&tickOnly](TConvertWizard* wizard) {
+             tickOnly(wizard->Dialogs().front(), {u"t1"_s, u"t2"_s, u"t3"_s});
+             Press(wizard->Dialogs().front(), u"btnNext"_s);
+             Press(wizard->TargetDialog(), u"btnNext"_s);
+             auto* grid = Control<QTableWidget>(wizard->Dialogs().at(2), u"grdTables"_s);
+             QStringList pairs;
+             for (int r = 0; r < grid->rowCount(); ++r) {
+                 pairs.append(grid->item(r, 1)->text() + u"->"_s +
+                              qobject_cast<QComboBox*>(grid->cellWidget(r, 2))->currentText());
+             }
+             EXPECT_EQ(pairs, (QStringList{u"t1->t1"_s, u"t2->t2"_s, u"t3->To Be Created"_s}));
+             Press(wizard->Dialogs().at(2), u"btnNext"_s);
+         }},
+    };
+    const auto snapshot = [this](const QStringList& tables) {
+        QList<QStringList> rows;
+        for (const QString& table : tables) {
+            rows += Rows(targetFile_,
+                         u"select count(*), sum(id), sum(amount), max(name) from "_s + table);
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString saved = folder_.filePath(c.file);
+        int barMoves = 0;
+        QTimer::singleShot(0, &form, [&] {
+            TConvertWizard* wizard = form.CurrentWizard();
+            ASSERT_NE(wizard, nullptr);
+            c.upToSummary(wizard);
+            if (wizard->SummaryDialog()->isVisible()) {
+                Control<QLineEdit>(wizard->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+                auto* bar = Control<QProgressBar>(wizard->ConvertDialog(), u"pbConvert"_s);
+                QObject::connect(bar, &QProgressBar::valueChanged, &form,
+                                 [&barMoves] { ++barMoves; });
+                QSignalSpy finished(wizard, &TConvertWizard::ConvertFinished);
+                Press(wizard->SummaryDialog(), u"btnNext"_s);
+                EXPECT_TRUE(finished.wait(kRunWaitMs));
+                ModalDriver driver({[&saved](QWidget* dialog) {
+                    test::Enter(dialog, u"edtFileName"_s, saved);
+                    QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+                }});
+                Press(wizard->ConvertDialog(), u"btnSaveConfig"_s);
+                EXPECT_EQ(driver.Left(), 0u);
+            }
+            wizard->Close();
+        });
+        form.Action(QLatin1String(c.action))->trigger();
+        ASSERT_EQ(form.CurrentWizard(), nullptr);
+        ASSERT_TRUE(QFile::exists(saved));
+        // The bar moves along with the rows, not once at the end.
+        EXPECT_GT(barMoves, 1);
+        const QList<QStringList> ran = snapshot(c.tables);
+        for (const QString& table : c.tables) {
+            Exec(targetFile_, u"delete from "_s + table);
+        }
+        QString stdErr;
+        const int code = test::RunTarnwell(
+            {u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
+             u"source_database="_s + sourceFile_, u"target_database="_s + targetFile_,
+             u"session="_s + saved, u"logfile="_s + folder_.filePath(u"cmd.log"_s)},
+            folder_.path(), &stdErr);
+        EXPECT_EQ(code, 0) << stdErr.toStdString();
+        EXPECT_EQ(snapshot(c.tables), ran);
+    }
+    EXPECT_EQ(Count(targetFile_, u"src"_s), 100000);
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 500);
+    EXPECT_EQ(Count(targetFile_, u"merged"_s), 60);
+    EXPECT_EQ(Count(targetFile_, u"t3"_s), 30);
+    const QString log = QString::fromUtf8(test::ReadBytes(logFile_));
+    EXPECT_TRUE(log.contains(u"100000 records"_s));
+}
 } // namespace
 } // namespace tarnwell
