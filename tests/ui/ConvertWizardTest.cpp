@@ -18,6 +18,7 @@
 #include "ui/MainForm.h"
 #include "ui/ModalDriver.h"
 #include "ui/SessionManager.h"
+#include "ui/SourceControllers.h"
 #include "ui/WizardDlg.h"
 #include "UiTestHelpers.h"
 
@@ -471,6 +472,65 @@ TEST_F(ConvertWizardTest, TheColumnMapSuggestsTheDateFormatOfTheSampleRows) {
     EXPECT_EQ(rows,
               (QList<QStringList>{
                   {u"1"_s, u"2020-12-31"_s}, {u"2"_s, u"null"_s}, {u"3"_s, u"2021-02-01"_s}}));
+}
+
+// The buttons that show rows send the statement of their table to the side it lies on: the
+// source step's data, the target step's data and count, the convert step's View, and in Tables To
+// Tables the item map's "..." of a source table and View Last.
+TEST_F(ConvertWizardTest, TheDataButtonsShowTheRowsOfTheirTable) {
+    FillSource(5);
+    struct Shown {
+        TDBObjectFactory* side;
+        QString sql;
+    };
+    std::vector<Shown> shown;
+    WizardHooks().ShowData = [&shown](QWidget*, TDBObjectFactory* side, const QString& sql) {
+        shown.push_back({side, sql.simplified().toLower()});
+    };
+    struct HookReset {
+        ~HookReset() { WizardHooks().ShowData = nullptr; }
+    } reset;
+
+    TableToTableUpToSummary();
+    Press(Dialog(0), u"btnShowSourceTableData"_s);
+    Press(wizard_->TargetDialog(), u"btnShowTableData"_s);
+    Press(wizard_->TargetDialog(), u"btnShowTableCount"_s);
+    RunFromSummary();
+    Press(wizard_->ConvertDialog(), u"btnView"_s);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].side, source_.get());
+    EXPECT_TRUE(shown[0].sql.startsWith(u"select * from "_s)) << shown[0].sql.toStdString();
+    EXPECT_TRUE(shown[0].sql.contains(u"src"_s));
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(shown[i].side, target_.get()) << i;
+        EXPECT_TRUE(shown[i].sql.contains(u"dst"_s)) << shown[i].sql.toStdString();
+    }
+    EXPECT_TRUE(shown[2].sql.contains(u"select count("_s)) << shown[2].sql.toStdString();
+    EXPECT_TRUE(shown[3].sql.startsWith(u"select * from "_s));
+    wizard_.reset();
+
+    shown.clear();
+    Exec(targetFile_,
+         u"create table src (id integer primary key, name varchar(40), amount integer)"_s);
+    Open(u"TableSetToTableSet"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    Press(wizard_->TargetDialog(), u"btnNext"_s);
+    auto* grid = Control<QTableWidget>(Dialog(2), u"grdTables"_s);
+    ASSERT_EQ(grid->rowCount(), 1);
+    QTest::mouseClick(grid->cellWidget(0, 1)->findChild<QToolButton*>(u"btnViewSource"_s),
+                      Qt::LeftButton);
+    Press(Dialog(2), u"btnNext"_s);
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    Press(wizard_->ConvertDialog(), u"btnView"_s);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].side, source_.get());
+    EXPECT_EQ(shown[1].side, target_.get());
+    for (const Shown& one : shown) {
+        EXPECT_TRUE(one.sql.startsWith(u"select * from "_s) && one.sql.contains(u"src"_s))
+            << one.sql.toStdString();
+    }
+    EXPECT_EQ(Count(targetFile_, u"src"_s), 5);
 }
 
 TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
