@@ -127,9 +127,11 @@ TTableItemMapSourceColumnView::TTableItemMapSourceColumnView(TItemMapUIPackage& 
     QTableWidget* grid = Grid();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Columns as wide as their names and choosers: a narrow window scrolls the grid rather than
+    // cutting them.
     QHeaderView* header = grid->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(kFields, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
     // The choice was made on the source-set step: every listed item takes part.
     grid->setColumnHidden(kInclude, true);
     for (QAbstractButton* button : {package.btnSelectAll, package.btnSelectNone}) {
