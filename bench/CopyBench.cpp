@@ -1,10 +1,12 @@
 // tarnwell_bench: times the product's row copy against the limits of the databases and prints a
 // table of seconds, rows per second, peak memory and ratios, with a verdict per target.
 //
-//   SQLite -> SQLite  the record loop (database reader into the database writer) over fresh
-//                     files, against SQLite's own "insert ... select" and against a plain C
-//                     program that reads and binds native values row by row with the same
-//                     commits (every 1000 rows, journal truncated as the product's writer does)
+//   SQLite -> SQLite  the whole conversion as a user runs it (the tarnwell program with a
+//                     session file), and the record loop alone (database reader into the database
+//                     writer, in this process), over fresh files, against SQLite's own "insert ...
+//                     select" and against a plain C program that reads and binds native values row
+//                     by row with the same commits (every 1000 rows, journal truncated as the
+//                     product's writer does)
 //   SQL script        the same rows into the SQL script writer
 //   LOB rows          rows of 100 KB binary values, SQLite -> SQLite
 //   SQLite -> PostgreSQL (with --pg-port) the record loop into a PostgreSQL server through its
@@ -32,6 +34,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <QCommandLineParser>
@@ -43,9 +46,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -109,9 +114,9 @@ std::vector<TFigure>& Figures() {
     return figures;
 }
 
-const TFigure& Record(const QString& phase, qint64 rows, const QElapsedTimer& timer) {
-    TFigure figure{phase, rows, static_cast<double>(timer.nsecsElapsed()) / 1e9,
-                   PeakRssMegabytes()};
+const TFigure& Record(const QString& phase, qint64 rows, const QElapsedTimer& timer,
+                      qint64 peakRss = PeakRssMegabytes()) {
+    TFigure figure{phase, rows, static_cast<double>(timer.nsecsElapsed()) / 1e9, peakRss};
     Out() << figure.Phase << u": "_s << rows << u" rows in "_s
           << QString::number(figure.Seconds, 'f', 2) << u" s"_s << Qt::endl;
     Figures().push_back(figure);
@@ -380,6 +385,69 @@ const TFigure& ProductCopy(const QString& phase, access::Connection& source,
 }
 
 // Statements in the script: each row's statement starts a line with "insert into ".
+// The whole conversion as a user runs it: the tarnwell program with a "Table To Table" session
+// that appends the source table to the destination's; its peak memory is the program's own.
+const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
+                           const QString& sourceFile, const QString& destinationFile,
+                           const QString& table, qint64 rows) {
+    const QString session = folder + u"/bench.uld"_s;
+    QFile file(session);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw Exception(u"Cannot write "_s + session);
+    }
+    file.write(u"[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+               u"SourceTable=%1\r\nDestTable=%1\r\nLoadType=0\r\n"_s.arg(table)
+                   .toUtf8());
+    file.close();
+    const QString log = folder + u"/bench-session.log"_s;
+    const QString errors = folder + u"/bench-session.err"_s;
+    const QStringList arguments = {tarnwell,
+                                   u"source_dbtype=SQLite"_s,
+                                   u"target_dbtype=SQLite"_s,
+                                   u"source_database="_s + sourceFile,
+                                   u"target_database="_s + destinationFile,
+                                   u"session="_s + session,
+                                   u"logfile="_s + log};
+    std::vector<QByteArray> encoded;
+    for (const QString& argument : arguments) {
+        encoded.push_back(QFile::encodeName(argument));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray errorFile = QFile::encodeName(errors);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw Exception(phase + u": cannot run "_s + tarnwell + u": "_s +
+                        QString::fromLocal8Bit(strerror(spawned)));
+    }
+    // wait4 gives the program's own peak memory; the children's total of this process would
+    // include whatever ran before it (the compiler, when started by the build script).
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const auto tail = [](const QString& name) {
+            QFile text(name);
+            return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()).right(2000)
+                                                  : QString();
+        };
+        throw Exception(phase + u": "_s + tarnwell + u" failed\n"_s + tail(errors) + tail(log));
+    }
+    return Record(phase, rows, timer, usage.ru_maxrss / 1024);
+}
+
 qint64 CountInserts(const QString& fileName) {
     const FileDescriptor file(::open(QFile::encodeName(fileName).constData(), O_RDONLY));
     if (!file.Valid()) {
@@ -544,7 +612,7 @@ void Verdict(const QString& what, double value, double limit, bool atMost, const
 void PrintTable() {
     Out() << Qt::endl
           << QStringLiteral("%1 %2 %3 %4 %5")
-                 .arg(u"phase"_s, -40)
+                 .arg(u"phase"_s, -46)
                  .arg(u"rows"_s, 9)
                  .arg(u"seconds"_s, 9)
                  .arg(u"rows/s"_s, 10)
@@ -552,7 +620,7 @@ void PrintTable() {
           << Qt::endl;
     for (const TFigure& figure : Figures()) {
         Out() << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(figure.Phase, -40)
+                     .arg(figure.Phase, -46)
                      .arg(figure.Rows, 9)
                      .arg(figure.Seconds, 9, 'f', 2)
                      .arg(static_cast<qint64>(figure.RowsPerSecond()), 10)
@@ -560,7 +628,7 @@ void PrintTable() {
               << Qt::endl;
     }
     Out() << Qt::endl;
-    const TFigure* product = Find(u"product: SQLite -> SQLite"_s);
+    const TFigure* product = Find(u"product: tarnwell session= SQLite -> SQLite"_s);
     const TFigure* native = Find(u"limit: native C row by row"_s);
     const TFigure* engine = Find(u"limit: SQLite insert ... select"_s);
     if (product != nullptr && native != nullptr) {
@@ -588,7 +656,8 @@ void PrintTable() {
     }
 }
 
-void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg) {
+void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
+              const QString& tarnwell) {
     RegisterDatabaseKinds();
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -628,10 +697,24 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg) {
         CheckRows(phase, CountEqualRows(destination, sourceFile), rows);
     }
 
+    {
+        const QString phase = u"product: tarnwell session= SQLite -> SQLite"_s;
+        const QString destinationFile = dir.filePath(u"session.db"_s);
+        {
+            const TSqliteFile destination(destinationFile);
+            destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+        }
+        SessionCopy(phase, tarnwell, dir.path(), sourceFile, destinationFile, kTable, rows);
+        const TSqliteFile check(destinationFile);
+        CheckRows(phase, check.Integer(u"select count(*) from "_s + kTable), rows);
+        CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
+                  rows);
+    }
+
     access::Connection source;
     OpenSqlite(source, sourceFile);
     {
-        const QString phase = u"product: SQLite -> SQLite"_s;
+        const QString phase = u"product: record loop SQLite -> SQLite"_s;
         access::Connection destination;
         OpenSqlite(destination, dir.filePath(u"destination.db"_s));
         destination.ExecSql(u"create table "_s + kTable + ColumnsDdl(false));
@@ -666,14 +749,12 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg) {
             const TSqliteFile file(sourceFile);
             FillLobSource(file, lobRows);
         }
-        access::Connection destination;
-        OpenSqlite(destination, dir.filePath(u"lobs.db"_s));
-        destination.ExecSql(u"create table "_s + kLobTable + u" (id integer, data blob)"_s);
-        TTableStruct structure;
-        Describe(structure, u"SQLite"_s, QString(), kLobTable,
-                 {{u"id"_s, ftInteger}, {u"data"_s, ftBlob}});
-        ProductCopy(phase, source, destination, structure, kLobTable, lobRows);
-        destination.Close();
+        {
+            const TSqliteFile destination(dir.filePath(u"lobs.db"_s));
+            destination.Exec(u"create table "_s + kLobTable + u" (id integer, data blob)"_s);
+        }
+        SessionCopy(phase, tarnwell, dir.path(), sourceFile, dir.filePath(u"lobs.db"_s), kLobTable,
+                    lobRows);
         const TSqliteFile check(dir.filePath(u"lobs.db"_s));
         check.Exec(u"attach database '"_s + sourceFile + u"' as src"_s);
         CheckRows(phase,
@@ -712,7 +793,11 @@ int main(int argc, char** argv) {
                                           u"USER"_s, u"postgres"_s);
     const QCommandLineOption psqlOption(u"psql"_s, u"The psql program (default psql)."_s, u"PATH"_s,
                                         u"psql"_s);
-    parser.addOptions({rowsOption, lobOption, pgPortOption, pgUserOption, psqlOption});
+    const QCommandLineOption tarnwellOption(
+        u"tarnwell"_s, u"The tarnwell program (default: the one built beside this benchmark)."_s,
+        u"PATH"_s, QCoreApplication::applicationDirPath() + u"/../src/tarnwell"_s);
+    parser.addOptions(
+        {rowsOption, lobOption, pgPortOption, pgUserOption, psqlOption, tarnwellOption});
     parser.process(app);
 
     bool ok = false;
@@ -730,7 +815,7 @@ int main(int argc, char** argv) {
                                    parser.value(psqlOption)};
     }
     try {
-        tarnwell::RunBench(rows, lobRows, pg);
+        tarnwell::RunBench(rows, lobRows, pg, parser.value(tarnwellOption));
     } catch (const std::exception& error) {
         QTextStream(stderr) << tarnwell::ExceptionMessage(error) << Qt::endl;
         return 1;
