@@ -9,8 +9,9 @@
 //                     product's writer does)
 //   SQL script        the same rows into the SQL script writer
 //   LOB rows          rows of 100 KB binary values, SQLite -> SQLite
-//   SQLite -> PostgreSQL (with --pg-port) the record loop into a PostgreSQL server through its
-//                     ODBC driver, against psql's \copy of the same rows as CSV
+//   SQLite -> PostgreSQL (with --pg-port) the tarnwell program with a session file into a
+//                     PostgreSQL server through its ODBC driver, against psql's \copy of the same
+//                     rows as CSV
 //
 // Every copy is checked before its time is reported: the destination must hold as many rows as
 // the source, and (SQLite) every row equal to its source row, or (PostgreSQL) the same sums.
@@ -268,15 +269,15 @@ void FillLobSource(const TSqliteFile& db, int rows) {
 
 // The native limit: native values read and bound row by row, committed every 1000 rows, with the
 // journal truncated as the product's writer loads.
-void NativeCopy(const QString& sourceFile, const QString& destinationFile) {
+void NativeCopy(const QString& sourceFile, const QString& destinationFile, const QString& table,
+                const QString& columnsDdl, int columns) {
     const TSqliteFile source(sourceFile);
     const TSqliteFile destination(destinationFile);
-    destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+    destination.Exec(u"create table "_s + table + columnsDdl);
     destination.Exec(u"pragma journal_mode=truncate"_s);
-    sqlite3_stmt* select = source.Prepare(u"select * from "_s + kTable);
-    const int columns = static_cast<int>(kColumns.size());
-    sqlite3_stmt* insert = destination.Prepare(u"insert into "_s + kTable + u" values ("_s +
-                                               Markers(columns) + u")"_s);
+    sqlite3_stmt* select = source.Prepare(u"select * from "_s + table);
+    sqlite3_stmt* insert =
+        destination.Prepare(u"insert into "_s + table + u" values ("_s + Markers(columns) + u")"_s);
     destination.Exec(u"begin"_s);
     int rows = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -386,9 +387,14 @@ const TFigure& ProductCopy(const QString& phase, access::Connection& source,
 
 // Statements in the script: each row's statement starts a line with "insert into ".
 // The whole conversion as a user runs it: the tarnwell program with a "Table To Table" session
-// that appends the source table to the destination's; its peak memory is the program's own.
+// that appends the SQLite source table to the target's table of the same name (target: the
+// target's logon parameters); its peak memory is the program's own.
+QStringList SqliteTarget(const QString& file) {
+    return {u"target_dbtype=SQLite"_s, u"target_database="_s + file};
+}
+
 const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
-                           const QString& sourceFile, const QString& destinationFile,
+                           const QString& sourceFile, const QStringList& target,
                            const QString& table, qint64 rows) {
     const QString session = folder + u"/bench.uld"_s;
     QFile file(session);
@@ -401,13 +407,9 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
     file.close();
     const QString log = folder + u"/bench-session.log"_s;
     const QString errors = folder + u"/bench-session.err"_s;
-    const QStringList arguments = {tarnwell,
-                                   u"source_dbtype=SQLite"_s,
-                                   u"target_dbtype=SQLite"_s,
-                                   u"source_database="_s + sourceFile,
-                                   u"target_database="_s + destinationFile,
-                                   u"session="_s + session,
-                                   u"logfile="_s + log};
+    const QStringList arguments =
+        QStringList{tarnwell, u"source_dbtype=SQLite"_s, u"source_database="_s + sourceFile} +
+        target + QStringList{u"session="_s + session, u"logfile="_s + log};
     std::vector<QByteArray> encoded;
     for (const QString& argument : arguments) {
         encoded.push_back(QFile::encodeName(argument));
@@ -560,7 +562,7 @@ void RunPsql(const TPgSettings& pg, const QString& command) {
     }
 }
 
-void RunPostgres(const TPgSettings& pg, access::Connection& source, const QString& sourceFile,
+void RunPostgres(const TPgSettings& pg, const QString& tarnwell, const QString& sourceFile,
                  const QString& folder, int rows) {
     access::Connection destination;
     OpenPostgres(destination, pg);
@@ -580,9 +582,11 @@ void RunPostgres(const TPgSettings& pg, access::Connection& source, const QStrin
     Record(u"limit: psql \\copy -> PostgreSQL"_s, rows, timer);
     const QString expected = PgChecksum(destination, u"bench_copy"_s);
 
-    TTableStruct structure;
-    Describe(structure, u"PostgreSQL"_s, u"public"_s, kTable, RowColumns());
-    ProductCopy(u"product: SQLite -> PostgreSQL"_s, source, destination, structure, kTable, rows);
+    SessionCopy(u"product: tarnwell session= SQLite -> PostgreSQL"_s, tarnwell, folder, sourceFile,
+                {u"target_dbtype=PostgreSQL"_s, u"pg_hostname=127.0.0.1"_s,
+                 u"pg_port="_s + QString::number(pg.Port), u"pg_database=postgres"_s,
+                 u"pg_username="_s + pg.User},
+                kTable, rows);
     const QString found = PgChecksum(destination, kTable);
     if (found != expected) {
         throw Exception(u"SQLite -> PostgreSQL: sums differ from the \\copy of the same rows: "_s +
@@ -639,7 +643,7 @@ void PrintTable() {
         Out() << u"ratio: SQLite -> SQLite time / SQLite insert ... select = "_s
               << QString::number(product->Seconds / engine->Seconds, 'f', 2) << Qt::endl;
     }
-    const TFigure* pgProduct = Find(u"product: SQLite -> PostgreSQL"_s);
+    const TFigure* pgProduct = Find(u"product: tarnwell session= SQLite -> PostgreSQL"_s);
     const TFigure* pgCopy = Find(u"limit: psql \\copy -> PostgreSQL"_s);
     if (pgProduct != nullptr && pgCopy != nullptr) {
         Verdict(u"SQLite -> PostgreSQL time / psql \\copy"_s, pgProduct->Seconds / pgCopy->Seconds,
@@ -647,6 +651,10 @@ void PrintTable() {
     }
     if (const TFigure* lob = Find(u"product: 100 KB LOB rows SQLite -> SQLite"_s)) {
         Verdict(u"LOB rows per second"_s, lob->RowsPerSecond(), 1000, false, QString());
+        if (const TFigure* limit = Find(u"limit: native C LOB rows"_s)) {
+            Out() << u"ratio: LOB rows time / native C LOB rows = "_s
+                  << QString::number(lob->Seconds / limit->Seconds, 'f', 2) << Qt::endl;
+        }
     }
     if (product != nullptr) {
         Verdict(u"peak RSS after the SQLite -> SQLite copy"_s,
@@ -691,7 +699,8 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
     {
         const QString phase = u"limit: native C row by row"_s;
         timer.start();
-        NativeCopy(sourceFile, dir.filePath(u"native.db"_s));
+        NativeCopy(sourceFile, dir.filePath(u"native.db"_s), kTable, ColumnsDdl(false),
+                   static_cast<int>(kColumns.size()));
         Record(phase, rows, timer);
         const TSqliteFile destination(dir.filePath(u"native.db"_s));
         CheckRows(phase, CountEqualRows(destination, sourceFile), rows);
@@ -704,7 +713,8 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
             const TSqliteFile destination(destinationFile);
             destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
         }
-        SessionCopy(phase, tarnwell, dir.path(), sourceFile, destinationFile, kTable, rows);
+        SessionCopy(phase, tarnwell, dir.path(), sourceFile, SqliteTarget(destinationFile), kTable,
+                    rows);
         const TSqliteFile check(destinationFile);
         CheckRows(phase, check.Integer(u"select count(*) from "_s + kTable), rows);
         CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
@@ -749,12 +759,24 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
             const TSqliteFile file(sourceFile);
             FillLobSource(file, lobRows);
         }
+        const QString lobDdl = u" (id integer, data blob)"_s;
+        {
+            // What the disk allows: the same rows by the C API, with the same commits.
+            const QString limit = u"limit: native C LOB rows"_s;
+            QElapsedTimer native;
+            native.start();
+            NativeCopy(sourceFile, dir.filePath(u"native-lobs.db"_s), kLobTable, lobDdl, 2);
+            Record(limit, lobRows, native);
+            const TSqliteFile check(dir.filePath(u"native-lobs.db"_s));
+            CheckRows(limit, check.Integer(u"select count(*) from "_s + kLobTable), lobRows);
+            QFile::remove(dir.filePath(u"native-lobs.db"_s));
+        }
         {
             const TSqliteFile destination(dir.filePath(u"lobs.db"_s));
-            destination.Exec(u"create table "_s + kLobTable + u" (id integer, data blob)"_s);
+            destination.Exec(u"create table "_s + kLobTable + lobDdl);
         }
-        SessionCopy(phase, tarnwell, dir.path(), sourceFile, dir.filePath(u"lobs.db"_s), kLobTable,
-                    lobRows);
+        SessionCopy(phase, tarnwell, dir.path(), sourceFile,
+                    SqliteTarget(dir.filePath(u"lobs.db"_s)), kLobTable, lobRows);
         const TSqliteFile check(dir.filePath(u"lobs.db"_s));
         check.Exec(u"attach database '"_s + sourceFile + u"' as src"_s);
         CheckRows(phase,
@@ -763,7 +785,7 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
                   lobRows);
     }
     if (pg) {
-        RunPostgres(*pg, source, sourceFile, dir.path(), rows);
+        RunPostgres(*pg, tarnwell, sourceFile, dir.path(), rows);
     }
     PrintTable();
 }
