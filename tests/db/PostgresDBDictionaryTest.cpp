@@ -1,6 +1,8 @@
 #include "db/PostgresDBDictionary.h"
 
 #include "app/DBKinds.h"
+#include "db/access/FieldType.h"
+#include "db/access/Query.h"
 #include "db/DBObjectFactory.h"
 #include "support/LogCapture.h"
 #include "support/TransportTestBase.h"
@@ -170,6 +172,24 @@ TEST_P(PostgresDBDictionaryTest, FieldTypesNamesAndStatements) {
     EXPECT_EQ(Scalar(dictionary_->GetCountSql(u"Sales Data"_s, u"Order Lines"_s)), u"0"_s);
     connection_.ExecSql(dictionary_->GetDropTableSql(u"O'Hara"_s, u"it's"_s));
     EXPECT_EQ(dictionary_->GetTables(u"O'Hara"_s), QStringList());
+}
+
+// A varchar longer than 255 characters is described as text, which loads in parameter arrays;
+// a text column and a varchar too long for a block of rows stay large objects.
+TEST_P(PostgresDBDictionaryTest, AVarcharOfAnyLengthIsTextAndOnlyTextIsALargeObject) {
+    connection_.ExecSql(u"create table public.widths (v varchar(4000), t text, w varchar(9000))"_s);
+    access::Query query(&connection_);
+    query.SetSQL(u"select v, t, w from public.widths"_s);
+    query.Open();
+    const TFieldType varchar = query.Field(0).DataType;
+    const TFieldType text = query.Field(1).DataType;
+    const TFieldType wide = query.Field(2).DataType;
+    query.Close();
+    connection_.ExecSql(u"drop table public.widths"_s);
+    EXPECT_TRUE(varchar == ftWideString || varchar == ftString)
+        << FieldTypeName(varchar).toStdString();
+    EXPECT_TRUE(text == ftWideMemo || text == ftMemo) << FieldTypeName(text).toStdString();
+    EXPECT_TRUE(wide == ftWideMemo || wide == ftMemo) << FieldTypeName(wide).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, PostgresDBDictionaryTest,

@@ -55,6 +55,11 @@ QString OdbcConnectionString::Build(const Connection& connection) {
         if (kind.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
             text += Attribute(QStringLiteral("SSLMODE"),
                               connection.SpecificOption(QStringLiteral("SSLMode")));
+            // The driver calls a varchar longer than 255 a long varchar (a large object) unless
+            // told otherwise: up to 8000 characters a varchar stays text, which loads in
+            // parameter arrays and keeps its type in table descriptions. Below the driver's long
+            // varchar size (8190), so a text column stays a large object.
+            text += Attribute(QStringLiteral("MaxVarcharSize"), QStringLiteral("8000"));
         }
     }
     text += Attribute(QStringLiteral("UID"), connection.Username());

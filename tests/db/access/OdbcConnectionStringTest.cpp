@@ -28,8 +28,8 @@ TEST(OdbcConnectionStringTest, BuiltPerKind) {
          "PROTOCOL=TCPIP;UID=scott;PWD=tiger;"},
         {"DB2", "", "", 0, "LOCALDB", "DRIVER=DB2;DATABASE=LOCALDB;UID=scott;PWD=tiger;"},
         {"PostgreSQL", "PostgreSQL Unicode", "127.0.0.1", 5432, "postgres",
-         "DRIVER=PostgreSQL Unicode;SERVER=127.0.0.1;PORT=5432;DATABASE=postgres;UID=scott;"
-         "PWD=tiger;"},
+         "DRIVER=PostgreSQL Unicode;SERVER=127.0.0.1;PORT=5432;DATABASE=postgres;"
+         "MaxVarcharSize=8000;UID=scott;PWD=tiger;"},
     };
     for (const TConnectionCase& entry : cases) {
         SCOPED_TRACE(entry.Expected);
