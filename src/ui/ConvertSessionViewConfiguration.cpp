@@ -14,19 +14,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-template <class T> T* Made(std::unique_ptr<TObject> object, const QString& expected) {
-    auto* typed = dynamic_cast<T*>(object.get());
-    if (typed == nullptr) {
-        ThrowCastError(QStringLiteral("TObject"), expected, QStringLiteral("TObject"));
-    }
-    object.release();
-    return typed;
-}
-
-} // namespace
-
 TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession& session,
                                                                    TConvertUIPackage& package,
                                                                    const WizardSides& sides,
@@ -34,26 +21,26 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     : agent_(mapper_, session, sessions) {
     TConvertSessionObjectFactory& factory = *sides.SessionFactory;
     const TConvertTypeOptions& type = session.ConvertTypeOptions();
-    auto add = [this](TDataConvertController* controller) {
-        controllers_.emplace_back(controller);
-        mapper_.Add(controller);
-        return controller;
+    auto add = [this](auto controller) {
+        auto* added = controller.get();
+        mapper_.Add(added);
+        controllers_.push_back(std::move(controller));
+        return added;
     };
-    sourceSet_ = add(Made<TDataConvertController>(factory.NewSourceSetController(type),
-                                                  QStringLiteral("TSourceSetController")));
-    destSet_ = static_cast<TDestSetController*>(add(Made<TDestSetController>(
-        factory.NewDestSetController(type), QStringLiteral("TDestSetController"))));
-    itemMap_ = add(Made<TDataConvertController>(factory.NewItemMapController(type),
-                                                QStringLiteral("TItemMapController")));
-    fieldMap_ = add(Made<TDataConvertController>(factory.NewFieldMapController(type),
-                                                 QStringLiteral("TFieldMapController")));
-    preview_ = add(Made<TDataConvertController>(factory.NewPreviewController(type),
-                                                QStringLiteral("TPreviewController")));
-    rows_ = add(new TConvertRowsSelectController);
-    execute_ =
-        static_cast<TConvertSessionExecuteController*>(add(Made<TConvertSessionExecuteController>(
-            factory.NewExecuteController(type), QStringLiteral("TConvertExecuteController"))));
-    misc_ = add(new TConvertMiscController);
+    sourceSet_ = add(MadeAs<TDataConvertController>(factory.NewSourceSetController(type),
+                                                    QStringLiteral("TSourceSetController")));
+    destSet_ = add(MadeAs<TDestSetController>(factory.NewDestSetController(type),
+                                              QStringLiteral("TDestSetController")));
+    itemMap_ = add(MadeAs<TDataConvertController>(factory.NewItemMapController(type),
+                                                  QStringLiteral("TItemMapController")));
+    fieldMap_ = add(MadeAs<TDataConvertController>(factory.NewFieldMapController(type),
+                                                   QStringLiteral("TFieldMapController")));
+    preview_ = add(MadeAs<TDataConvertController>(factory.NewPreviewController(type),
+                                                  QStringLiteral("TPreviewController")));
+    rows_ = add(std::make_unique<TConvertRowsSelectController>());
+    execute_ = add(MadeAs<TConvertSessionExecuteController>(
+        factory.NewExecuteController(type), QStringLiteral("TConvertExecuteController")));
+    misc_ = add(std::make_unique<TConvertMiscController>());
 
     TSourceSetOptions& sourceSet = session.SourceSet();
     TDestSetOptions& destSet = session.DestSet();

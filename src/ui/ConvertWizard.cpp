@@ -32,20 +32,6 @@ namespace {
 
 const QString kTable = u"Table"_s;
 
-template <class T> T* As(std::unique_ptr<TObject> object, const QString& expected) {
-    auto* typed = dynamic_cast<T*>(object.get());
-    if (typed == nullptr) {
-        ThrowCastError(u"TObject"_s, expected, u"TObject"_s);
-    }
-    object.release();
-    return typed;
-}
-
-template <class T>
-std::unique_ptr<T> Owned(std::unique_ptr<TObject> object, const QString& expected) {
-    return std::unique_ptr<T>(As<T>(std::move(object), expected));
-}
-
 // A dialog of the list (which owns it) as the class of its step.
 template <class T> T* DialogAs(TWizardDlg* dialog, const QString& expected) {
     auto* typed = dynamic_cast<T*>(dialog);
@@ -133,10 +119,10 @@ void TConvertWizard::Build() {
     });
 
     package_ =
-        Owned<TConvertUIPackage>(factory.NewConvertUIPackage(*options_), u"TConvertUIPackage"_s);
+        MadeAs<TConvertUIPackage>(factory.NewConvertUIPackage(*options_), u"TConvertUIPackage"_s);
     AfterCreateUIPackage();
     BindPackages();
-    session_ = Owned<TConvertSession>(
+    session_ = MadeAs<TConvertSession>(
         std::unique_ptr<TObject>(factory.NewSession(*options_).release()), u"TConvertSession"_s);
     AfterCreateSession();
     config_ = std::make_unique<TConvertSessionViewConfiguration>(
@@ -152,8 +138,11 @@ void TConvertWizard::Build() {
 }
 
 TWizardDlg* TConvertWizard::AddDialog(const QString& itemKind, const QString& dlgKind) {
-    TWizardDlg* dialog = As<TWizardDlg>(
-        environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind), u"TWizardDlg"_s);
+    // The dialog list owns its dialogs.
+    TWizardDlg* dialog =
+        MadeAs<TWizardDlg>(environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind),
+                           u"TWizardDlg"_s)
+            .release();
     AddDialog(dialog);
     return dialog;
 }

@@ -115,6 +115,18 @@ private:
 [[noreturn]] void ThrowCastError(const QString& base, const QString& expected,
                                  const QString& actual);
 
+// An object the session object factory made, owned as the class the caller expects; another
+// class raises "Cast Error: TObject to " + expected + ", Real type: TObject".
+template <class T>
+std::unique_ptr<T> MadeAs(std::unique_ptr<TObject> made, const QString& expected) {
+    auto* typed = dynamic_cast<T*>(made.get());
+    if (typed == nullptr) {
+        ThrowCastError(QStringLiteral("TObject"), expected, QStringLiteral("TObject"));
+    }
+    made.release();
+    return std::unique_ptr<T>(typed);
+}
+
 template <class P> P& TDataConvertController::PackageAs(const QString& expected) const {
     auto* typed = dynamic_cast<P*>(package_);
     if (typed == nullptr) {

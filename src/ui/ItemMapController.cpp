@@ -81,15 +81,6 @@ template <class T> T* Typed(TDataConvertModel* block) {
     return typed;
 }
 
-template <class T> T* MadeColumn(std::unique_ptr<TObject> made, const QString& expected) {
-    auto* typed = dynamic_cast<T*>(made.get());
-    if (typed == nullptr) {
-        ThrowCastError(QStringLiteral("TObject"), expected, QStringLiteral("TObject"));
-    }
-    made.release();
-    return typed;
-}
-
 } // namespace
 
 // --- views ---
@@ -674,19 +665,21 @@ void TNToNItemMapController::SetOptions(TDataConvertModel* options) {
     if (source_ == nullptr) {
         TConvertSessionObjectFactory& factory = WizardSessionFactory();
         const QString kind = QStringLiteral("TableSet");
-        source_ = &static_cast<TTableItemMapSourceColumnController&>(AddSubController(
-            std::unique_ptr<TDataConvertController>(MadeColumn<TTableItemMapSourceColumnController>(
-                factory.NewItemMapSourceColumnController(kind),
-                QStringLiteral("TTableItemMapSourceColumnController")))));
-        dest_ = &static_cast<TTableItemMapDestColumnController&>(AddSubController(
-            std::unique_ptr<TDataConvertController>(MadeColumn<TTableItemMapDestColumnController>(
-                factory.NewItemMapDestColumnController(kind),
-                QStringLiteral("TTableItemMapDestColumnController")))));
-        fields_ = &static_cast<TTableItemMapFiledsConfigColumnController&>(
-            AddSubController(std::unique_ptr<TDataConvertController>(
-                MadeColumn<TTableItemMapFiledsConfigColumnController>(
-                    factory.NewItemMapFieldsConfigColumnController(kind),
-                    QStringLiteral("TTableItemMapFiledsConfigColumnController")))));
+        auto source = MadeAs<TTableItemMapSourceColumnController>(
+            factory.NewItemMapSourceColumnController(kind),
+            QStringLiteral("TTableItemMapSourceColumnController"));
+        auto dest = MadeAs<TTableItemMapDestColumnController>(
+            factory.NewItemMapDestColumnController(kind),
+            QStringLiteral("TTableItemMapDestColumnController"));
+        auto fields = MadeAs<TTableItemMapFiledsConfigColumnController>(
+            factory.NewItemMapFieldsConfigColumnController(kind),
+            QStringLiteral("TTableItemMapFiledsConfigColumnController"));
+        source_ = source.get();
+        dest_ = dest.get();
+        fields_ = fields.get();
+        AddSubController(std::move(source));
+        AddSubController(std::move(dest));
+        AddSubController(std::move(fields));
         fields_->SetDestColumn(dest_);
     }
     for (TDataConvertController* column :

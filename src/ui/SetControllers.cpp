@@ -15,19 +15,6 @@
 
 namespace tarnwell {
 
-namespace {
-
-TDataConvertController* MadeController(std::unique_ptr<TObject> made, const QString& expected) {
-    auto* controller = dynamic_cast<TDataConvertController*>(made.get());
-    if (controller == nullptr) {
-        ThrowCastError(QStringLiteral("TObject"), expected, QStringLiteral("TObject"));
-    }
-    made.release();
-    return controller;
-}
-
-} // namespace
-
 TSourceItemsView::TSourceItemsView(TSourceItemsUIPackage& package)
     : grid_(package.grdTableList != nullptr ? package.grdTableList : package.grdCollectionList) {
     if (grid_ != nullptr) {
@@ -138,9 +125,9 @@ void TNItemSourceSetController::SetOptions(TDataConvertModel* options) {
     TDataConvertController::SetOptions(options);
     auto& set = OptionsAs<TNItemSourceSetOptions>();
     if (choice_ == nullptr) {
-        choice_ = &AddSubController(std::unique_ptr<TDataConvertController>(
-            MadeController(WizardSessionFactory().NewSourceSetChoiceController(kind_),
-                           QStringLiteral("TSourceSetChoiceController"))));
+        choice_ = &AddSubController(MadeAs<TDataConvertController>(
+            WizardSessionFactory().NewSourceSetChoiceController(kind_),
+            QStringLiteral("TSourceSetChoiceController")));
     }
     choice_->SetOptions(&set.Choice());
 }
@@ -195,9 +182,9 @@ void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
     TDestSetController::SetOptions(options);
     auto& set = OptionsAs<TNItemDestSetOptions>();
     if (contain_ == nullptr) {
-        contain_ = &AddSubController(std::unique_ptr<TDataConvertController>(
-            MadeController(WizardSessionFactory().NewDestSetContainController(kind_),
-                           QStringLiteral("TDestSetContainController"))));
+        contain_ = &AddSubController(MadeAs<TDataConvertController>(
+            WizardSessionFactory().NewDestSetContainController(kind_),
+            QStringLiteral("TDestSetContainController")));
     }
     contain_->SetOptions(&set.Contain());
 }

@@ -39,27 +39,18 @@ void Null(const QString& className) {
     });
 }
 
-template <class T> std::unique_ptr<T> Part(std::unique_ptr<TObject> object, const QString& name) {
-    auto* typed = dynamic_cast<T*>(object.get());
-    if (typed == nullptr) {
-        ThrowCastError(u"TObject"_s, name, u"TObject"_s);
-    }
-    object.release();
-    return std::unique_ptr<T>(typed);
-}
-
 std::unique_ptr<TObject> ConvertPackage(const Args& args, bool batch) {
     if (args.Options == nullptr) {
         throw Exception(u"TConvertUIPackage: no convert type options"_s);
     }
     Factory& factory = WizardSessionFactory();
     const TConvertTypeOptions& options = *args.Options;
-    auto source = Part<TUIPackage>(factory.NewSourceAreaUIPackage(options), u"TUIPackage"_s);
-    auto dest = Part<TUIPackage>(factory.NewDestAreaUIPackage(options), u"TUIPackage"_s);
-    auto itemMap = Part<TUIPackage>(factory.NewItemMapUIPackage(options), u"TUIPackage"_s);
-    auto fieldMap = Part<TUIPackage>(factory.NewFieldMapUIPackage(options), u"TUIPackage"_s);
-    auto preview = Part<TUIPackage>(factory.NewPreviewUIPackage(options), u"TUIPackage"_s);
-    auto execute = Part<TUIPackage>(factory.NewExecuteUIPackage(options), u"TUIPackage"_s);
+    auto source = MadeAs<TUIPackage>(factory.NewSourceAreaUIPackage(options), u"TUIPackage"_s);
+    auto dest = MadeAs<TUIPackage>(factory.NewDestAreaUIPackage(options), u"TUIPackage"_s);
+    auto itemMap = MadeAs<TUIPackage>(factory.NewItemMapUIPackage(options), u"TUIPackage"_s);
+    auto fieldMap = MadeAs<TUIPackage>(factory.NewFieldMapUIPackage(options), u"TUIPackage"_s);
+    auto preview = MadeAs<TUIPackage>(factory.NewPreviewUIPackage(options), u"TUIPackage"_s);
+    auto execute = MadeAs<TUIPackage>(factory.NewExecuteUIPackage(options), u"TUIPackage"_s);
     if (batch) {
         return std::make_unique<TBatchConvertUIPackage>(std::move(source), std::move(dest),
                                                         std::move(itemMap), std::move(fieldMap),
@@ -91,7 +82,7 @@ void RegisterWizardClasses() {
         // Classes chosen by the shape of the conversion, made with their arguments.
         Factory::RegisterClassWithArgs(
             u"TShowDataSourceUIPackage"_s, [](const Args& args) -> std::unique_ptr<TObject> {
-                return std::make_unique<TShowDataSourceUIPackage>(Part<TSourceUIPackage>(
+                return std::make_unique<TShowDataSourceUIPackage>(MadeAs<TSourceUIPackage>(
                     WizardSessionFactory().NewSourceUIPackage(args.Kind), u"TSourceUIPackage"_s));
             });
         Factory::RegisterClassWithArgs(
@@ -109,13 +100,14 @@ void RegisterWizardClasses() {
         Factory::RegisterClassWithArgs(
             u"TNItemSourceSetUIPackage"_s, [](const Args& args) -> std::unique_ptr<TObject> {
                 return std::make_unique<TNItemSourceSetUIPackage>(
-                    Part<TUIPackage>(WizardSessionFactory().NewSourceSetChoiceUIPackage(args.Kind),
-                                     u"TUIPackage"_s),
+                    MadeAs<TUIPackage>(
+                        WizardSessionFactory().NewSourceSetChoiceUIPackage(args.Kind),
+                        u"TUIPackage"_s),
                     args.SetType);
             });
         Factory::RegisterClassWithArgs(
             u"TNItemDestSetUIPackage"_s, [](const Args& args) -> std::unique_ptr<TObject> {
-                return std::make_unique<TNItemDestSetUIPackage>(Part<TUIPackage>(
+                return std::make_unique<TNItemDestSetUIPackage>(MadeAs<TUIPackage>(
                     WizardSessionFactory().NewDestSetContainUIPackage(args.Kind), u"TUIPackage"_s));
             });
         Factory::RegisterClassWithArgs(

@@ -181,6 +181,16 @@ protected:
         ASSERT_TRUE(finished.wait(kRunWaitMs)) << "the run did not end";
     }
 
+    // Save Session on the convert step, through the save dialog, into the file.
+    static void SaveSession(TConvertWizard* wizard, const QString& file) {
+        ModalDriver driver({[&file](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, file);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard->ConvertDialog(), u"btnSaveConfig"_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+
     QString Output() const {
         return Control<QPlainTextEdit>(wizard_->ConvertDialog(), u"memOutput"_s)->toPlainText();
     }
@@ -284,14 +294,7 @@ TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) 
 
     // Save Session through the save dialog.
     const QString saved = folder_.filePath(u"copy.uld"_s);
-    {
-        ModalDriver driver({[&saved](QWidget* dialog) {
-            test::Enter(dialog, u"edtFileName"_s, saved);
-            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
-        }});
-        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
-        EXPECT_EQ(driver.Left(), 0u);
-    }
+    SaveSession(wizard_.get(), saved);
     ASSERT_TRUE(QFile::exists(saved));
     // The saved session equals the wizard's: Close asks nothing.
     QSignalSpy closed(wizard_.get(), &TConvertWizard::Closed);
@@ -786,14 +789,7 @@ TEST_F(ConvertWizardTest, TablesToTablesPairsMapsCreatesAndRunsAgainFromTheFile)
     EXPECT_EQ(Control<QPushButton>(wizard_->ConvertDialog(), u"btnView"_s)->text(), u"View Last"_s);
 
     const QString saved = folder_.filePath(u"all.ula"_s);
-    {
-        ModalDriver driver({[&saved](QWidget* dialog) {
-            test::Enter(dialog, u"edtFileName"_s, saved);
-            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
-        }});
-        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
-        EXPECT_EQ(driver.Left(), 0u);
-    }
+    SaveSession(wizard_.get(), saved);
     ASSERT_TRUE(QFile::exists(saved));
     wizard_->Close();
     wizard_.reset();
@@ -1039,12 +1035,7 @@ TEST_F(ConvertWizardTest, EveryWizardRunsFromTheMainWindowAndItsSessionAgainFrom
                 QSignalSpy finished(wizard, &TConvertWizard::ConvertFinished);
                 Press(wizard->SummaryDialog(), u"btnNext"_s);
                 EXPECT_TRUE(finished.wait(kRunWaitMs));
-                ModalDriver driver({[&saved](QWidget* dialog) {
-                    test::Enter(dialog, u"edtFileName"_s, saved);
-                    QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
-                }});
-                Press(wizard->ConvertDialog(), u"btnSaveConfig"_s);
-                EXPECT_EQ(driver.Left(), 0u);
+                SaveSession(wizard, saved);
             }
             wizard->Close();
         });

@@ -617,7 +617,10 @@ private:
         const auto at = [&](int row) -> const Param& {
             return first[static_cast<std::ptrdiff_t>(row) * stride];
         };
-        const TFieldType dataType = at(0).DataType();
+        // A NULL keeps its column's type while a value may carry the type it is bound as (a
+        // date as text): the values decide the column's type, NULLs fit any.
+        TFieldType dataType = at(0).DataType();
+        bool typed = false;
         std::size_t kind = std::variant_npos;
         qsizetype maxChars = 0;
         int intDigits = 0;
@@ -626,11 +629,14 @@ private:
         for (int r = 0; r < rows; ++r) {
             const Param& param = at(r);
             const Param::TValue& value = param.Value();
-            if (param.DataType() != dataType) {
-                return false;
-            }
             if (std::holds_alternative<std::monostate>(value)) {
                 continue;
+            }
+            if (!typed) {
+                dataType = param.DataType();
+                typed = true;
+            } else if (param.DataType() != dataType) {
+                return false;
             }
             if (kind != std::variant_npos && kind != value.index()) {
                 return false;
