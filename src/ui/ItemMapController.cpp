@@ -510,6 +510,8 @@ void TTableItemMapFiledsConfigColumnController::InitUI() {
 
 TTableFieldMapController& TTableItemMapFiledsConfigColumnController::Map() {
     if (map_ == nullptr) {
+        // Over the item-map step's window; the controllers go before the wizard's dialogs, so
+        // the dialog is this controller's own.
         dialog_ = std::make_unique<TMapFieldsDlg>(
             Package() != nullptr ? PackageAs<TItemMapUIPackage>(QStringLiteral("TItemMapUIPackage"))
                                        .grdTables->window()
