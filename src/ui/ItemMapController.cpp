@@ -85,8 +85,7 @@ template <class T> T* Typed(TDataConvertModel* block) {
 
 // --- views ---
 
-TItemGridView::TItemGridView(TItemMapUIPackage& package)
-    : package_(package), grid_(package.grdTables) {}
+TItemGridView::TItemGridView(TItemMapUIPackage& package) : grid_(package.grdTables) {}
 
 int TItemGridView::RowCount() const {
     return grid_->rowCount();

@@ -35,10 +35,8 @@ public:
 
 protected:
     QTableWidget* Grid() const { return grid_; }
-    TItemMapUIPackage& Package() const { return package_; }
 
 private:
-    TItemMapUIPackage& package_;
     QTableWidget* grid_;
 };
 
