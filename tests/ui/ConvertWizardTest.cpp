@@ -173,6 +173,14 @@ protected:
         box->setCurrentIndex(index);
     }
 
+    // Next from the step before the summary, the log file set on the summary, then the run.
+    void RunFrom(TWizardDlg* step) {
+        Press(step, u"btnNext"_s);
+        ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+        Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+        RunFromSummary();
+    }
+
     // Runs the summary step's Next and waits for the run to end.
     void RunFromSummary() {
         QSignalSpy finished(wizard_.get(), &TConvertWizard::ConvertFinished);
@@ -354,10 +362,7 @@ TEST_F(ConvertWizardTest, QueryToTableTakesAQueryEndingInASemicolon) {
     ASSERT_TRUE(wizard_->TargetDialog()->isVisible());
     Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
     Choose(wizard_->TargetDialog(), u"cbbLoadType"_s, u"Replace"_s);
-    Press(wizard_->TargetDialog(), u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(wizard_->TargetDialog()));
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 50);
     EXPECT_TRUE(Output().contains(u"50 records"_s)) << Output().toStdString();
 }
@@ -389,10 +394,7 @@ TEST_F(ConvertWizardTest, NewTableButtonCreatesTheDestinationFromTheSource) {
     }
     EXPECT_EQ(designed, (QStringList{u"id"_s, u"name"_s, u"amount"_s}));
     EXPECT_EQ(Control<QComboBox>(target, u"cbbDestTable"_s)->currentText(), u"src"_s);
-    Press(target, u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(target));
     EXPECT_EQ(Count(targetFile_, u"src"_s), 30);
 }
 
@@ -435,10 +437,7 @@ TEST_F(ConvertWizardTest, TheColumnMapPairsColumnsByNameAndItsNullIfLoadsNull) {
     ExpectRefused(target, u"field #3 should not same as field #2 please change it."_s);
     pick(2, u"AMOUNT"_s);
     grid->item(1, 4)->setText(u"name 2"_s);
-    Press(target, u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(target));
     EXPECT_EQ(Rows(targetFile_, u"select ID, Name, AMOUNT from dst2 order by ID"_s),
               (QList<QStringList>{{u"1"_s, u"name 1"_s, u"3"_s},
                                   {u"2"_s, u"<null>"_s, u"6"_s},
@@ -465,10 +464,7 @@ TEST_F(ConvertWizardTest, TheColumnMapSuggestsTheDateFormatOfTheSampleRows) {
     EXPECT_EQ(format(0), QString());
     EXPECT_EQ(format(1), u"DD.MM.YYYY"_s);
     grid->item(1, 4)->setText(u"N/A"_s);
-    Press(target, u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(target));
     const QList<QStringList> rows =
         Rows(targetFile_, u"select id, coalesce(substr(hired, 1, 10), 'null') from staff "
                           u"order by id"_s);
@@ -661,10 +657,7 @@ TEST_F(ConvertWizardTest, SimilarTablesGoIntoOneTable) {
     Press(sets, u"btnNext"_s);
     ASSERT_TRUE(wizard_->TargetDialog()->isVisible());
     Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
-    Press(wizard_->TargetDialog(), u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(wizard_->TargetDialog()));
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 40);
     EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(),
               (QStringList{u"Success"_s, u"Success"_s}));
@@ -762,10 +755,7 @@ TEST_F(ConvertWizardTest, TablesToTablesPairsMapsCreatesAndRunsAgainFromTheFile)
         EXPECT_EQ(refusals, (std::vector<QString>{
                                 u"field #3 should not same as field #2 please change it."_s}));
     }
-    Press(map, u"btnNext"_s);
-    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
-    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
-    RunFromSummary();
+    ASSERT_NO_FATAL_FAILURE(RunFrom(map));
 
     const auto checkTarget = [this] {
         EXPECT_EQ(

@@ -94,6 +94,21 @@ bool IsBinarySqlType(SQLSMALLINT type) {
     return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
 
+// The column size a NULL of the SQL type is bound with: date and time types need their width,
+// others keep the size given.
+SQLULEN NullColumnSize(SQLSMALLINT sqlType, SQLULEN otherwise) {
+    switch (sqlType) {
+    case SQL_TYPE_TIMESTAMP:
+        return 19;
+    case SQL_TYPE_DATE:
+        return 10;
+    case SQL_TYPE_TIME:
+        return 8;
+    default:
+        return otherwise;
+    }
+}
+
 // Buffers of one bound parameter; they must live until SQLExecute returns.
 struct TBoundParam {
     SQLLEN Indicator = 0;
@@ -696,13 +711,7 @@ private:
         switch (kind) {
         case std::variant_npos: // every row NULL
             cType = IsBinarySqlType(sqlType) ? SQL_C_BINARY : SQL_C_WCHAR;
-            if (sqlType == SQL_TYPE_TIMESTAMP) {
-                columnSize = 19;
-            } else if (sqlType == SQL_TYPE_DATE) {
-                columnSize = 10;
-            } else if (sqlType == SQL_TYPE_TIME) {
-                columnSize = 8;
-            }
+            columnSize = NullColumnSize(sqlType, columnSize);
             element = 2;
             column.Data.assign(count * 2, '\0');
             break;
@@ -809,13 +818,7 @@ private:
         const Param::TValue& value = param.Value();
         if (std::holds_alternative<std::monostate>(value)) {
             cType = IsBinarySqlType(sqlType) ? SQL_C_BINARY : SQL_C_WCHAR;
-            if (sqlType == SQL_TYPE_TIMESTAMP) {
-                columnSize = 19;
-            } else if (sqlType == SQL_TYPE_DATE) {
-                columnSize = 10;
-            } else if (sqlType == SQL_TYPE_TIME) {
-                columnSize = 8;
-            }
+            columnSize = NullColumnSize(sqlType, columnSize);
             bound.Indicator = SQL_NULL_DATA;
         } else if (const auto* string = std::get_if<QString>(&value)) {
             text(*string, param.DataType() != ftString && param.DataType() != ftFixedChar);
