@@ -87,7 +87,7 @@ void TConvertWizard::Build() {
     convert_ =
         DialogAs<TConvertDlg>(AddDialog(options_->SourceType, u"Convert"_s), u"TConvertDlg"_s);
 
-    connect(target_, &TWizardDlg::NextPressed, this, [this] { TargetNext(); });
+    SetNext(target_, [this] { TargetNext(); });
     connect(summary_, &TWizardDlg::NextPressed, this, [this] {
         summary_->hide();
         convert_->show();
@@ -156,8 +156,14 @@ void TConvertWizard::AddDialog(TWizardDlg* dialog) {
     dialogs_.push_back(dialog);
 }
 
-void TConvertWizard::SetSourceNext(TWizardDlg* dialog, std::function<void()> next) {
-    connect(dialog, &TWizardDlg::NextPressed, this, [next = std::move(next)] { next(); });
+void TConvertWizard::SetNext(TWizardDlg* dialog, std::function<void()> next) {
+    connect(dialog, &TWizardDlg::NextPressed, this, [dialog, next = std::move(next)] {
+        try {
+            next();
+        } catch (const std::exception& e) {
+            ShowError(dialog, e);
+        }
+    });
 }
 
 void TConvertWizard::Start() {
@@ -241,17 +247,13 @@ void TConvertWizard::ShowSummaryStep(TWizardDlg* from) {
 }
 
 void TConvertWizard::TargetNext() {
-    try {
-        if (!config_->DestSet().Validate() || !config_->FieldMap().Validate()) {
-            return;
-        }
-        // What the page shows is what runs, also where the user left a control untouched.
-        config_->DestSet().SaveSessionOptions();
-        config_->FieldMap().SaveAndNotify();
-        ShowSummaryStep(target_);
-    } catch (const std::exception& e) {
-        ShowError(target_, e);
+    if (!config_->DestSet().Validate() || !config_->FieldMap().Validate()) {
+        return;
     }
+    // What the page shows is what runs, also where the user left a control untouched.
+    config_->DestSet().SaveSessionOptions();
+    config_->FieldMap().SaveAndNotify();
+    ShowSummaryStep(target_);
 }
 
 void TConvertWizard::CloseAll() {
@@ -331,14 +333,10 @@ T1To1Wizard::T1To1Wizard(const QString& convertType, const WizardEnvironment& en
 
 void T1To1Wizard::CreateSourceDialogs() {
     source_ = AddDialog(Options().SourceType, u"Source"_s);
-    SetSourceNext(source_, [this] {
-        try {
-            if (Configuration().SourceSet().Validate()) {
-                Configuration().SourceSet().SaveSessionOptions();
-                Go(source_, TargetDialog());
-            }
-        } catch (const std::exception& e) {
-            ShowError(source_, e);
+    SetNext(source_, [this] {
+        if (Configuration().SourceSet().Validate()) {
+            Configuration().SourceSet().SaveSessionOptions();
+            Go(source_, TargetDialog());
         }
     });
 }
@@ -364,22 +362,18 @@ void T1To1Wizard::BindPackages() {
 
 void TNItemWizard::CreateSourceDialogs() {
     sourceSet_ = AddDialog(Options().SourceType, u"SourceSet"_s);
-    SetSourceNext(sourceSet_, [this] { SourceSetNext(); });
+    SetNext(sourceSet_, [this] { SourceSetNext(); });
 }
 
 void TNItemWizard::SourceSetNext() {
-    try {
-        TDataConvertController& set = Configuration().SourceSet();
-        set.SaveSessionOptions();
-        if (!set.Validate()) {
-            return;
-        }
-        Session().SourceSet().PrepareItem(0);
-        set.SaveAndNotify();
-        Go(sourceSet_, TargetDialog());
-    } catch (const std::exception& e) {
-        ShowError(sourceSet_, e);
+    TDataConvertController& set = Configuration().SourceSet();
+    set.SaveSessionOptions();
+    if (!set.Validate()) {
+        return;
     }
+    Session().SourceSet().PrepareItem(0);
+    set.SaveAndNotify();
+    Go(sourceSet_, TargetDialog());
 }
 
 void TNItemWizard::BindPackages() {
@@ -416,13 +410,9 @@ TNToNWizard::TNToNWizard(const QString& convertType, const WizardEnvironment& en
 void TNToNWizard::CreateItemMapDialog() {
     itemMap_ = new TItemMapDlg;
     AddDialog(itemMap_);
-    SetSourceNext(itemMap_, [this] {
-        try {
-            if (Configuration().ItemMap().Validate()) {
-                ShowSummaryStep(itemMap_);
-            }
-        } catch (const std::exception& e) {
-            ShowError(itemMap_, e);
+    SetNext(itemMap_, [this] {
+        if (Configuration().ItemMap().Validate()) {
+            ShowSummaryStep(itemMap_);
         }
     });
 }
@@ -448,16 +438,12 @@ void TNToNWizard::AfterCreateUIPackage() {
 }
 
 void TNToNWizard::TargetNext() {
-    try {
-        if (!Configuration().DestSet().Validate() || !Configuration().FieldMap().Validate()) {
-            return;
-        }
-        Configuration().DestSet().SaveSessionOptions();
-        Configuration().FieldMap().SaveAndNotify();
-        Go(TargetDialog(), itemMap_);
-    } catch (const std::exception& e) {
-        ShowError(TargetDialog(), e);
+    if (!Configuration().DestSet().Validate() || !Configuration().FieldMap().Validate()) {
+        return;
     }
+    Configuration().DestSet().SaveSessionOptions();
+    Configuration().FieldMap().SaveAndNotify();
+    Go(TargetDialog(), itemMap_);
 }
 
 std::unique_ptr<TConvertWizard> CreateConvertWizard(const QString& convertType,

@@ -89,7 +89,8 @@ protected:
     const TConvertTypeOptions& Options() const { return *options_; }
     TConvertUIPackage& Package() const { return *package_; }
     const WizardEnvironment& Environment() const { return environment_; }
-    void SetSourceNext(TWizardDlg* dialog, std::function<void()> next);
+    // The dialog's Next runs the step; an error is shown over the dialog, which stays.
+    void SetNext(TWizardDlg* dialog, std::function<void()> next);
 
 private:
     void Back(TWizardDlg* from);
