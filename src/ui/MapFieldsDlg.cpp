@@ -18,11 +18,12 @@ QPushButton* Button(const QString& text, const char* name) {
 
 } // namespace
 
-TMapFieldsDlg::TMapFieldsDlg(QWidget* parent) : QDialog(parent), grid_(new QTableWidget) {
+TMapFieldsDlg::TMapFieldsDlg(QWidget* parent) : QDialog(parent) {
+    auto* grid = new QTableWidget;
     setObjectName(QStringLiteral("MapFieldsDlg"));
     setWindowTitle(QStringLiteral("Map Fields"));
-    grid_->setObjectName(QStringLiteral("grdFields"));
-    grid_->setMinimumSize(560, 260);
+    grid->setObjectName(QStringLiteral("grdFields"));
+    grid->setMinimumSize(560, 260);
     QPushButton* all = Button(QStringLiteral("Select All"), "btnSelectAll");
     QPushButton* none = Button(QStringLiteral("Select None"), "btnSelectNone");
     QPushButton* ok = Button(QStringLiteral("OK"), "btnOK");
@@ -38,7 +39,7 @@ TMapFieldsDlg::TMapFieldsDlg(QWidget* parent) : QDialog(parent), grid_(new QTabl
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_, 1);
+    layout->addWidget(grid, 1);
     layout->addLayout(buttons);
     resize(680, 400);
 }

@@ -3,8 +3,6 @@
 #include <functional>
 #include <QDialog>
 
-class QTableWidget;
-
 namespace tarnwell {
 
 // The column map of one item pair of "Tables To Tables": the grid, Select All / None, OK and
@@ -14,13 +12,9 @@ class TMapFieldsDlg : public QDialog {
 public:
     explicit TMapFieldsDlg(QWidget* parent = nullptr);
 
-    QTableWidget* Grid() const { return grid_; }
     std::function<bool()> Accepting;
 
     void accept() override;
-
-private:
-    QTableWidget* grid_;
 };
 
 } // namespace tarnwell
