@@ -24,6 +24,9 @@ public:
     virtual bool UseTransaction() const { return true; }
     // Rows per commit: the "CommitRows" setting, 1000 unless config.ini says otherwise.
     virtual int GetCommitInterval() const { return AppSettings::CommitRows(); }
+    // The parameters one insert statement of several rows may carry, for a database whose driver
+    // runs an array of parameter rows as one round trip per row; 0 where arrays are sent whole.
+    virtual int MultiRowInsertParams() const { return 0; }
     // values[i] is the SQL value text (a literal or a parameter marker) of columns[i]; the key
     // column must be one of the columns.
     virtual QString GetUpsertSql(const QString& schema, const QString& table,

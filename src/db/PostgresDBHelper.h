@@ -18,6 +18,10 @@ public:
                          const QStringList& columns, const QString& keyColumn) const override;
     QString GetCurrentDateFunction() const override { return QStringLiteral("localtimestamp"); }
     bool NeedStringToDateFunction() const override { return false; }
+    // The driver sends an array of parameter rows as one statement per row, so a block goes as
+    // inserts of many rows each. The client library refuses a parameter description longer than
+    // 30000 bytes (4 per parameter) as a lost connection, so statements stay well below it.
+    int MultiRowInsertParams() const override { return 7000; }
     QString GetTestQuery() const override { return QStringLiteral("select 1"); }
     QString LimitRows(const QString& selectText, int rows) const override {
         return selectText + QStringLiteral(" LIMIT %1").arg(rows);

@@ -64,6 +64,7 @@ void TGridDataConverter::Init() {
     laterFailures_ = false;
     writeOrdinal_ = 0;
     pending_.clear();
+    pendingCount_ = 0;
     lastRowIndex_ = -1;
     settledIndex_ = -1;
     SetErrorsToAllow(item_->ErrorsToAllow());
@@ -77,6 +78,7 @@ void TGridDataConverter::Init() {
     LogStep("TGridDataConverter.Init BadFileCreator.StartCreate");
     badFile_->StartCreate();
     columnCount_ = reader_->GetFieldCount();
+    rawValues_ = reader_->HandsRawValues();
 }
 
 void TGridDataConverter::StartConvert() {
@@ -119,7 +121,7 @@ void TGridDataConverter::EndConvert() {
             // Closed whatever the commit's outcome: a failed one is not to be tried again.
             item_->DestinationClosed();
             writer_->AfterWork();
-            pending_.clear();
+            ClearPending();
             // The last block's refused rows are known only now.
             if (laterFailures_ && lastRowIndex_ >= 0) {
                 // Counted as after the last row the loop handled, not the position past it.
@@ -183,6 +185,8 @@ int TGridDataConverter::RecordIndex() const {
 void TGridDataConverter::ConvertOneRecord() {
     lastRowIndex_ = reader_->GetIndex();
     writer_->StartRecord();
+    // What the bad-row file needs of the row, kept while the writer may report it later.
+    PendingRow* pending = laterFailures_ ? &NextPendingSlot() : nullptr;
     QString value;
     for (int i = 0; i < columnCount_; ++i) {
         bool isNull = false;
@@ -192,6 +196,9 @@ void TGridDataConverter::ConvertOneRecord() {
                 value.clear();
             } else {
                 value = reader_->FilteredValue(i);
+            }
+            if (pending != nullptr && rawValues_) {
+                pending->Values[i] = value;
             }
         } catch (const std::exception& e) {
             if (FailureEndsItem(e)) {
@@ -227,30 +234,28 @@ void TGridDataConverter::ConvertOneRecord() {
             return;
         }
     }
-    if (laterFailures_) {
-        PendingRow row;
-        row.Ordinal = writeOrdinal_;
-        row.Index = lastRowIndex_;
-        row.Position = reader_->GetPositionDesc();
-        row.Values.reserve(columnCount_);
-        for (int i = 0; i < columnCount_; ++i) {
+    if (pending != nullptr) {
+        pending->Ordinal = writeOrdinal_;
+        pending->Index = lastRowIndex_;
+        pending->Position = reader_->GetPositionDesc();
+        for (int i = 0; !rawValues_ && i < columnCount_; ++i) {
             try {
-                row.Values.append(reader_->GetValue(i));
+                pending->Values[i] = reader_->GetValue(i);
             } catch (const std::exception&) {
-                row.Values.append(QString()); // described as far as it can be read
+                pending->Values[i].clear(); // described as far as it can be read
             }
         }
-        pending_.push_back(std::move(row));
+        ++pendingCount_;
     }
     ++writeOrdinal_;
     try {
         writer_->Write();
         if (laterFailures_ && writer_->PendingRows() == 0) {
-            pending_.clear();
+            ClearPending();
         }
     } catch (const std::exception& e) {
         if (laterFailures_ && writer_->PendingRows() == 0) {
-            pending_.clear();
+            ClearPending();
         }
         if (FailureEndsItem(e)) {
             EndItemOnFailure(e);
@@ -307,7 +312,7 @@ bool TGridDataConverter::SettleEarlierRows() {
         EndItemOnFailure(e);
         throw;
     }
-    pending_.clear();
+    ClearPending();
     if (settledIndex_ < 0) {
         return true;
     }
@@ -316,12 +321,22 @@ bool TGridDataConverter::SettleEarlierRows() {
     return false;
 }
 
+TGridDataConverter::PendingRow& TGridDataConverter::NextPendingSlot() {
+    if (pendingCount_ == pending_.size()) {
+        pending_.emplace_back();
+    }
+    PendingRow& row = pending_[pendingCount_];
+    row.Values.resize(columnCount_);
+    return row;
+}
+
 bool TGridDataConverter::RecordLaterWriteError(int ordinal, const std::exception& error) {
+    const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_);
     auto row = pending_.begin();
-    while (row != pending_.end() && row->Ordinal != ordinal) {
+    while (row != end && row->Ordinal != ordinal) {
         ++row;
     }
-    if (row == pending_.end()) {
+    if (row == end) {
         // Not a row of this item: counted and logged all the same, never lost silently.
         ++Status().ErrorCount;
         Status().LastError = ExceptionMessage(error);
@@ -354,7 +369,7 @@ bool TGridDataConverter::RecordLaterWriteError(int ordinal, const std::exception
     // The row-by-row loop would have stopped after this row: the rows after it count as never
     // read, and the limit is told here when there were such rows, as the loop would have.
     settledIndex_ = row->Index;
-    if (std::next(row) != pending_.end()) {
+    if (std::next(row) != end) {
         AnnounceErrorLimit();
     }
     return false;

@@ -2,10 +2,10 @@
 
 #include "engine/IterativeConverter.h"
 
-#include <deque>
 #include <exception>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tarnwell {
 
@@ -77,9 +77,16 @@ private:
         QString Position;
         QStringList Values;
     };
+    // The slot of the next pending row; its texts keep their storage from earlier blocks.
+    PendingRow& NextPendingSlot();
+    void ClearPending() { pendingCount_ = 0; }
+
     bool laterFailures_ = false;
+    bool rawValues_ = true;
     int writeOrdinal_ = 0;
-    std::deque<PendingRow> pending_;
+    // Slots reused from block to block; the first pendingCount_ are the pending rows.
+    std::vector<PendingRow> pending_;
+    std::size_t pendingCount_ = 0;
     // The index of the row the loop handled last, and of the row at which a later-reported
     // failure ended the rows (-1: none).
     int lastRowIndex_ = -1;

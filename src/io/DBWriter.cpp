@@ -108,7 +108,8 @@ void TUniDBWriter::BeforeWork() {
     executor_->Prepare();
     if (const auto* blocks = dynamic_cast<const TArrayExecutor*>(executor_.get());
         blocks != nullptr && blocks->UsesArrays()) {
-        executorKind_ = QStringLiteral("array");
+        executorKind_ =
+            blocks->UsesMultiRowInserts() ? QStringLiteral("multi_row") : QStringLiteral("array");
     }
 }
 

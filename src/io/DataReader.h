@@ -37,6 +37,10 @@ public:
     virtual QString GetValue(int column) const = 0;
     // The text handed to the writer.
     virtual QString FilteredValue(int column) const { return GetValue(column); }
+    // True while FilteredValue gives GetValue's text for every column, so the record loop keeps
+    // the value it handed over instead of reading it again; a reader whose filter changes texts
+    // says false.
+    virtual bool HandsRawValues() const { return true; }
     // True when the column's value in the current row is an SQL NULL. Its texts are then empty,
     // and the writer is told NULL instead of a text, so that no NULL is ever loaded as a value.
     virtual bool IsNull(int /*column*/) const { return false; }

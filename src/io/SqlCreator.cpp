@@ -186,12 +186,21 @@ void TSqlCreator::BuildGroups() {
 }
 
 void TSqlCreator::BuildExpressions() {
-    expressions_.clear();
+    QStringList params;
+    params.reserve(paramNames_.size());
+    for (const QString& name : paramNames_) {
+        params.append(QLatin1Char(':') + name);
+    }
+    expressions_ = ValueExpressions(params);
+}
+
+QStringList TSqlCreator::ValueExpressions(const QStringList& params) const {
+    QStringList expressions;
     const QStringList& columns = struct_->FieldNames();
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString param = QLatin1Char(':') + paramNames_[i];
+        const QString& param = params[i];
         if (groups_[i] != Group::Date || !dialect_->NeedStringToDateFunction()) {
-            expressions_.append(param);
+            expressions.append(param);
             continue;
         }
         const TFieldType type =
@@ -201,15 +210,33 @@ void TSqlCreator::BuildExpressions() {
         const QString trimmed = expression.trimmed();
         if (trimmed.isEmpty() ||
             trimmed.compare(QStringLiteral("auto detect"), Qt::CaseInsensitive) == 0) {
-            expressions_.append(param);
+            expressions.append(param);
         } else if (const qsizetype at = expression.indexOf(QStringLiteral("ParamName")); at >= 0) {
-            expressions_.append(expression.replace(at, 9, param));
+            expressions.append(expression.replace(at, 9, param));
         } else {
             // The format is written into a string literal: its apostrophes are doubled.
-            expressions_.append(dialect_->GetStringToDateFunction(type) + QStringLiteral("(") +
-                                param + QLatin1Char(',') + Quoted(expression) + QLatin1Char(')'));
+            expressions.append(dialect_->GetStringToDateFunction(type) + QStringLiteral("(") +
+                               param + QLatin1Char(',') + Quoted(expression) + QLatin1Char(')'));
         }
     }
+    return expressions;
+}
+
+QString TSqlCreator::BuildMultiRowInsert(int rows) const {
+    QString values;
+    const int columns = ColumnCount();
+    QStringList params;
+    for (int r = 0; r < rows; ++r) {
+        params.clear();
+        for (int i = 0; i < columns; ++i) {
+            params.append(QStringLiteral(":r%1c%2").arg(r).arg(i));
+        }
+        values += (r == 0 ? QStringLiteral("(") : QStringLiteral(",(")) +
+                  ValueExpressions(params).join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") +
+           dialect_->QuotedNameList(struct_->FieldNames()) + QStringLiteral(") \r\n  values ") +
+           values + QLatin1Char(' ');
 }
 
 QString TSqlCreator::GetQualifiedTableName() const {

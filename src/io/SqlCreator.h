@@ -44,6 +44,9 @@ public:
     // Prepare, then the statement of the load type: update, upsert or insert.
     QString BuildStatement();
     QString BuildInsertWithParams();
+    // After Prepare: one insert of `rows` rows whose parameters are named by row and column
+    // (":r<row>c<column>"), so that parameter r * ColumnCount() + i is column i of row r.
+    QString BuildMultiRowInsert(int rows) const;
     QString BuildTruncate() const;
     QString BuildDelete() const;
     QString GetQualifiedTableName() const;
@@ -111,6 +114,8 @@ private:
     void BuildParamNames();
     void BuildGroups();
     void BuildExpressions();
+    // The value expression of each column around the given parameter references.
+    QStringList ValueExpressions(const QStringList& params) const;
     QString InsertStatement(const QStringList& values) const;
     QString UpdateStatement() const;
 

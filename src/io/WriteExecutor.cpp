@@ -16,6 +16,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace tarnwell {
 
@@ -317,6 +318,54 @@ void TArrayExecutor::Prepare() {
     }
     ordinals_.assign(static_cast<std::size_t>(blockRows_), 0);
     dateLogs_.assign(static_cast<std::size_t>(blockRows_), QString());
+    PrepareMultiRowInsert();
+}
+
+void TArrayExecutor::PrepareMultiRowInsert() {
+    multiRows_ = 0;
+    multiQuery_.reset();
+    const int maxParams = dialect_->MultiRowInsertParams();
+    if (maxParams <= 0 || stride_ != creator_->ColumnCount()) {
+        return;
+    }
+    // Full blocks split into statements of equal size, so one prepared statement serves them.
+    int rows = std::min(blockRows_, maxParams / stride_);
+    while (rows > 1 && blockRows_ % rows != 0) {
+        --rows;
+    }
+    if (rows < 2) {
+        return;
+    }
+    // The row statement's parameters must be the columns in order for the block to be read as
+    // rows of the multi-row statement.
+    for (int i = 0; i < stride_; ++i) {
+        if (query_->Param(i).Name().compare(creator_->ParamNameOf(i), Qt::CaseInsensitive) != 0) {
+            return;
+        }
+    }
+    auto query = std::make_unique<access::Query>(query_->Connection());
+    query->SetSQL(creator_->BuildMultiRowInsert(rows));
+    if (query->ParamCount() != rows * stride_) {
+        return;
+    }
+    try {
+        query->Prepare();
+    } catch (const std::exception& error) {
+        const access::DbErrorKind kind = access::ErrorKindOf(error);
+        if (kind == access::DbErrorKind::ConnectionLost ||
+            kind == access::DbErrorKind::TransactionFailed) {
+            access::ThrowWithMessage(error, query_->SQL() + QStringLiteral("\r\n") +
+                                                ExceptionMessage(error));
+        }
+        // Nothing is written yet: the blocks go as arrays, in a transaction the refusal left
+        // unharmed.
+        TLog::GetLogger().Debug(QStringLiteral("Multi-row insert refused, rows go as arrays: ") +
+                                ExceptionMessage(error));
+        RestartTransaction();
+        return;
+    }
+    multiQuery_ = std::move(query);
+    multiRows_ = rows;
 }
 
 void TArrayExecutor::SetValue(int row, int column, const QString& text) {
@@ -348,28 +397,46 @@ void TArrayExecutor::Flush() {
     if (rows == 0) {
         return;
     }
-    access::Cursor::ArrayOutcome outcome = access::Cursor::ArrayOutcome::NotSent;
+    using Outcome = access::Cursor::ArrayOutcome;
+    Outcome outcome = Outcome::AllWritten;
+    int sent = 0;
     try {
-        outcome = query_->ExecuteArray(block_, rows);
+        // Multi-row statements while a whole one fits, the rest as an array of rows.
+        while (outcome == Outcome::AllWritten && sent < rows) {
+            const bool multi = multiRows_ > 0 && rows - sent >= multiRows_;
+            const int count = multi ? multiRows_ : rows - sent;
+            const std::span<const access::Param> values =
+                std::span<const access::Param>(block_).subspan(static_cast<std::size_t>(sent) *
+                                                               static_cast<std::size_t>(stride_));
+            outcome =
+                multi ? multiQuery_->ExecuteArray(values, 1) : query_->ExecuteArray(values, count);
+            if (outcome == Outcome::AllWritten) {
+                sent += count;
+            }
+        }
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error,
                                  query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
-    if (outcome == access::Cursor::ArrayOutcome::AllWritten) {
+    if (outcome == Outcome::AllWritten) {
         writtenRows_ += rows;
     } else {
-        if (outcome == access::Cursor::ArrayOutcome::SomeFailed) {
-            // Which rows of the block took effect differs between drivers; back to the last
-            // commit, which is where the block started.
-            access::Connection* connection = query_->Connection();
-            transaction_->Rollback();
-            transaction_.reset();
-            transaction_ = std::make_unique<access::TransactionGuard>(*connection);
+        if (outcome == Outcome::SomeFailed || sent > 0) {
+            // Which rows of the block took effect differs between drivers, and earlier
+            // statements of the block went in; back to the last commit, where the block started.
+            RestartTransaction();
         }
         ExecuteRowByRow(rows);
     }
     transaction_->CommitAndContinue();
     committedRows_ = writtenRows_;
+}
+
+void TArrayExecutor::RestartTransaction() {
+    access::Connection* connection = query_->Connection();
+    transaction_->Rollback();
+    transaction_.reset();
+    transaction_ = std::make_unique<access::TransactionGuard>(*connection);
 }
 
 void TArrayExecutor::ExecuteRowByRow(int rows) {

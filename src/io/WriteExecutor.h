@@ -113,8 +113,13 @@ public:
     int PendingRows() const override { return rowsInBlock_; }
     void FlushRows() override;
     bool UsesArrays() const { return arrays_; }
+    bool UsesMultiRowInserts() const { return multiRows_ > 0; }
 
 private:
+    // Where the dialect asks for it, full blocks go as inserts of many rows each.
+    void PrepareMultiRowInsert();
+    // Rolls back to the last commit and opens the next transaction.
+    void RestartTransaction();
     void Flush();
     void ExecuteRowByRow(int rows);
 
@@ -126,6 +131,9 @@ private:
     int handedRows_ = 0;
     // The block's parameter values, row after row, in the query's parameter order.
     std::vector<access::Param> block_;
+    // The insert of multiRows_ rows, or none.
+    std::unique_ptr<access::Query> multiQuery_;
+    int multiRows_ = 0;
     std::vector<int> ordinals_;
     std::vector<QString> dateLogs_;
 };

@@ -112,7 +112,10 @@ protected:
         return outcome;
     }
 
-    QString ExpectedKind() const { return IsOdbc() ? u"array"_s : u"one_by_one"_s; }
+    // PostgreSQL's driver sends arrays row by row, so its blocks go as multi-row inserts.
+    QString ExpectedKind() const {
+        return IsPostgres() ? u"multi_row"_s : IsOdbc() ? u"array"_s : u"one_by_one"_s;
+    }
 
     test::TManualClock clock_;
 };

@@ -4,6 +4,7 @@
 #include "db/access/Connection.h"
 
 #include <limits>
+#include <QHash>
 
 namespace tarnwell::access {
 
@@ -48,24 +49,25 @@ void Query::SetSQL(const QString& sql) {
     if (paramCheck_) {
         parsed_ = SqlParams::Parse(sql);
     } else {
-        parsed_ = {sql, {}, {}};
+        parsed_ = {sql, {}, {}, {}};
+    }
+    // Kept by name so that a statement of many parameters is read in linear time.
+    QHash<QString, const access::Param*> previous;
+    for (const access::Param& param : params_) {
+        previous.insert(param.Name().toCaseFolded(), &param);
     }
     std::deque<access::Param> params;
     for (const QString& name : std::as_const(parsed_.Names)) {
-        const access::Param* old = FindParam(name);
+        const access::Param* old = previous.value(name.toCaseFolded());
         params.push_back(old ? *old : access::Param(name));
     }
     params_ = std::move(params);
     // Found once per text, not per execution: the parameters keep their places until the next.
     markers_.clear();
-    markers_.reserve(static_cast<std::size_t>(parsed_.MarkerNames.size()));
-    for (const QString& name : parsed_.MarkerNames) {
-        for (const access::Param& param : params_) {
-            if (param.Name().compare(name, Qt::CaseInsensitive) == 0) {
-                markers_.push_back(&param);
-                break;
-            }
-        }
+    markers_.reserve(static_cast<std::size_t>(parsed_.MarkerIndexes.size()));
+    markerParams_.assign(parsed_.MarkerIndexes.begin(), parsed_.MarkerIndexes.end());
+    for (const int index : std::as_const(parsed_.MarkerIndexes)) {
+        markers_.push_back(&params_[static_cast<std::size_t>(index)]);
     }
 }
 
@@ -162,26 +164,16 @@ bool Query::SupportsArrays() {
     return cursor_->SupportsArrays();
 }
 
-Cursor::ArrayOutcome Query::ExecuteArray(const std::vector<access::Param>& values, int rows) {
+Cursor::ArrayOutcome Query::ExecuteArray(std::span<const access::Param> values, int rows) {
     Close();
     EnsurePrepared();
-    const std::vector<const access::Param*>& markers = Markers();
-    std::vector<int> markerParams;
-    markerParams.reserve(markers.size());
-    for (const access::Param* marker : markers) {
-        int index = 0;
-        while (&params_[static_cast<std::size_t>(index)] != marker) {
-            ++index;
-        }
-        markerParams.push_back(index);
-    }
     const int stride = ParamCount();
     if (rows <= 0 ||
         values.size() < static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride)) {
         throw Exception(QStringLiteral("ExecuteArray: fewer values than rows"));
     }
     rowsAffected_ = 0;
-    return cursor_->ExecuteArray(markerParams, values.data(), stride, rows);
+    return cursor_->ExecuteArray(markerParams_, values.data(), stride, rows);
 }
 
 void Query::Open() {
@@ -362,6 +354,7 @@ void Query::Swap(Query& other) {
     std::swap(parsed_, other.parsed_);
     std::swap(params_, other.params_);
     std::swap(markers_, other.markers_);
+    std::swap(markerParams_, other.markerParams_);
     std::swap(cursor_, other.cursor_);
     std::swap(prepared_, other.prepared_);
     std::swap(cursorPrepared_, other.cursorPrepared_);

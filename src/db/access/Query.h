@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <span>
 #include <vector>
 
 namespace tarnwell::access {
@@ -70,7 +71,7 @@ public:
     bool SupportsArrays();
     // Runs the statement (which must return no rows) once per row of values: `rows` rows of
     // ParamCount() parameters each, in the order of Param(i). See Cursor::ExecuteArray.
-    Cursor::ArrayOutcome ExecuteArray(const std::vector<access::Param>& values, int rows);
+    Cursor::ArrayOutcome ExecuteArray(std::span<const access::Param> values, int rows);
     // Execute for a statement that must return rows; raises "Query returned no result set"
     // otherwise.
     void Open();
@@ -130,6 +131,7 @@ private:
     SqlParamText parsed_;
     std::deque<access::Param> params_;          // stable addresses for the marker list
     std::vector<const access::Param*> markers_; // the parameter of each marker, in order
+    std::vector<int> markerParams_;             // the same as places in params_
     std::unique_ptr<Cursor> cursor_;
     bool prepared_ = false;       // Prepare was called
     bool cursorPrepared_ = false; // the cursor holds the current text

@@ -2,6 +2,8 @@
 
 #include "db/access/SqlLexer.h"
 
+#include <QHash>
+
 namespace tarnwell::access {
 
 namespace {
@@ -42,23 +44,41 @@ template <typename Visit> void ForEachReference(const QString& sql, QChar symbol
     }
 }
 
-void AddOnce(QStringList& names, const QString& name) {
-    if (!names.contains(name, Qt::CaseInsensitive)) {
-        names.append(name);
+// The distinct names in order, found through a hash so that a statement of many thousand
+// parameters (a multi-row insert) is read in linear time.
+class TNameSet {
+public:
+    explicit TNameSet(QStringList& names) : names_(names) {}
+
+    // The place of the name, added when new.
+    int AddOnce(const QString& name) {
+        const QString key = name.toCaseFolded();
+        if (const auto at = places_.constFind(key); at != places_.cend()) {
+            return *at;
+        }
+        const int place = static_cast<int>(names_.size());
+        places_.insert(key, place);
+        names_.append(name);
+        return place;
     }
-}
+
+private:
+    QStringList& names_;
+    QHash<QString, int> places_;
+};
 
 } // namespace
 
 SqlParamText SqlParams::Parse(const QString& sql) {
     SqlParamText result;
+    TNameSet names(result.Names);
     qsizetype copied = 0;
     ForEachReference(sql, QLatin1Char(':'), [&](const TReference& reference) {
         result.Sql += QStringView(sql).mid(copied, reference.Start - copied);
         result.Sql += QLatin1Char('?');
         copied = reference.Start + reference.Length;
         result.MarkerNames.append(reference.Name);
-        AddOnce(result.Names, reference.Name);
+        result.MarkerIndexes.append(names.AddOnce(reference.Name));
     });
     result.Sql += QStringView(sql).mid(copied);
     return result;
@@ -66,8 +86,9 @@ SqlParamText SqlParams::Parse(const QString& sql) {
 
 QStringList SqlParams::MacroNames(const QString& sql) {
     QStringList names;
+    TNameSet found(names);
     ForEachReference(sql, QLatin1Char('&'),
-                     [&](const TReference& reference) { AddOnce(names, reference.Name); });
+                     [&](const TReference& reference) { found.AddOnce(reference.Name); });
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +10,10 @@ namespace tarnwell::access {
 // drivers take. Quoted texts and names, comments, "::" casts and ":=" are left alone; a name may
 // occur several times, each occurrence becomes a marker of its own.
 struct SqlParamText {
-    QString Sql;             // the text with every :name replaced by ?
-    QStringList MarkerNames; // the parameter of each marker, in marker order
-    QStringList Names;       // each parameter once, in order of first occurrence (case ignored)
+    QString Sql;              // the text with every :name replaced by ?
+    QStringList MarkerNames;  // the parameter of each marker, in marker order
+    QStringList Names;        // each parameter once, in order of first occurrence (case ignored)
+    QList<int> MarkerIndexes; // the place in Names of each marker's parameter
 };
 
 class SqlParams {

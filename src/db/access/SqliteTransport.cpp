@@ -189,10 +189,11 @@ public:
             cell.Float = sqlite3_column_double(statement, column);
             break;
         case SQLITE_TEXT: {
+            // As stored: the caller's UTF-8 decoder is faster than the library's translation.
             const auto* text =
-                static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-            cell.CellKind = CellView::Kind::Text;
-            cell.Text = QStringView(text, sqlite3_column_bytes16(statement, column) / 2);
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            cell.CellKind = CellView::Kind::Utf8;
+            cell.Bytes = QByteArrayView(text, sqlite3_column_bytes(statement, column));
             break;
         }
         case SQLITE_BLOB: {
