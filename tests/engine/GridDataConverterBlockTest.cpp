@@ -180,6 +180,72 @@ TEST_P(GridDataConverterBlockTest, BlocksEndAsTheRowByRowRunDoes) {
     }
 }
 
+// A block of a wide table goes to PostgreSQL as several multi-row inserts (8 columns of 1000
+// rows are more parameters than one statement carries). A refused row in the block's second
+// statement undoes the first statement's rows too, and the block then goes row by row: each
+// refused row alone reaches the bad-row file, every other row arrives once. The last block of 800
+// rows goes as one statement of 500 and the rest as an array, which its 64-bit key keeps from
+// being sent; the statement's rows are undone before that block goes row by row.
+TEST_P(GridDataConverterBlockTest, AWideBlockInSeveralStatementsKeepsEachRefusedRowToItself) {
+    QStringList names = {u"ID"_s};
+    QStringList definitions = {u"\"ID\" integer primary key"_s};
+    for (int i = 1; i < 8; ++i) {
+        names.append(u"C%1"_s.arg(i));
+        definitions.append(u"\"C%1\" varchar(20)"_s.arg(i));
+    }
+    connection_.ExecSql(u"create table wide (%1)"_s.arg(definitions.join(u", "_s)));
+    QList<QStringList> rows;
+    for (int i = 1; i <= 1800; ++i) {
+        QStringList row = {i == 3 || i == 700 ? u"1"_s
+                           : i == 1790        ? u"0000001790"_s
+                                              : QString::number(i)};
+        for (int c = 1; c < 8; ++c) {
+            row.append(u"r%1c%2"_s.arg(i).arg(c));
+        }
+        rows.append(row);
+    }
+    TTableStruct structure;
+    structure.SetDBType(connection_.ProviderName());
+    structure.SetSchema(Schema());
+    structure.SetTable(u"wide"_s);
+    structure.SetLoadType(u"Append"_s);
+    structure.SetFieldType(u"ID"_s, ftInteger);
+    for (int c = 1; c < 8; ++c) {
+        structure.SetFieldType(names[c], ftWideString);
+    }
+    structure.SetFieldNames(names);
+    TUniDBWriter writer;
+    writer.SetConnection(&connection_);
+    writer.SetTableStruct(&structure);
+    const QString badFile = dir_.filePath(u"wide_bad.csv"_s);
+    test::TFakeDataReader reader(names, rows, badFile);
+    DirectConvertItem item(reader, writer);
+    item.SetErrorsToAllow(10);
+    TGridDataConverter converter(clock_);
+    converter.SetItem(&item);
+    converter.Execute();
+
+    EXPECT_EQ(writer.ExecutorKind(), ExpectedKind());
+    EXPECT_EQ(converter.Status().ErrorCount, 2);
+    EXPECT_EQ(converter.Status().ConvertedCount, 1798);
+    QByteArray expectedBad = "\xEF\xBB\xBF";
+    for (const int refused : {3, 700}) {
+        QByteArray line = "\"1\"";
+        for (int c = 1; c < 8; ++c) {
+            line += ",\"r" + QByteArray::number(refused) + "c" + QByteArray::number(c) + "\"";
+        }
+        expectedBad += line + "\r\n";
+    }
+    EXPECT_EQ(test::ReadBytes(badFile), expectedBad);
+    const QList<QStringList> loaded =
+        QueryRows(connection_, u"select \"ID\", \"C1\", \"C7\" from wide order by \"ID\""_s);
+    ASSERT_EQ(loaded.size(), 1798);
+    for (const QStringList& row : loaded) {
+        EXPECT_EQ(row[1], u"r"_s + row[0] + u"c1"_s);
+        EXPECT_EQ(row[2], u"r"_s + row[0] + u"c7"_s);
+    }
+}
+
 // Values of every kind that travels in an array, NULLs among them, arrive as the row-by-row
 // writer puts them: the loop's blocks into one table, the writer alone (which then writes row by
 // row) into another, compared row by row. A block whose column holds values of two kinds (an
