@@ -100,6 +100,7 @@ void TGridDataConverter::StartConvert() {
             laterFailures_ = laterFailures_ && writer_->DefersRows();
             item_->DestinationOpened();
         }
+        ChooseCellColumns();
         LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
         // Also when no row is announced: a row window stands before its skipped rows until it is
         // moved to its row 1, and the end guard counts from there; left unmoved, the loop would
@@ -111,6 +112,14 @@ void TGridDataConverter::StartConvert() {
     } catch (const std::exception& e) {
         RecordItemError(ExceptionMessage(e));
         throw;
+    }
+}
+
+void TGridDataConverter::ChooseCellColumns() {
+    cells_.assign(static_cast<std::size_t>(columnCount_), 0);
+    for (int i = 0; i < columnCount_; ++i) {
+        const TFieldType type = reader_->CellType(i);
+        cells_[static_cast<std::size_t>(i)] = type != ftUnknown && writer_->TakesCells(i, type);
     }
 }
 
@@ -188,10 +197,36 @@ void TGridDataConverter::ConvertOneRecord() {
     // What the bad-row file needs of the row, kept while the writer may report it later.
     PendingRow* pending = laterFailures_ ? &NextPendingSlot() : nullptr;
     QString value;
+    access::CellView cell;
     for (int i = 0; i < columnCount_; ++i) {
         bool isNull = false;
+        bool hasCell = false;
         try {
             isNull = reader_->IsNull(i);
+            hasCell = !isNull && cells_[static_cast<std::size_t>(i)] != 0;
+            if (hasCell) {
+                cell = reader_->Cell(i);
+            }
+        } catch (const std::exception& e) {
+            FailColumn(RowFailure::Read, i, QString(), e);
+            return;
+        }
+        if (hasCell) {
+            bool taken = false;
+            try {
+                taken = writer_->SetCell(i, cell);
+            } catch (const std::exception& e) {
+                FailColumn(RowFailure::SetValue, i, TextOrEmpty(i), e);
+                return;
+            }
+            if (taken) {
+                if (pending != nullptr) {
+                    pending->Values[i] = TextOrEmpty(i);
+                }
+                continue;
+            }
+        }
+        try {
             if (isNull) {
                 value.clear();
             } else {
@@ -201,17 +236,7 @@ void TGridDataConverter::ConvertOneRecord() {
                 pending->Values[i] = value;
             }
         } catch (const std::exception& e) {
-            if (FailureEndsItem(e)) {
-                EndItemOnFailure(e);
-                throw;
-            }
-            if (!SettleEarlierRows()) {
-                return;
-            }
-            Log().Debug(
-                QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
-                QString::number(i) + QLatin1Char(')'));
-            RecordRowError(RowFailure::Read, i, QString(), e);
+            FailColumn(RowFailure::Read, i, QString(), e);
             return;
         }
         try {
@@ -221,16 +246,7 @@ void TGridDataConverter::ConvertOneRecord() {
                 writer_->SetValue(i, value);
             }
         } catch (const std::exception& e) {
-            if (FailureEndsItem(e)) {
-                EndItemOnFailure(e);
-                throw;
-            }
-            if (!SettleEarlierRows()) {
-                return;
-            }
-            Log().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
-                        QString::number(i) + QLatin1Char(')'));
-            RecordRowError(RowFailure::SetValue, i, value, e);
+            FailColumn(RowFailure::SetValue, i, value, e);
             return;
         }
     }
@@ -239,11 +255,7 @@ void TGridDataConverter::ConvertOneRecord() {
         pending->Index = lastRowIndex_;
         pending->Position = reader_->GetPositionDesc();
         for (int i = 0; !rawValues_ && i < columnCount_; ++i) {
-            try {
-                pending->Values[i] = reader_->GetValue(i);
-            } catch (const std::exception&) {
-                pending->Values[i].clear(); // described as far as it can be read
-            }
+            pending->Values[i] = TextOrEmpty(i);
         }
         ++pendingCount_;
     }
@@ -319,6 +331,31 @@ bool TGridDataConverter::SettleEarlierRows() {
     // This row came after the one that ended the rows: the loop would have stopped before it.
     AnnounceErrorLimit();
     return false;
+}
+
+void TGridDataConverter::FailColumn(RowFailure failure, int column, const QString& value,
+                                    const std::exception& error) {
+    if (FailureEndsItem(error)) {
+        EndItemOnFailure(error);
+        throw; // the exception being handled
+    }
+    if (!SettleEarlierRows()) {
+        return;
+    }
+    Log().Debug(
+        (failure == RowFailure::Read
+             ? QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(")
+             : QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(")) +
+        QString::number(column) + QLatin1Char(')'));
+    RecordRowError(failure, column, value, error);
+}
+
+QString TGridDataConverter::TextOrEmpty(int column) const {
+    try {
+        return reader_->GetValue(column);
+    } catch (const std::exception&) {
+        return QString(); // described as far as it can be read
+    }
 }
 
 TGridDataConverter::PendingRow& TGridDataConverter::NextPendingSlot() {

@@ -49,6 +49,14 @@ private:
 
     void RecordRowError(RowFailure failure, int column, const QString& value,
                         const std::exception& error);
+    // Inside the handler of a column's failure: rethrows one that ends the item, otherwise
+    // records the row's error (after the rows before it are settled).
+    void FailColumn(RowFailure failure, int column, const QString& value,
+                    const std::exception& error);
+    // The reader's text of the column, or the empty text when it cannot be read.
+    QString TextOrEmpty(int column) const;
+    // The columns whose values go from the reader to the writer as held, without their texts.
+    void ChooseCellColumns();
     void RecordItemError(const QString& message);
     // A failure that ends the item: recorded, and the rows already committed logged.
     void EndItemOnFailure(const std::exception& error);
@@ -83,6 +91,7 @@ private:
 
     bool laterFailures_ = false;
     bool rawValues_ = true;
+    std::vector<char> cells_;
     int writeOrdinal_ = 0;
     // Slots reused from block to block; the first pendingCount_ are the pending rows.
     std::vector<PendingRow> pending_;

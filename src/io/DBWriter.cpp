@@ -161,6 +161,15 @@ void TUniDBWriter::SetNull(int column) {
     executor_->SetNull(rowCount_, column);
 }
 
+bool TUniDBWriter::TakesCells(int column, TFieldType sourceType) const {
+    return executor_ && column >= 0 && column < fieldNames_.size() &&
+           executor_->TakesCells(column, sourceType);
+}
+
+bool TUniDBWriter::SetCell(int column, const access::CellView& cell) {
+    return executor_->SetCell(column, cell);
+}
+
 void TUniDBWriter::Write() {
     executor_->Write(rowCount_);
     ++rowCount_;

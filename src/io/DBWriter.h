@@ -59,6 +59,8 @@ public:
     void StartRecord() override;
     void SetValue(int column, const QString& text) override;
     void SetNull(int column) override;
+    bool TakesCells(int column, TFieldType sourceType) const override;
+    bool SetCell(int column, const access::CellView& cell) override;
     void Write() override;
     std::optional<int> CommittedRows() const override;
     void SetRowFailureHandler(RowFailureHandler handler) override {

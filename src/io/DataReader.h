@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
+#include "db/access/DbValue.h"
+#include "db/access/FieldType.h"
 
 #include <QString>
 
@@ -41,6 +43,12 @@ public:
     // the value it handed over instead of reading it again; a reader whose filter changes texts
     // says false.
     virtual bool HandsRawValues() const { return true; }
+    // The declared type of a column whose values the reader also hands out as the source holds
+    // them (Cell), each standing for the same value as its text; ftUnknown: texts only.
+    virtual TFieldType CellType(int /*column*/) const { return ftUnknown; }
+    // The column's value in the current row as held, for a column with a CellType; a view valid
+    // until the row moves.
+    virtual access::CellView Cell(int column) const;
     // True when the column's value in the current row is an SQL NULL. Its texts are then empty,
     // and the writer is told NULL instead of a text, so that no NULL is ever loaded as a value.
     virtual bool IsNull(int /*column*/) const { return false; }

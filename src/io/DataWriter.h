@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
+#include "db/access/DbValue.h"
+#include "db/access/FieldType.h"
 #include "io/DateFormatParser.h"
 
 #include <functional>
@@ -45,6 +47,12 @@ public:
     virtual int PendingRows() const { return 0; }
     // Sends those rows now and reports their failures before returning.
     virtual void FlushRows() {}
+    // Whether the column takes the values of a source column of this declared type as cells
+    // (SetCell) with the outcome their texts would have. Asked once per column after BeforeWork.
+    virtual bool TakesCells(int /*column*/, TFieldType /*sourceType*/) const { return false; }
+    // Sets a column that TakesCells from the source's cell; false when this value is to come as
+    // its text after all (a kind of value the column does not take as it is).
+    virtual bool SetCell(int /*column*/, const access::CellView& /*cell*/) { return false; }
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
     virtual bool NeedReadSourceSample() const { return false; }

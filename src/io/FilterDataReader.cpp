@@ -44,6 +44,15 @@ bool TPartColumnDataReader::IsNull(int column) const {
     return inner != -1 && Inner()->IsNull(inner);
 }
 
+TFieldType TPartColumnDataReader::CellType(int column) const {
+    const std::optional<int>& inner = columns_.at(column);
+    return inner && *inner != -1 ? Inner()->CellType(*inner) : ftUnknown;
+}
+
+access::CellView TPartColumnDataReader::Cell(int column) const {
+    return Inner()->Cell(InnerColumn(column));
+}
+
 int TPartRowDataReader::GetRecordCount() {
     const int count = Inner()->GetRecordCount() - (start_ - 1);
     return std::max(0, count >= limit_ ? limit_ : count);

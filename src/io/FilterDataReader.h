@@ -30,7 +30,10 @@ public:
     QString GetFieldName(int column) const override { return inner_->GetFieldName(column); }
     QString GetValue(int column) const override { return inner_->GetValue(column); }
     QString FilteredValue(int column) const override { return inner_->FilteredValue(column); }
+    bool HandsRawValues() const override { return inner_->HandsRawValues(); }
     bool IsNull(int column) const override { return inner_->IsNull(column); }
+    TFieldType CellType(int column) const override { return inner_->CellType(column); }
+    access::CellView Cell(int column) const override { return inner_->Cell(column); }
     int GetRecordCount() override { return inner_->GetRecordCount(); }
     int GetFieldCount() const override { return inner_->GetFieldCount(); }
     QString GetDesc() const override { return inner_->GetDesc(); }
@@ -54,6 +57,9 @@ public:
     QString GetValue(int column) const override;
     QString FilteredValue(int column) const override;
     bool IsNull(int column) const override;
+    // A missing column or an entry that is no number has texts only (the latter fails there).
+    TFieldType CellType(int column) const override;
+    access::CellView Cell(int column) const override;
 
 private:
     // The inner column of entry column; -1 for none. Raises the integer conversion error for an

@@ -384,6 +384,17 @@ bool IsPlainFixedNumber(QStringView text) {
 
 } // namespace
 
+bool TSqlCreator::NotePlainNumber(int column) {
+    TNumberFormat& format = numberFormats_[column];
+    if (format == TNumberFormat::nfUndefined) {
+        format = TNumberFormat::nfNormal;
+        TLog::GetLogger().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") +
+                                struct_->FieldNames()[column] + QStringLiteral(" => ") +
+                                NumberFormatName(format));
+    }
+    return format == TNumberFormat::nfNormal;
+}
+
 QString TSqlCreator::ParseNumber(int column, const QString& value, const QString& target) {
     TNumberFormat& format = numberFormats_[column];
     // The usual case, a plain number in a column of plain numbers, needs neither the detection

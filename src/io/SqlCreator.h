@@ -64,12 +64,17 @@ public:
     bool MatchesNullText(const QString& column, const QString& value) const;
     // The same for column i, from the texts Prepare noted (no lookup by name per value).
     bool MatchesNullText(int column, const QString& value) const;
+    bool HasNullText(int column) const { return !nullTexts_[column].isEmpty(); }
     // Texts that stand for no date: empty, "-", "--", "null", "N/A" (any case), the zero dates.
     static bool IsDateNullToken(const QString& text);
     // The value converted by the date parser with column i's date format.
     QString ConvertDateValue(int column, const QString& value);
     // The number text by the column's number format, detected from its first value.
     QString ParseNumber(int column, const QString& value, const QString& target);
+    // A value of column i arrived as a number, not as text: a column whose format is not known
+    // yet takes the plain format its text would have given it. False when the column has
+    // another format, by which the value's text is to be read.
+    bool NotePlainNumber(int column);
     // The value of a boolean column, read alike by every writer (see
     // TNumberFormatParser::ReadBoolean): nothing for NULL.
     std::optional<bool> ReadBoolean(const QString& value) const {

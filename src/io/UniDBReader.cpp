@@ -272,6 +272,15 @@ bool TUniDBReader::IsNull(int column) const {
     return query_->IsNull(column);
 }
 
+TFieldType TUniDBReader::CellType(int column) const {
+    // Each text is rendered from the cell (see ValueText), so both stand for the same value.
+    return query_->Field(column).DataType;
+}
+
+access::CellView TUniDBReader::Cell(int column) const {
+    return query_->Cell(column);
+}
+
 QString TUniDBReader::ValueText(int column) const {
     const TFieldType type = query_->Field(column).DataType;
     switch (type) {

@@ -53,6 +53,8 @@ public:
     QString GetValue(int column) const override;
     QString FilteredValue(int column) const override;
     bool IsNull(int column) const override;
+    TFieldType CellType(int column) const override;
+    access::CellView Cell(int column) const override;
 
 protected:
     access::Query& Query() { return *query_; }

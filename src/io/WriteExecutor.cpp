@@ -9,6 +9,7 @@
 #include "db/access/TransactionGuard.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
+#include "db/DBTextHelpers.h"
 #include "io/SqlCreator.h"
 #include "io/ValueTextHelpers.h"
 
@@ -136,6 +137,78 @@ void TOneByOneExecutor::SetValue(int row, int column, const QString& text) {
                                             fieldNames_->value(column) + QStringLiteral("\r\n") +
                                             ExceptionMessage(error));
     }
+}
+
+namespace {
+
+bool IsBinaryType(TFieldType type) {
+    return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic ||
+           type == ftOraBlob;
+}
+
+bool IsIntegerType(TFieldType type) {
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
+}
+
+} // namespace
+
+bool TOneByOneExecutor::TakesCells(int column, TFieldType sourceType) const {
+    if (creator_->HasNullText(column)) {
+        return false;
+    }
+    const TFieldType type = fieldTypes_[column];
+    if (IsBinaryType(type)) {
+        // Readers render other columns' bytes as text, which the column would load.
+        return IsBinaryType(sourceType);
+    }
+    if (IsIntegerType(type) || type == ftLargeint || type == ftFloat) {
+        // Binary and date sources have texts that are no plain numbers.
+        return sourceType != ftUnknown && !IsBinaryType(sourceType) && !IsDateTimeType(sourceType);
+    }
+    return false;
+}
+
+bool TOneByOneExecutor::SetCell(int column, const access::CellView& cell) {
+    access::Param& param = *params_[column];
+    const TFieldType type = fieldTypes_[column];
+    using Kind = access::CellView::Kind;
+    switch (cell.CellKind) {
+    case Kind::Bytes:
+        if (!IsBinaryType(type)) {
+            return false;
+        }
+        param.LoadFromBytes(cell.Bytes.toByteArray(), type);
+        break;
+    case Kind::Integer: {
+        // Beyond 2^53 a double would round the number its text holds exactly.
+        constexpr qint64 exactInDouble = qint64{1} << 53;
+        if (IsBinaryType(type) ||
+            (type == ftFloat && (cell.Integer > exactInDouble || cell.Integer < -exactInDouble)) ||
+            !creator_->NotePlainNumber(column)) {
+            return false;
+        }
+        if (type == ftFloat) {
+            param.SetAsFloat(static_cast<double>(cell.Integer));
+        } else if (type != ftLargeint && cell.Integer >= -99999999 && cell.Integer <= 999999999) {
+            // As the text binds: up to nine characters as 32 bits, longer ones as 64.
+            param.SetAsInteger(static_cast<qint32>(cell.Integer));
+        } else {
+            param.SetAsLargeInt(cell.Integer);
+        }
+        break;
+    }
+    case Kind::Float:
+        // Infinities and NaN go the text's way, to its error.
+        if (type != ftFloat || !std::isfinite(cell.Float) || !creator_->NotePlainNumber(column)) {
+            return false;
+        }
+        param.SetAsFloat(cell.Float);
+        break;
+    default:
+        return false;
+    }
+    bound_[column] = 1;
+    return true;
 }
 
 QString TOneByOneExecutor::NumberText(int column, const QString& text) {

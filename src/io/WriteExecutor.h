@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
+#include "db/access/DbValue.h"
 #include "db/access/FieldType.h"
 
 #include <functional>
@@ -30,6 +31,9 @@ public:
     virtual void SetValue(int row, int column, const QString& text) = 0;
     virtual void SetNull(int row, int column) = 0;
     virtual void StartRecord() {}
+    // See TDataWriter::TakesCells and SetCell.
+    virtual bool TakesCells(int /*column*/, TFieldType /*sourceType*/) const { return false; }
+    virtual bool SetCell(int /*column*/, const access::CellView& /*cell*/) { return false; }
     // Rows that are in the destination for good: written and committed.
     virtual int CommittedRows() const = 0;
     // Whether rows are reported later than their Write.
@@ -65,6 +69,11 @@ public:
     void Write(int row) override;
     void SetValue(int row, int column, const QString& text) override;
     void SetNull(int row, int column) override;
+    // Binary columns take the bytes of binary sources, integer and floating-point columns the
+    // numbers of sources whose texts are numbers, each bound as its text would be; a column with
+    // a null text compares texts and takes none.
+    bool TakesCells(int column, TFieldType sourceType) const override;
+    bool SetCell(int column, const access::CellView& cell) override;
     int CommittedRows() const override { return committedRows_; }
 
 protected:

@@ -6,6 +6,7 @@
 #include "io/DataWriter.h"
 #include "io/DBConvertObjectFactory.h"
 #include "io/DBWriter.h"
+#include "io/FilterDataReader.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
@@ -113,6 +114,99 @@ TEST_P(ReaderToWriterTest, ATableCopiesItselfExactly) {
     };
     EXPECT_EQ(rows(u"dst"_s), rows(u"src"_s));
     EXPECT_EQ(rows(u"dst"_s).value(1), (QStringList{u"2"_s} + QStringList(5, u"<null>"_s)));
+}
+
+// The same source without its cells: every value reaches the writer as its text.
+class TTextOnlyReader : public TFilterDataReader {
+public:
+    using TFilterDataReader::TFilterDataReader;
+    TFieldType CellType(int /*column*/) const override { return ftUnknown; }
+};
+
+// Counts the values the writer took as held rather than as text.
+class TCellCountingWriter : public TUniDBWriter {
+public:
+    bool SetCell(int column, const access::CellView& cell) override {
+        const bool taken = TUniDBWriter::SetCell(column, cell);
+        cellsTaken += taken ? 1 : 0;
+        return taken;
+    }
+    int cellsTaken = 0;
+};
+
+// Integers, floating-point numbers and bytes go from reader to writer as held; the rows they
+// make are those their texts make, for every kind of column and the edges of each (nine- and
+// ten-character integers, the 64-bit limits, -0, tiny and huge doubles, bytes that are no UTF-8,
+// the empty binary value, NULLs).
+TEST_P(ReaderToWriterTest, ValuesAsHeldLoadTheRowsTheirTextsLoad) {
+    const QString decimal = KeepsExactDecimals() ? u"numeric(38,9)"_s : u"text"_s;
+    const QString binary = IsPostgres() ? u"bytea"_s : u"blob"_s;
+    const auto bytes = [&](const char* hex) {
+        return IsPostgres() ? u"decode('%1', 'hex')"_s.arg(QLatin1String(hex))
+                            : u"X'%1'"_s.arg(QLatin1String(hex));
+    };
+    for (const QString& table : {u"every"_s, u"by_cells"_s, u"by_texts"_s}) {
+        connection_.ExecSql(u"create table %1 (id integer, small smallint, big bigint, "
+                            u"ratio double precision, amount %2, flag boolean, d date, "
+                            u"ts timestamp, s varchar(20), b %3)"_s.arg(table, decimal, binary));
+    }
+    QString all;
+    for (int i = 0; i < 256; ++i) {
+        all += u"%1"_s.arg(i, 2, 16, QLatin1Char('0'));
+    }
+    const QString rows[] = {
+        u"1, 7, 9223372036854775807, 0.1, '12345678901234567890.123456789', true, "
+        u"'2024-02-29', '2024-02-29 13:14:15.005', 'text', %1"_s.arg(bytes("00ff80c3")),
+        u"2, -32768, -100000000, 1e300, '-0.5', false, '1999-12-31', '2000-01-01 00:00:00', "
+        u"'', %1"_s.arg(bytes("")),
+        u"3, null, null, null, null, null, null, null, null, null"_s,
+        u"1000000000, 32767, -9223372036854775808, -2.5e-7, '0', true, '2024-01-01', "
+        u"'2024-01-01 23:59:59.999', 'z', %1"_s.arg(bytes(all.toLatin1().constData())),
+        u"-99999999, -1, 999999999, -0.0, '1', false, '2024-01-02', '2024-01-02 00:00:00', "
+        u"'y', %1"_s.arg(bytes("41")),
+    };
+    for (const QString& row : rows) {
+        connection_.ExecSql(u"insert into every values (%1)"_s.arg(row));
+    }
+    const QList<std::pair<QString, TFieldType>> columns = {
+        {u"id"_s, ftInteger},  {u"small"_s, ftSmallint}, {u"big"_s, ftLargeint},
+        {u"ratio"_s, ftFloat}, {u"amount"_s, ftFMTBcd},  {u"flag"_s, ftBoolean},
+        {u"d"_s, ftDate},      {u"ts"_s, ftTimeStamp},   {u"s"_s, ftWideString},
+        {u"b"_s, ftBlob}};
+    const auto copy = [&](const QString& table, bool asHeld) {
+        TTableStruct structure;
+        structure.SetDBType(connection_.ProviderName());
+        structure.SetSchema(Schema());
+        structure.SetTable(table);
+        structure.SetLoadType(u"Append"_s);
+        QStringList names;
+        for (const auto& [name, type] : columns) {
+            names.append(name);
+            structure.SetFieldType(name, type);
+        }
+        structure.SetFieldNames(names);
+        TCellCountingWriter writer;
+        writer.SetConnection(&connection_);
+        writer.SetTableStruct(&structure);
+        const std::unique_ptr<TDataReader> reader = factory_.CreateReader();
+        dynamic_cast<TUniDBReader&>(*reader).SetTableSource(Schema(), u"every"_s);
+        TTextOnlyReader texts(reader.get());
+        Transfer(asHeld ? *reader : texts, writer);
+        return writer.cellsTaken;
+    };
+    // id, small, big, ratio and b of every row but the third, whose id only is not NULL.
+    EXPECT_EQ(copy(u"by_cells"_s, true), 4 * 5 + 1);
+    EXPECT_EQ(copy(u"by_texts"_s, false), 0);
+
+    const QString hex = IsPostgres() ? u"encode(b, 'hex')"_s : u"lower(hex(b))"_s;
+    const auto content = [&](const QString& table) {
+        return Rows(u"select id, small, big, ratio, amount, flag, d, ts, s, %1, b is null "
+                    u"from %2 order by id"_s.arg(hex, table));
+    };
+    const QList<QStringList> expected = content(u"every"_s);
+    ASSERT_EQ(expected.size(), 5);
+    EXPECT_EQ(content(u"by_cells"_s), expected);
+    EXPECT_EQ(content(u"by_texts"_s), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ReaderToWriterTest,

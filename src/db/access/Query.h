@@ -104,6 +104,8 @@ public:
     double AsFloat(int field) const;
     bool AsBoolean(int field) const;
     QByteArray AsBytes(int field) const;
+    // The value as the transport holds it: a view valid until the cursor moves.
+    CellView Cell(int field) const { return CellOf(field); }
     // A wall-clock value held as UTC (see SqlTimeStamp::ToDateTime).
     QDateTime AsDateTime(int field) const;
     SqlTimeStamp AsSqlTimeStamp(int field) const;
