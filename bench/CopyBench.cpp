@@ -11,7 +11,7 @@
 //   LOB rows          rows of 100 KB binary values, SQLite -> SQLite
 //   SQLite -> PostgreSQL (with --pg-port) the tarnwell program with a session file into a
 //                     PostgreSQL server through its ODBC driver, against psql's \copy of the same
-//                     rows as CSV
+//                     rows as CSV; then PostgreSQL -> SQLite, those rows back into an empty file
 //
 // Every copy is checked before its time is reported: the destination must hold as many rows as
 // the source, and (SQLite) every row equal to its source row, or (PostgreSQL) the same sums.
@@ -295,8 +295,9 @@ void NativeCopy(const QString& sourceFile, const QString& destinationFile, const
     sqlite3_finalize(select);
 }
 
-// Destination rows whose every column equals the source row of the same id. Time stamps are
-// compared without trailing fraction zeros: the reader writes .100000 as .1.
+// Destination rows whose every column equals the source row of the same id. Time stamps and
+// decimals are compared without trailing fraction zeros: the reader writes .100000 as .1, and
+// PostgreSQL writes a decimal with all the digits of its scale.
 qint64 CountEqualRows(const TSqliteFile& destination, const QString& sourceFile) {
     destination.Exec(u"attach database '"_s + QString(sourceFile).replace(u"'"_s, u"''"_s) +
                      u"' as src"_s);
@@ -304,7 +305,7 @@ qint64 CountEqualRows(const TSqliteFile& destination, const QString& sourceFile)
     for (const TColumnSpec& column : kColumns) {
         const QString d = u"d."_s + column.Name;
         const QString s = u"s."_s + column.Name;
-        if (column.Name == u"created"_s) {
+        if (column.Name == u"created"_s || column.Name == u"amount"_s) {
             const auto trimmed = [](const QString& x) {
                 return u"(case when instr(%1, '.') > 0 then rtrim(rtrim(%1, '0'), '.') else %1 "
                        u"end)"_s.arg(x);
@@ -393,8 +394,12 @@ QStringList SqliteTarget(const QString& file) {
     return {u"target_dbtype=SQLite"_s, u"target_database="_s + file};
 }
 
+QStringList SqliteSource(const QString& file) {
+    return {u"source_dbtype=SQLite"_s, u"source_database="_s + file};
+}
+
 const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
-                           const QString& sourceFile, const QStringList& target,
+                           const QStringList& source, const QStringList& target,
                            const QString& table, qint64 rows) {
     const QString session = folder + u"/bench.uld"_s;
     QFile file(session);
@@ -407,9 +412,8 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
     file.close();
     const QString log = folder + u"/bench-session.log"_s;
     const QString errors = folder + u"/bench-session.err"_s;
-    const QStringList arguments =
-        QStringList{tarnwell, u"source_dbtype=SQLite"_s, u"source_database="_s + sourceFile} +
-        target + QStringList{u"session="_s + session, u"logfile="_s + log};
+    const QStringList arguments = QStringList{tarnwell} + source + target +
+                                  QStringList{u"session="_s + session, u"logfile="_s + log};
     std::vector<QByteArray> encoded;
     for (const QString& argument : arguments) {
         encoded.push_back(QFile::encodeName(argument));
@@ -582,16 +586,32 @@ void RunPostgres(const TPgSettings& pg, const QString& tarnwell, const QString& 
     Record(u"limit: psql \\copy -> PostgreSQL"_s, rows, timer);
     const QString expected = PgChecksum(destination, u"bench_copy"_s);
 
-    SessionCopy(u"product: tarnwell session= SQLite -> PostgreSQL"_s, tarnwell, folder, sourceFile,
-                {u"target_dbtype=PostgreSQL"_s, u"pg_hostname=127.0.0.1"_s,
-                 u"pg_port="_s + QString::number(pg.Port), u"pg_database=postgres"_s,
-                 u"pg_username="_s + pg.User},
+    const QStringList logon = {u"pg_hostname=127.0.0.1"_s, u"pg_port="_s + QString::number(pg.Port),
+                               u"pg_database=postgres"_s, u"pg_username="_s + pg.User};
+    SessionCopy(u"product: tarnwell session= SQLite -> PostgreSQL"_s, tarnwell, folder,
+                SqliteSource(sourceFile), QStringList{u"target_dbtype=PostgreSQL"_s} + logon,
                 kTable, rows);
     const QString found = PgChecksum(destination, kTable);
     if (found != expected) {
         throw Exception(u"SQLite -> PostgreSQL: sums differ from the \\copy of the same rows: "_s +
                         found + u" instead of "_s + expected);
     }
+
+    // And back: the rows PostgreSQL now holds into an empty SQLite table, equal to the source.
+    const QString phase = u"product: tarnwell session= PostgreSQL -> SQLite"_s;
+    const QString back = folder + u"/from-postgres.db"_s;
+    {
+        const TSqliteFile file(back);
+        file.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+    }
+    SessionCopy(phase, tarnwell, folder, QStringList{u"source_dbtype=PostgreSQL"_s} + logon,
+                SqliteTarget(back), kTable, rows);
+    {
+        const TSqliteFile check(back);
+        CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
+                  rows);
+    }
+    QFile::remove(back);
     destination.ExecSql(u"drop table "_s + kTable + u", bench_copy"_s);
 }
 
@@ -648,6 +668,11 @@ void PrintTable() {
     if (pgProduct != nullptr && pgCopy != nullptr) {
         Verdict(u"SQLite -> PostgreSQL time / psql \\copy"_s, pgProduct->Seconds / pgCopy->Seconds,
                 2, true, QString());
+    }
+    const TFigure* pgBack = Find(u"product: tarnwell session= PostgreSQL -> SQLite"_s);
+    if (pgBack != nullptr && native != nullptr) {
+        Out() << u"ratio: PostgreSQL -> SQLite time / native C SQLite copy = "_s
+              << QString::number(pgBack->Seconds / native->Seconds, 'f', 2) << Qt::endl;
     }
     if (const TFigure* lob = Find(u"product: 100 KB LOB rows SQLite -> SQLite"_s)) {
         Verdict(u"LOB rows per second"_s, lob->RowsPerSecond(), 1000, false, QString());
@@ -713,8 +738,8 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
             const TSqliteFile destination(destinationFile);
             destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
         }
-        SessionCopy(phase, tarnwell, dir.path(), sourceFile, SqliteTarget(destinationFile), kTable,
-                    rows);
+        SessionCopy(phase, tarnwell, dir.path(), SqliteSource(sourceFile),
+                    SqliteTarget(destinationFile), kTable, rows);
         const TSqliteFile check(destinationFile);
         CheckRows(phase, check.Integer(u"select count(*) from "_s + kTable), rows);
         CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
@@ -775,7 +800,7 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
             const TSqliteFile destination(dir.filePath(u"lobs.db"_s));
             destination.Exec(u"create table "_s + kLobTable + lobDdl);
         }
-        SessionCopy(phase, tarnwell, dir.path(), sourceFile,
+        SessionCopy(phase, tarnwell, dir.path(), SqliteSource(sourceFile),
                     SqliteTarget(dir.filePath(u"lobs.db"_s)), kLobTable, lobRows);
         const TSqliteFile check(dir.filePath(u"lobs.db"_s));
         check.Exec(u"attach database '"_s + sourceFile + u"' as src"_s);

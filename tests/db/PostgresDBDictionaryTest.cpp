@@ -192,6 +192,31 @@ TEST_P(PostgresDBDictionaryTest, AVarcharOfAnyLengthIsTextAndOnlyTextIsALargeObj
     EXPECT_TRUE(wide == ftWideMemo || wide == ftMemo) << FieldTypeName(wide).toStdString();
 }
 
+// A result is read through a server cursor in blocks, never whole into memory first: while the
+// first of many rows is read, its cursor is open on the server.
+TEST_P(PostgresDBDictionaryTest, ManyRowsAreFetchedThroughAServerCursor) {
+    connection_.ExecSql(u"create table public.many as select g as k, repeat('x', 100) as pad "
+                        u"from generate_series(1, 5000) g"_s);
+    access::Query rows(&connection_);
+    rows.SetSQL(u"select k, pad from public.many order by k"_s);
+    rows.Open();
+    EXPECT_EQ(rows.AsInteger(0), 1);
+    access::Query cursors(&connection_);
+    // The pattern is split so that this statement does not match itself.
+    cursors.SetSQL(u"select count(*) from pg_cursors where statement like '%declare %' "
+                   u"and statement like '%from public.' || 'many%'"_s);
+    cursors.Open();
+    EXPECT_EQ(cursors.AsInteger(0), 1);
+    cursors.Close();
+    int count = 1;
+    for (rows.Next(); !rows.Eof(); rows.Next()) {
+        ++count;
+    }
+    rows.Close();
+    EXPECT_EQ(count, 5000);
+    connection_.ExecSql(u"drop table public.many"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, PostgresDBDictionaryTest,
                          ::testing::Values(TTransportKind::PostgresOdbc), TransportName);
 

@@ -60,6 +60,11 @@ QString OdbcConnectionString::Build(const Connection& connection) {
             // parameter arrays and keeps its type in table descriptions. Below the driver's long
             // varchar size (8190), so a text column stays a large object.
             text += Attribute(QStringLiteral("MaxVarcharSize"), QStringLiteral("8000"));
+            // Without a server cursor the driver reads a whole result into memory before the
+            // first row: a table of millions of rows would not fit. With one it fetches the rows
+            // in blocks as they are read.
+            text += Attribute(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
+            text += Attribute(QStringLiteral("Fetch"), QStringLiteral("1000"));
         }
     }
     text += Attribute(QStringLiteral("UID"), connection.Username());
