@@ -9,6 +9,14 @@ bool IsBinaryLobType(TFieldType type) {
     return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
 }
 
+bool IsBinaryType(TFieldType type) {
+    return type == ftBytes || IsBinaryLobType(type);
+}
+
+bool IsIntegerType(TFieldType type) {
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
+}
+
 bool IsTextLobType(TFieldType type) {
     return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
 }

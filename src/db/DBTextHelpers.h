@@ -8,6 +8,10 @@ namespace tarnwell {
 
 // Field type groups that readers, writers and table creation treat alike.
 bool IsBinaryLobType(TFieldType type);
+// The binary large objects and ftBytes.
+bool IsBinaryType(TFieldType type);
+// ftSmallint, ftInteger, ftWord and ftAutoInc: the integers bound in 32 bits.
+bool IsIntegerType(TFieldType type);
 bool IsTextLobType(TFieldType type);
 bool IsLobType(TFieldType type);
 bool IsDateTimeType(TFieldType type);

@@ -139,19 +139,6 @@ void TOneByOneExecutor::SetValue(int row, int column, const QString& text) {
     }
 }
 
-namespace {
-
-bool IsBinaryType(TFieldType type) {
-    return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic ||
-           type == ftOraBlob;
-}
-
-bool IsIntegerType(TFieldType type) {
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
-}
-
-} // namespace
-
 bool TOneByOneExecutor::TakesCells(int column, TFieldType sourceType) const {
     if (creator_->HasNullText(column)) {
         return false;

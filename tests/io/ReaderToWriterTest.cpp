@@ -64,6 +64,21 @@ protected:
         dynamic_cast<TUniDBReader&>(*reader_).SetTableSource(Schema(), u"src"_s);
     }
 
+    // Appending to the table, columns of the given types.
+    void Describe(TTableStruct& structure, const QString& table,
+                  const QList<std::pair<QString, TFieldType>>& columns) {
+        structure.SetDBType(connection_.ProviderName());
+        structure.SetSchema(Schema());
+        structure.SetTable(table);
+        structure.SetLoadType(u"Append"_s);
+        QStringList names;
+        for (const auto& [name, type] : columns) {
+            names.append(name);
+            structure.SetFieldType(name, type);
+        }
+        structure.SetFieldNames(names);
+    }
+
     TDBConvertObjectFactory factory_;
     std::unique_ptr<TDataReader> reader_;
 };
@@ -92,19 +107,13 @@ TEST_P(ReaderToWriterTest, NullsReachTheWriterAsNullsAndLongNumbersAsTheirDigits
 
 TEST_P(ReaderToWriterTest, ATableCopiesItselfExactly) {
     TTableStruct structure;
-    structure.SetDBType(connection_.ProviderName());
-    structure.SetSchema(Schema());
-    structure.SetTable(u"dst"_s);
-    structure.SetLoadType(u"Append"_s);
-    const QList<std::pair<QString, TFieldType>> columns = {
-        {u"id"_s, ftInteger}, {u"d"_s, ftDate},       {u"ts"_s, ftTimeStamp},
-        {u"n"_s, ftFMTBcd},   {u"big"_s, ftLargeint}, {u"s"_s, ftWideString}};
-    QStringList names;
-    for (const auto& [name, type] : columns) {
-        names.append(name);
-        structure.SetFieldType(name, type);
-    }
-    structure.SetFieldNames(names);
+    Describe(structure, u"dst"_s,
+             {{u"id"_s, ftInteger},
+              {u"d"_s, ftDate},
+              {u"ts"_s, ftTimeStamp},
+              {u"n"_s, ftFMTBcd},
+              {u"big"_s, ftLargeint},
+              {u"s"_s, ftWideString}});
     const std::unique_ptr<TUniDBWriter> writer = factory_.CreateWriter();
     writer->SetTableStruct(&structure);
     Transfer(*reader_, *writer);
@@ -175,16 +184,7 @@ TEST_P(ReaderToWriterTest, ValuesAsHeldLoadTheRowsTheirTextsLoad) {
         {u"b"_s, ftBlob}};
     const auto copy = [&](const QString& table, bool asHeld) {
         TTableStruct structure;
-        structure.SetDBType(connection_.ProviderName());
-        structure.SetSchema(Schema());
-        structure.SetTable(table);
-        structure.SetLoadType(u"Append"_s);
-        QStringList names;
-        for (const auto& [name, type] : columns) {
-            names.append(name);
-            structure.SetFieldType(name, type);
-        }
-        structure.SetFieldNames(names);
+        Describe(structure, table, columns);
         TCellCountingWriter writer;
         writer.SetConnection(&connection_);
         writer.SetTableStruct(&structure);
