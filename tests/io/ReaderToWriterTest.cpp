@@ -10,6 +10,7 @@
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
+#include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,44 @@ TEST_P(ReaderToWriterTest, ValuesAsHeldLoadTheRowsTheirTextsLoad) {
     ASSERT_EQ(expected.size(), 5);
     EXPECT_EQ(content(u"by_cells"_s), expected);
     EXPECT_EQ(content(u"by_texts"_s), expected);
+}
+
+// The source's rows with their bad-row file in the test's folder; values as held pass through.
+class TBadFileInFolder : public TFilterDataReader {
+public:
+    TBadFileInFolder(TDataReader* inner, QString badFile)
+        : TFilterDataReader(inner), badFile_(std::move(badFile)) {}
+    QString GetBadFileName() const override { return badFile_; }
+
+private:
+    QString badFile_;
+};
+
+// A refused row whose values went as held (in a block, over ODBC) reaches the bad-row file as
+// the texts of its values.
+TEST_P(ReaderToWriterTest, ARefusedRowOfValuesAsHeldReachesTheBadFileAsItsTexts) {
+    connection_.ExecSql(u"create table pairs (id integer, ratio double precision)"_s);
+    connection_.ExecSql(u"create table keyed (id integer primary key, ratio double precision)"_s);
+    connection_.ExecSql(u"insert into pairs values (1, 0.5), (1, 2.25), (2, -1e-7)"_s);
+    TTableStruct structure;
+    Describe(structure, u"keyed"_s, {{u"id"_s, ftInteger}, {u"ratio"_s, ftFloat}});
+    TCellCountingWriter writer;
+    writer.SetConnection(&connection_);
+    writer.SetTableStruct(&structure);
+    const std::unique_ptr<TDataReader> reader = factory_.CreateReader();
+    dynamic_cast<TUniDBReader&>(*reader).SetTableSource(Schema(), u"pairs"_s);
+    const QString badFile = dir_.filePath(u"pairs_bad.csv"_s);
+    TBadFileInFolder source(reader.get(), badFile);
+    DirectConvertItem item(source, writer);
+    TGridDataConverter converter(TickClock::System());
+    converter.SetItem(&item);
+    converter.Execute();
+
+    EXPECT_EQ(writer.cellsTaken, 6);
+    EXPECT_EQ(converter.Status().ErrorCount, 1);
+    EXPECT_EQ(test::ReadBytes(badFile), QByteArray("\xEF\xBB\xBF\"1\",\"2.25\"\r\n"));
+    EXPECT_EQ(Rows(u"select id, ratio from keyed order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"0.5"_s}, {u"2"_s, u"-0.0000001"_s}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ReaderToWriterTest,
