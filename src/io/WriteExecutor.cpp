@@ -442,8 +442,8 @@ void TArrayExecutor::Write(int row) {
     BindUnsetColumns();
     const auto at = static_cast<std::size_t>(rowsInBlock_);
     for (int i = 0; i < stride_; ++i) {
-        block_[at * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(i)] =
-            query_->Param(i);
+        block_[at * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(i)].AssignValue(
+            query_->Param(i));
     }
     ordinals_[at] = handedRows_++;
     dateLogs_[at] = std::exchange(dateLog_, QString());
@@ -503,7 +503,7 @@ void TArrayExecutor::ExecuteRowByRow(int rows) {
     for (int r = 0; r < rows; ++r) {
         const auto at = static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_);
         for (int i = 0; i < stride_; ++i) {
-            query_->Param(i) = block_[at + static_cast<std::size_t>(i)];
+            query_->Param(i).AssignValue(block_[at + static_cast<std::size_t>(i)]);
         }
         try {
             query_->Execute();

@@ -34,6 +34,11 @@ public:
 
     // NULL; the data type stays.
     void Clear() { value_ = std::monostate(); }
+    // The data type and value of another parameter; the name stays.
+    void AssignValue(const Param& other) {
+        dataType_ = other.dataType_;
+        value_ = other.value_;
+    }
     // NULL of this type.
     void SetDataType(TFieldType type);
 
