@@ -262,12 +262,12 @@ void TGridDataConverter::ConvertOneRecord() {
     ++writeOrdinal_;
     try {
         writer_->Write();
-        if (laterFailures_ && writer_->PendingRows() == 0) {
-            ClearPending();
+        if (laterFailures_) {
+            DropSettledPending();
         }
     } catch (const std::exception& e) {
-        if (laterFailures_ && writer_->PendingRows() == 0) {
-            ClearPending();
+        if (laterFailures_) {
+            DropSettledPending();
         }
         if (FailureEndsItem(e)) {
             EndItemOnFailure(e);
@@ -355,6 +355,20 @@ QString TGridDataConverter::TextOrEmpty(int column) const {
         return reader_->GetValue(column);
     } catch (const std::exception&) {
         return QString(); // described as far as it can be read
+    }
+}
+
+void TGridDataConverter::DropSettledPending() {
+    // Rows are settled in the order they were written: the unsettled ones are the last.
+    const auto keep = static_cast<std::size_t>(std::max(0, writer_->PendingRows()));
+    if (keep == 0) {
+        pendingCount_ = 0;
+    } else if (pendingCount_ > keep) {
+        // The settled slots move behind the pending ones, to be used again.
+        const auto first = pending_.begin();
+        std::rotate(first, first + static_cast<std::ptrdiff_t>(pendingCount_ - keep),
+                    first + static_cast<std::ptrdiff_t>(pendingCount_));
+        pendingCount_ = keep;
     }
 }
 

@@ -88,6 +88,8 @@ private:
     // The slot of the next pending row; its texts keep their storage from earlier blocks.
     PendingRow& NextPendingSlot();
     void ClearPending() { pendingCount_ = 0; }
+    // Forgets the rows the writer has settled; keeps the ones it still holds.
+    void DropSettledPending();
 
     bool laterFailures_ = false;
     bool rawValues_ = true;

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace tarnwell {
 
@@ -357,28 +358,46 @@ void TOneByOneExecutor::Finish() {
 
 TArrayExecutor::TArrayExecutor(FailureHandler handler) : handler_(std::move(handler)) {}
 
+TArrayExecutor::~TArrayExecutor() {
+    if (inFlight_.valid()) {
+        // Its outcome has nowhere to go: the transaction guard rolls back what was not committed.
+        inFlight_.wait();
+    }
+}
+
 void TArrayExecutor::Prepare() {
+    if (inFlight_.valid()) {
+        inFlight_.wait();
+        inFlight_ = {};
+    }
     TOneByOneExecutor::Prepare();
-    rowsInBlock_ = 0;
     handedRows_ = 0;
+    ended_ = false;
     blockRows_ = commitInterval_;
     arrays_ = transaction_ && !creator_->HasLobFields() && blockRows_ > 1 &&
               blockRows_ <= kMaxBlockRows && query_->SupportsArrays();
+    filling_ = {};
+    sending_ = {};
     if (!arrays_) {
-        block_.clear();
         return;
     }
     stride_ = query_->ParamCount();
-    block_.clear();
-    block_.reserve(static_cast<std::size_t>(blockRows_) * static_cast<std::size_t>(stride_));
-    for (int r = 0; r < blockRows_; ++r) {
-        for (int i = 0; i < stride_; ++i) {
-            block_.push_back(query_->Param(i));
+    for (TBlock* block : {&filling_, &sending_}) {
+        block->Values.reserve(static_cast<std::size_t>(blockRows_) *
+                              static_cast<std::size_t>(stride_));
+        for (int r = 0; r < blockRows_; ++r) {
+            for (int i = 0; i < stride_; ++i) {
+                block->Values.push_back(query_->Param(i));
+            }
         }
+        block->Ordinals.assign(static_cast<std::size_t>(blockRows_), 0);
+        block->DateLogs.assign(static_cast<std::size_t>(blockRows_), QString());
     }
-    ordinals_.assign(static_cast<std::size_t>(blockRows_), 0);
-    dateLogs_.assign(static_cast<std::size_t>(blockRows_), QString());
     PrepareMultiRowInsert();
+}
+
+int TArrayExecutor::PendingRows() const {
+    return filling_.Rows + (inFlight_.valid() ? sending_.Rows : 0);
 }
 
 void TArrayExecutor::PrepareMultiRowInsert() {
@@ -440,56 +459,100 @@ void TArrayExecutor::Write(int row) {
         return;
     }
     BindUnsetColumns();
-    const auto at = static_cast<std::size_t>(rowsInBlock_);
+    const auto at = static_cast<std::size_t>(filling_.Rows);
     for (int i = 0; i < stride_; ++i) {
-        block_[at * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(i)].AssignValue(
-            query_->Param(i));
+        filling_.Values[at * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(i)]
+            .AssignValue(query_->Param(i));
     }
-    ordinals_[at] = handedRows_++;
-    dateLogs_[at] = std::exchange(dateLog_, QString());
-    if (++rowsInBlock_ == blockRows_) {
-        Flush();
+    filling_.Ordinals[at] = handedRows_++;
+    filling_.DateLogs[at] = std::exchange(dateLog_, QString());
+    if (++filling_.Rows == blockRows_) {
+        Flush(multiRows_ > 0);
     }
 }
 
-void TArrayExecutor::Flush() {
-    const int rows = std::exchange(rowsInBlock_, 0);
-    if (rows == 0) {
+void TArrayExecutor::Flush(bool background) {
+    SettleSending();
+    if (ended_) {
+        // The rows ended in an earlier block: these were given after that row.
+        filling_.Rows = 0;
         return;
     }
-    using Outcome = access::Cursor::ArrayOutcome;
-    Outcome outcome = Outcome::AllWritten;
-    int sent = 0;
+    if (filling_.Rows == 0) {
+        return;
+    }
+    std::swap(filling_, sending_);
+    filling_.Rows = 0;
+    if (background) {
+        // The thread is the only user of the connection until SettleSending has its outcome.
+        inFlight_ = std::async(std::launch::async, [this] { return SendBlock(true); });
+        return;
+    }
+    TSent sent;
     try {
-        // Multi-row statements while a whole one fits, the rest as an array of rows.
-        while (outcome == Outcome::AllWritten && sent < rows) {
-            const bool multi = multiRows_ > 0 && rows - sent >= multiRows_;
-            const int count = multi ? multiRows_ : rows - sent;
-            const std::span<const access::Param> values =
-                std::span<const access::Param>(block_).subspan(static_cast<std::size_t>(sent) *
-                                                               static_cast<std::size_t>(stride_));
-            outcome =
-                multi ? multiQuery_->ExecuteArray(values, 1) : query_->ExecuteArray(values, count);
-            if (outcome == Outcome::AllWritten) {
-                sent += count;
-            }
-        }
+        sent = SendBlock(false);
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error,
                                  query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
-    if (outcome == Outcome::AllWritten) {
-        writtenRows_ += rows;
+    SettleSent(sent);
+}
+
+void TArrayExecutor::SettleSending() {
+    if (!inFlight_.valid()) {
+        return;
+    }
+    TSent sent;
+    try {
+        sent = inFlight_.get();
+    } catch (const std::exception& error) {
+        access::ThrowWithMessage(error,
+                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+    SettleSent(sent);
+}
+
+TArrayExecutor::TSent TArrayExecutor::SendBlock(bool commit) {
+    using Outcome = access::Cursor::ArrayOutcome;
+    TSent sent;
+    const int rows = sending_.Rows;
+    // Multi-row statements while a whole one fits, the rest as an array of rows.
+    while (sent.Outcome == Outcome::AllWritten && sent.Rows < rows) {
+        const bool multi = multiRows_ > 0 && rows - sent.Rows >= multiRows_;
+        const int count = multi ? multiRows_ : rows - sent.Rows;
+        const std::span<const access::Param> values =
+            std::span<const access::Param>(sending_.Values)
+                .subspan(static_cast<std::size_t>(sent.Rows) * static_cast<std::size_t>(stride_));
+        sent.Outcome =
+            multi ? multiQuery_->ExecuteArray(values, 1) : query_->ExecuteArray(values, count);
+        if (sent.Outcome == Outcome::AllWritten) {
+            sent.Rows += count;
+        }
+    }
+    if (commit && sent.Outcome == Outcome::AllWritten) {
+        transaction_->CommitAndContinue();
+        sent.Committed = true;
+    }
+    return sent;
+}
+
+void TArrayExecutor::SettleSent(const TSent& sent) {
+    using Outcome = access::Cursor::ArrayOutcome;
+    if (sent.Outcome == Outcome::AllWritten) {
+        writtenRows_ += sending_.Rows;
     } else {
-        if (outcome == Outcome::SomeFailed || sent > 0) {
+        if (sent.Outcome == Outcome::SomeFailed || sent.Rows > 0) {
             // Which rows of the block took effect differs between drivers, and earlier
             // statements of the block went in; back to the last commit, where the block started.
             RestartTransaction();
         }
-        ExecuteRowByRow(rows);
+        ExecuteRowByRow(sending_);
     }
-    transaction_->CommitAndContinue();
+    if (!sent.Committed) {
+        transaction_->CommitAndContinue();
+    }
     committedRows_ = writtenRows_;
+    sending_.Rows = 0;
 }
 
 void TArrayExecutor::RestartTransaction() {
@@ -499,11 +562,11 @@ void TArrayExecutor::RestartTransaction() {
     transaction_ = std::make_unique<access::TransactionGuard>(*connection);
 }
 
-void TArrayExecutor::ExecuteRowByRow(int rows) {
-    for (int r = 0; r < rows; ++r) {
+void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
+    for (int r = 0; r < block.Rows; ++r) {
         const auto at = static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_);
         for (int i = 0; i < stride_; ++i) {
-            query_->Param(i).AssignValue(block_[at + static_cast<std::size_t>(i)]);
+            query_->Param(i).AssignValue(block.Values[at + static_cast<std::size_t>(i)]);
         }
         try {
             query_->Execute();
@@ -517,7 +580,7 @@ void TArrayExecutor::ExecuteRowByRow(int rows) {
                 kind == access::DbErrorKind::TransactionFailed) {
                 access::ThrowWithMessage(error, message);
             }
-            const QString& dates = dateLogs_[static_cast<std::size_t>(r)];
+            const QString& dates = block.DateLogs[static_cast<std::size_t>(r)];
             if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
                 TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") +
                                         dates);
@@ -526,9 +589,10 @@ void TArrayExecutor::ExecuteRowByRow(int rows) {
             try {
                 access::ThrowWithMessage(error, message);
             } catch (const std::exception& rowError) {
-                goOn = handler_(ordinals_[static_cast<std::size_t>(r)], rowError);
+                goOn = handler_(block.Ordinals[static_cast<std::size_t>(r)], rowError);
             }
             if (!goOn) {
+                ended_ = true;
                 return;
             }
         }
@@ -537,13 +601,13 @@ void TArrayExecutor::ExecuteRowByRow(int rows) {
 
 void TArrayExecutor::FlushRows() {
     if (arrays_) {
-        Flush();
+        Flush(false);
     }
 }
 
 void TArrayExecutor::Finish() {
     if (arrays_) {
-        Flush();
+        Flush(false);
     }
     TOneByOneExecutor::Finish();
 }

@@ -3,8 +3,11 @@
 #include "base/ClassRegistry.h"
 #include "db/access/DbValue.h"
 #include "db/access/FieldType.h"
+#include "db/access/Param.h"
+#include "db/access/Transport.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -103,9 +106,14 @@ protected:
 // takes parameter arrays, and commits after each block. A block in which any row fails is rolled
 // back and run again row by row as the one-row executor runs it, so each failed row is reported
 // to the failure handler with its own error, in order, and the other rows are written; the
-// handler's false ends the block at that row, leaving the rows after it unwritten. Where arrays
-// cannot be used (no such call, a commit interval beyond kMaxBlockRows), it works as the one-row
-// executor does.
+// handler's false ends the rows at that one, leaving the rows given after it unwritten. Where
+// arrays cannot be used (no such call, a commit interval beyond kMaxBlockRows), it works as the
+// one-row executor does.
+//
+// Where the dialect sends blocks as multi-row inserts, a full block goes out on a thread of its
+// own while the next block is filled, so reading and the database's work overlap. The next block
+// waits until that one is settled (written and committed, or run again row by row here), so
+// blocks and their failures still come in order and at most two blocks are pending.
 class TArrayExecutor : public TOneByOneExecutor {
 public:
     // Ordinal: the row's place among the rows given to Write since Prepare, from 0.
@@ -113,38 +121,64 @@ public:
     static constexpr int kMaxBlockRows = 10000;
 
     explicit TArrayExecutor(FailureHandler handler);
+    ~TArrayExecutor() override;
 
     void Prepare() override;
     void Finish() override;
     void Write(int row) override;
     void SetValue(int row, int column, const QString& text) override;
     bool DefersRows() const override { return arrays_; }
-    int PendingRows() const override { return rowsInBlock_; }
+    int PendingRows() const override;
     void FlushRows() override;
     bool UsesArrays() const { return arrays_; }
     bool UsesMultiRowInserts() const { return multiRows_ > 0; }
 
 private:
+    // A block of rows: the parameter values row after row, in the query's parameter order, with
+    // each row's ordinal and date log.
+    struct TBlock {
+        std::vector<access::Param> Values;
+        std::vector<int> Ordinals;
+        std::vector<QString> DateLogs;
+        int Rows = 0;
+    };
+    // How the sending of a block went: the outcome of the statement that ended it, the rows
+    // sent before that one, and whether the block was committed.
+    struct TSent {
+        access::Cursor::ArrayOutcome Outcome = access::Cursor::ArrayOutcome::AllWritten;
+        int Rows = 0;
+        bool Committed = false;
+    };
+
     // Where the dialect asks for it, full blocks go as inserts of many rows each.
     void PrepareMultiRowInsert();
     // Rolls back to the last commit and opens the next transaction.
     void RestartTransaction();
-    void Flush();
-    void ExecuteRowByRow(int rows);
+    // Sends the block being filled: in the background (then returns at once) or here.
+    void Flush(bool background);
+    // Waits for the block sent in the background and settles it.
+    void SettleSending();
+    // Runs the statements of the block being sent; commits it when asked and all went in.
+    TSent SendBlock(bool commit);
+    // After SendBlock: rows that failed are run again row by row, and the block is committed.
+    void SettleSent(const TSent& sent);
+    void ExecuteRowByRow(const TBlock& block);
 
     FailureHandler handler_;
     bool arrays_ = false;
+    // The handler ended the rows: later rows are not sent.
+    bool ended_ = false;
     int blockRows_ = 0;
     int stride_ = 0;
-    int rowsInBlock_ = 0;
     int handedRows_ = 0;
-    // The block's parameter values, row after row, in the query's parameter order.
-    std::vector<access::Param> block_;
+    TBlock filling_;
+    TBlock sending_;
     // The insert of multiRows_ rows, or none.
     std::unique_ptr<access::Query> multiQuery_;
     int multiRows_ = 0;
-    std::vector<int> ordinals_;
-    std::vector<QString> dateLogs_;
+    // The block going out in the background; declared last, so that it is waited for before
+    // anything it uses goes.
+    std::future<TSent> inFlight_;
 };
 
 } // namespace tarnwell
