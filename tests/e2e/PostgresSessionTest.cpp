@@ -234,47 +234,55 @@ TEST_F(PostgresSessionTest, ARowTheServerRefusesGoesToTheBadFileAndTheOthersLoad
 
 // The server dies in the middle of a long copy: the item fails with the server's error, the log
 // says how many rows were committed, and exactly those rows are in the table.
+// Rows of a text column go one by one, rows of a varchar column in blocks sent while the next
+// block is read: either way the log names exactly the rows the server kept.
 TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRowsInTheLog) {
     Lite({u"create table big (id integer, name text)"_s,
           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
           u"insert into big select i, 'row ' || i from n"_s});
-    Pg({u"create table \"Sales Data\".big (id integer, name text)"_s});
-    const QString session = CopySession("big");
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, dir.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
-    ASSERT_TRUE(run.waitForStarted());
+    for (const QString& type : {u"text"_s, u"varchar(40)"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        Pg({u"drop table if exists \"Sales Data\".big"_s,
+            u"create table \"Sales Data\".big (id integer, name %1)"_s.arg(type)});
+        QFile::remove(LogFile());
+        const QString session = CopySession("big");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
+        ASSERT_TRUE(run.waitForStarted());
 
-    // Kill the server once the first blocks are committed.
-    QElapsedTimer waited;
-    waited.start();
-    int committed = 0;
-    while (committed < 2000 && waited.elapsed() < 30000 && run.state() == QProcess::Running) {
-        QThread::msleep(50);
-        committed = PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0).toInt();
+        // Kill the server once the first blocks are committed.
+        QElapsedTimer waited;
+        waited.start();
+        int committed = 0;
+        while (committed < 2000 && waited.elapsed() < 30000 && run.state() == QProcess::Running) {
+            QThread::msleep(50);
+            committed =
+                PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0).toInt();
+        }
+        ASSERT_GE(committed, 2000) << "the copy did not get going";
+        Server().Kill();
+        const bool ended = run.waitForFinished(30000);
+        const bool restarted = Server().Restart();
+        ASSERT_TRUE(ended) << "tarnwell hangs after the server died";
+        ASSERT_TRUE(restarted) << "the server did not start again";
+
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        const QString log = LogText();
+        const QRegularExpressionMatch line =
+            QRegularExpression(u"(\\d+) rows committed\\."_s).match(log);
+        ASSERT_TRUE(line.hasMatch()) << log.toStdString();
+        EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".big"_s),
+                  (QList<QStringList>{{line.captured(1)}}))
+            << log.toStdString();
+        EXPECT_LT(line.captured(1).toInt(), 200000);
+        EXPECT_TRUE(log.contains(u"Convert Failed"_s) || log.contains(u"Exception"_s))
+            << log.toStdString();
     }
-    ASSERT_GE(committed, 2000) << "the copy did not get going";
-    Server().Kill();
-    const bool ended = run.waitForFinished(30000);
-    const bool restarted = Server().Restart();
-    ASSERT_TRUE(ended) << "tarnwell hangs after the server died";
-    ASSERT_TRUE(restarted) << "the server did not start again";
-
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1);
-    const QString log = LogText();
-    const QRegularExpressionMatch line =
-        QRegularExpression(u"(\\d+) rows committed\\."_s).match(log);
-    ASSERT_TRUE(line.hasMatch()) << log.toStdString();
-    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".big"_s),
-              (QList<QStringList>{{line.captured(1)}}))
-        << log.toStdString();
-    EXPECT_LT(line.captured(1).toInt(), 200000);
-    EXPECT_TRUE(log.contains(u"Convert Failed"_s) || log.contains(u"Exception"_s))
-        << log.toStdString();
 }
 
 // Logons the server refuses: the run fails with the server's reason and shows no password.
