@@ -234,9 +234,7 @@ QString TSqlCreator::BuildMultiRowInsert(int rows) const {
         values += (r == 0 ? QStringLiteral("(") : QStringLiteral(",(")) +
                   ValueExpressions(params).join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") +
-           dialect_->QuotedNameList(struct_->FieldNames()) + QStringLiteral(") \r\n  values ") +
-           values + QLatin1Char(' ');
+    return InsertOfRows(values);
 }
 
 QString TSqlCreator::GetQualifiedTableName() const {
@@ -252,9 +250,13 @@ QString TSqlCreator::BuildDelete() const {
 }
 
 QString TSqlCreator::InsertStatement(const QStringList& values) const {
+    return InsertOfRows(QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+QString TSqlCreator::InsertOfRows(const QString& rows) const {
     return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") +
-           dialect_->QuotedNameList(struct_->FieldNames()) + QStringLiteral(") \r\n  values (") +
-           values.join(QLatin1Char(',')) + QStringLiteral(") ");
+           dialect_->QuotedNameList(struct_->FieldNames()) + QStringLiteral(") \r\n  values ") +
+           rows + QLatin1Char(' ');
 }
 
 int TSqlCreator::KeyColumn() const {

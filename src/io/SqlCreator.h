@@ -122,6 +122,8 @@ private:
     // The value expression of each column around the given parameter references.
     QStringList ValueExpressions(const QStringList& params) const;
     QString InsertStatement(const QStringList& values) const;
+    // The insert of the given row list, "(...),(...)".
+    QString InsertOfRows(const QString& rows) const;
     QString UpdateStatement() const;
 
     TTableStruct* struct_ = nullptr;

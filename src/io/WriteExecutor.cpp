@@ -112,9 +112,12 @@ void TOneByOneExecutor::Prepare() {
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
         transaction_.reset(); // a failed Prepare leaves no transaction open
-        access::ThrowWithMessage(error,
-                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error, StatementError(error));
     }
+}
+
+QString TOneByOneExecutor::StatementError(const std::exception& error) const {
+    return query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error);
 }
 
 void TOneByOneExecutor::StartRecord() {
@@ -330,8 +333,7 @@ void TOneByOneExecutor::Write(int row) {
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dateLog_);
         }
         dateLog_.clear();
-        access::ThrowWithMessage(error,
-                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error, StatementError(error));
     }
     writtenRows_ = row + 1;
     if (!transaction_) {
@@ -433,8 +435,7 @@ void TArrayExecutor::PrepareMultiRowInsert() {
         const access::DbErrorKind kind = access::ErrorKindOf(error);
         if (kind == access::DbErrorKind::ConnectionLost ||
             kind == access::DbErrorKind::TransactionFailed) {
-            access::ThrowWithMessage(error, query_->SQL() + QStringLiteral("\r\n") +
-                                                ExceptionMessage(error));
+            access::ThrowWithMessage(error, StatementError(error));
         }
         // Nothing is written yet: the blocks go as arrays, in a transaction the refusal left
         // unharmed.
@@ -492,8 +493,7 @@ void TArrayExecutor::Flush(bool background) {
     try {
         sent = SendBlock(false);
     } catch (const std::exception& error) {
-        access::ThrowWithMessage(error,
-                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error, StatementError(error));
     }
     SettleSent(sent);
 }
@@ -506,8 +506,7 @@ void TArrayExecutor::SettleSending() {
     try {
         sent = inFlight_.get();
     } catch (const std::exception& error) {
-        access::ThrowWithMessage(error,
-                                 query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error));
+        access::ThrowWithMessage(error, StatementError(error));
     }
     SettleSent(sent);
 }
@@ -574,8 +573,7 @@ void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
             continue;
         } catch (const std::exception& error) {
             const access::DbErrorKind kind = access::ErrorKindOf(error);
-            const QString message =
-                query_->SQL() + QStringLiteral("\r\n") + ExceptionMessage(error);
+            const QString message = StatementError(error);
             if (kind == access::DbErrorKind::ConnectionLost ||
                 kind == access::DbErrorKind::TransactionFailed) {
                 access::ThrowWithMessage(error, message);

@@ -81,6 +81,8 @@ public:
 
 protected:
     void BindValue(int row, int column, const QString& text);
+    // The row statement and the error, as a failed statement is reported.
+    QString StatementError(const std::exception& error) const;
     // The number text of a numeric value; empty for a value that stands for NULL.
     QString NumberText(int column, const QString& text);
     bool UsesTransaction() const;
