@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -227,7 +228,7 @@ protected:
 
     void SetUp() override {
         if (!TPgTestServer::Instance().Running()) {
-            GTEST_SKIP() << "PostgreSQL test server not available: "
+            TARNWELL_SKIP_OR_FAIL() << "PostgreSQL test server not available: "
                          << TPgTestServer::Instance().SkipReason().toStdString();
         }
         user_ = TPgTestServer::Instance().PasswordUser();
