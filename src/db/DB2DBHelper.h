@@ -10,7 +10,8 @@ public:
 
     QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
-                         const QStringList& columns, const QString& keyColumn) const override;
+                         const QStringList& columns, const QStringList& keyColumns,
+                         const QStringList& types) const override;
     bool NeedStringToDateFunction() const override { return true; }
     QString GetStringToDateFunction(TFieldType /*fieldType*/) const override {
         return QStringLiteral("TIMESTAMP_FORMAT");

@@ -205,6 +205,30 @@ QStringList TDBDictionary::GetUniqueIndexColumns(const QString& schema, const QS
     return columns;
 }
 
+QList<QStringList> TDBDictionary::GetUniqueKeys(const QString& schema, const QString& table) {
+    TTableInfo info(schema, table);
+    ReadIndexes(schema, table, info);
+    GetConstraints(schema, table, info);
+    QList<QStringList> keys;
+    QStringList primary;
+    const NameValueList& flags = info.PrimaryKey();
+    for (qsizetype i = 0; i < flags.Count(); ++i) {
+        if (info.IsPrimaryKey(flags.Name(i))) {
+            primary.append(flags.Name(i));
+        }
+    }
+    if (!primary.isEmpty()) {
+        keys.append(primary);
+    }
+    const NameValueList& kinds = info.IndexKinds();
+    for (qsizetype i = 0; i < kinds.Count(); ++i) {
+        if (kinds.ValueAt(i) == QLatin1String("UNIQUE")) {
+            keys.append(info.IndexColumns().Value(kinds.Name(i)).split(QLatin1Char(',')));
+        }
+    }
+    return keys;
+}
+
 QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {
     return QStringLiteral("drop table ") + DBHelper().QualifiedName(schema, table);
 }

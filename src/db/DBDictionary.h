@@ -70,6 +70,9 @@ public:
     virtual TTableInfo GetTableInfo(const QString& schema, const QString& table);
     // Columns that a unique index of their own covers; indexes over several columns are left out.
     virtual QStringList GetUniqueIndexColumns(const QString& schema, const QString& table);
+    // The column lists of the table's primary key and of each unique index over plain columns:
+    // the keys that name at most one row of the whole table.
+    virtual QList<QStringList> GetUniqueKeys(const QString& schema, const QString& table);
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
 
     QString GetSelectAllSql(const QString& schema, const QString& table) const;

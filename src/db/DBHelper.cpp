@@ -54,14 +54,19 @@ QString TDBHelper::QuotedNameList(const QStringList& names) const {
 
 QString TDBHelper::OnConflictUpsertSql(const QString& schema, const QString& table,
                                        const QStringList& values, const QStringList& columns,
-                                       const QString& keyColumn, const QString& excluded) const {
-    const qsizetype key = UpsertKeyIndex(values, columns, keyColumn);
+                                       const QStringList& keyColumns,
+                                       const QString& excluded) const {
+    const QList<qsizetype> keys = UpsertKeyIndexes(values, columns, keyColumns);
     QStringList updates;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i != key) {
+        if (!keys.contains(i)) {
             const QString quoted = QuoteName(columns[i]);
             updates.append(quoted + QLatin1Char('=') + excluded + QLatin1Char('.') + quoted);
         }
+    }
+    QStringList keyNames;
+    for (const qsizetype key : keys) {
+        keyNames.append(columns[key]);
     }
     const QString action = updates.isEmpty()
                                ? QStringLiteral("DO NOTHING")
@@ -69,27 +74,38 @@ QString TDBHelper::OnConflictUpsertSql(const QString& schema, const QString& tab
     return QStringLiteral("INSERT INTO ") + QualifiedName(schema, table) + QStringLiteral(" (") +
            QuotedNameList(columns) + QStringLiteral(")\r\nVALUES (") +
            values.join(QLatin1Char(',')) + QStringLiteral(")\r\nON CONFLICT (") +
-           QuoteName(columns[key]) + QStringLiteral(") ") + action;
+           QuotedNameList(keyNames) + QStringLiteral(") ") + action;
 }
 
-qsizetype TDBHelper::UpsertKeyIndex(const QStringList& values, const QStringList& columns,
-                                    const QString& keyColumn) {
+QList<qsizetype> TDBHelper::UpsertKeyIndexes(const QStringList& values, const QStringList& columns,
+                                             const QStringList& keyColumns) {
     if (values.size() != columns.size()) {
         throw Exception(QStringLiteral("Upsert statement: %1 values for %2 columns.")
                             .arg(values.size())
                             .arg(columns.size()));
     }
-    qsizetype index = columns.indexOf(keyColumn);
-    for (qsizetype i = 0; index < 0 && i < columns.size(); ++i) {
-        if (columns[i].compare(keyColumn, Qt::CaseInsensitive) == 0) {
-            index = i;
+    if (keyColumns.isEmpty()) {
+        throw Exception(QStringLiteral("Upsert statement: no key column."));
+    }
+    QList<qsizetype> indexes;
+    for (const QString& keyColumn : keyColumns) {
+        qsizetype index = columns.indexOf(keyColumn);
+        for (qsizetype i = 0; index < 0 && i < columns.size(); ++i) {
+            if (columns[i].compare(keyColumn, Qt::CaseInsensitive) == 0) {
+                index = i;
+            }
         }
+        if (index < 0) {
+            throw Exception(QStringLiteral("Upsert key column \"%1\" is not one of the columns.")
+                                .arg(keyColumn));
+        }
+        if (indexes.contains(index)) {
+            throw Exception(
+                QStringLiteral("Upsert key column \"%1\" is named twice.").arg(keyColumn));
+        }
+        indexes.append(index);
     }
-    if (index < 0) {
-        throw Exception(
-            QStringLiteral("Upsert key column \"%1\" is not one of the columns.").arg(keyColumn));
-    }
-    return index;
+    return indexes;
 }
 
 namespace {

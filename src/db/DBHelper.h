@@ -27,11 +27,15 @@ public:
     // The parameters one insert statement of several rows may carry, for a database whose driver
     // runs an array of parameter rows as one round trip per row; 0 where arrays are sent whole.
     virtual int MultiRowInsertParams() const { return 0; }
-    // values[i] is the SQL value text (a literal or a parameter marker) of columns[i]; the key
-    // column must be one of the columns.
+    // values[i] is the SQL value text (a literal or a parameter marker) of columns[i] and
+    // types[i] its destination type text (types may be empty where a dialect needs none); every
+    // key column must be one of the columns, and together they name the rows a row replaces.
     virtual QString GetUpsertSql(const QString& schema, const QString& table,
                                  const QStringList& values, const QStringList& columns,
-                                 const QString& keyColumn) const = 0;
+                                 const QStringList& keyColumns, const QStringList& types) const = 0;
+    // Whether the upsert names a primary key or unique index of exactly the key columns, which
+    // the table must then have.
+    virtual bool UpsertNeedsUniqueKey() const { return false; }
     virtual QString GetParamName(const QString& name) const { return QLatin1Char(':') + name; }
     virtual QString GetParamRef(const QString& name) const { return QLatin1Char(':') + name; }
     virtual QString GetCurrentDateFunction() const { return QString(); }
@@ -55,16 +59,17 @@ public:
     QString QuotedNameList(const QStringList& names) const;
 
 protected:
-    // The index of the upsert key among the columns (an exact match first, then one without
-    // regard to case); raises when the key is not a column or the lists differ in length, so
-    // that no statement is built around a missing key.
-    static qsizetype UpsertKeyIndex(const QStringList& values, const QStringList& columns,
-                                    const QString& keyColumn);
-    // INSERT ... ON CONFLICT (key) DO UPDATE SET c=<excluded>.c for every other column, or DO
-    // NOTHING when the key is the only column; excluded names the row that was refused.
+    // The indexes of the upsert key columns among the columns, in key order (each an exact
+    // match first, then one without regard to case); raises when there is no key, a key is not
+    // a column or is named twice, or the lists differ in length, so that no statement is built
+    // around a missing key.
+    static QList<qsizetype> UpsertKeyIndexes(const QStringList& values, const QStringList& columns,
+                                             const QStringList& keyColumns);
+    // INSERT ... ON CONFLICT (keys) DO UPDATE SET c=<excluded>.c for every other column, or DO
+    // NOTHING when the keys are the only columns; excluded names the row that was refused.
     QString OnConflictUpsertSql(const QString& schema, const QString& table,
                                 const QStringList& values, const QStringList& columns,
-                                const QString& keyColumn, const QString& excluded) const;
+                                const QStringList& keyColumns, const QString& excluded) const;
 };
 
 // Encloses a name in double quotes with inner double quotes doubled; a name that already is

@@ -14,21 +14,29 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString TOracleDBHelper::GetUpsertSql(const QString& schema, const QString& table,
                                       const QStringList& values, const QStringList& columns,
-                                      const QString& keyColumn) const {
-    const qsizetype key = UpsertKeyIndex(values, columns, keyColumn);
+                                      const QStringList& keyColumns,
+                                      const QStringList& /*types*/) const {
+    const QList<qsizetype> keys = UpsertKeyIndexes(values, columns, keyColumns);
+    QStringList matches;
+    for (const qsizetype key : keys) {
+        matches.append(QuoteName(columns[key]) + QLatin1Char('=') + values[key]);
+    }
+    // Columns of the ON condition cannot be updated; with nothing else to update the row is only
+    // inserted when it is missing.
     QStringList updates;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i != key) {
+        if (!keys.contains(i)) {
             updates.append(QuoteName(columns[i]) + QLatin1Char('=') + values[i]);
         }
     }
+    const QString matched = updates.isEmpty() ? QString()
+                                              : QStringLiteral("WHEN MATCHED THEN UPDATE SET ") +
+                                                    updates.join(QLatin1Char(',')) + kCrLf;
     return QStringLiteral("MERGE INTO ") + QualifiedName(schema, table) +
-           QStringLiteral(" USING dual ON (") + QuoteName(columns[key]) + QLatin1Char('=') +
-           values[key] + QLatin1Char(')') + kCrLf +
-           QStringLiteral("WHEN MATCHED THEN UPDATE SET ") + updates.join(QLatin1Char(',')) +
-           kCrLf + QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + QuotedNameList(columns) +
-           QLatin1Char(')') + kCrLf + QStringLiteral("VALUES (") + values.join(QLatin1Char(',')) +
-           QLatin1Char(')');
+           QStringLiteral(" USING dual ON (") + matches.join(QStringLiteral(" AND ")) +
+           QLatin1Char(')') + kCrLf + matched + QStringLiteral("WHEN NOT MATCHED THEN INSERT (") +
+           QuotedNameList(columns) + QLatin1Char(')') + kCrLf + QStringLiteral("VALUES (") +
+           values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TOracleDBHelper::GetStringToDateFunction(TFieldType fieldType) const {

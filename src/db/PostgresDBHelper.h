@@ -12,10 +12,12 @@ public:
     QString ClassName() const override { return QStringLiteral("TPostgresDBHelper"); }
 
     QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
-    // Every column but the key is updated from the row that conflicted; a table whose only
-    // column is the key does nothing on a conflict.
+    // Every column but the keys is updated from the row that conflicted; a table whose only
+    // columns are the keys does nothing on a conflict.
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
-                         const QStringList& columns, const QString& keyColumn) const override;
+                         const QStringList& columns, const QStringList& keyColumns,
+                         const QStringList& types) const override;
+    bool UpsertNeedsUniqueKey() const override { return true; }
     QString GetCurrentDateFunction() const override { return QStringLiteral("localtimestamp"); }
     bool NeedStringToDateFunction() const override { return false; }
     // The driver sends an array of parameter rows as one statement per row, so a block goes as

@@ -1,5 +1,8 @@
 #include "db/SqliteDBDictionary.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace tarnwell {
 
 QStringList TSqliteDBDictionary::GetSchemas() {
@@ -39,6 +42,46 @@ void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& tabl
                                  "order by il.name, ii.seqno"),
                   schema, table),
         info);
+}
+
+QList<QStringList> TSqliteDBDictionary::GetUniqueKeys(const QString& schema, const QString& table) {
+    QList<QStringList> keys;
+    // A rowid primary key has no index of its own: it comes from the column list.
+    QStringList primary;
+    for (const QStringList& row : TableRows(QStringLiteral("select name from pragma_table_info("
+                                                           ":TABLE_NAME, :SCHEMA_NAME) where pk "
+                                                           "> 0 order by pk"),
+                                            schema, table)) {
+        primary.append(row.value(0));
+    }
+    if (!primary.isEmpty()) {
+        keys.append(primary);
+    }
+    const auto rows = TableRows(
+        QStringLiteral("select il.name, ii.name from pragma_index_list(:TABLE_NAME, :SCHEMA_NAME) "
+                       "il join pragma_index_info(il.name, :SCHEMA_NAME) ii where il.\"unique\" "
+                       "and not il.partial order by il.name, ii.seqno"),
+        schema, table);
+    QStringList indexes;
+    QHash<QString, QStringList> columns;
+    QSet<QString> overExpressions;
+    for (const QStringList& row : rows) {
+        const QString index = row.value(0);
+        if (!columns.contains(index)) {
+            indexes.append(index);
+        }
+        columns[index].append(row.value(1));
+        // A column without a name is an expression: no column list describes the index.
+        if (row.value(1).isEmpty()) {
+            overExpressions.insert(index);
+        }
+    }
+    for (const QString& index : indexes) {
+        if (!overExpressions.contains(index)) {
+            keys.append(columns.value(index));
+        }
+    }
+    return keys;
 }
 
 void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& table,

@@ -13,6 +13,8 @@ class TSqliteDBDictionary : public TUniDBDictionary {
 public:
     // An index over an expression is left out: no column list describes it.
     void ReadIndexes(const QString& schema, const QString& table, TTableInfo& info) override;
+    // Partial unique indexes left out: they cover only some rows.
+    QList<QStringList> GetUniqueKeys(const QString& schema, const QString& table) override;
     // Primary key columns "-1".
     void GetConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
     // "main" and the attached databases, in attachment order.

@@ -4,8 +4,9 @@ namespace tarnwell {
 
 QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& table,
                                       const QStringList& values, const QStringList& columns,
-                                      const QString& keyColumn) const {
-    return OnConflictUpsertSql(schema, table, values, columns, keyColumn,
+                                      const QStringList& keyColumns,
+                                      const QStringList& /*types*/) const {
+    return OnConflictUpsertSql(schema, table, values, columns, keyColumns,
                                QStringLiteral("excluded"));
 }
 

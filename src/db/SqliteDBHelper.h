@@ -12,7 +12,9 @@ public:
 
     QString QuoteName(const QString& name) const override { return QuoteIdentifier(name); }
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
-                         const QStringList& columns, const QString& keyColumn) const override;
+                         const QStringList& columns, const QStringList& keyColumns,
+                         const QStringList& types) const override;
+    bool UpsertNeedsUniqueKey() const override { return true; }
     QString GetCurrentDateFunction() const override {
         return QStringLiteral("datetime('now','localtime')");
     }

@@ -100,6 +100,7 @@ void TGridDataConverter::StartConvert() {
             laterFailures_ = laterFailures_ && writer_->DefersRows();
             item_->DestinationOpened();
         }
+        updateBase_ = writer_->UpdateOutcome();
         ChooseCellColumns();
         LogStep("TGridDataConverter.StartConvert DataReader.GotoIndex");
         // Also when no row is announced: a row window stands before its skipped rows until it is
@@ -149,6 +150,7 @@ void TGridDataConverter::EndConvert() {
         EndItemOnFailure(e);
         throw;
     }
+    ReportUpdateOutcome();
     if (badFile_->Written()) {
         RecordItemError(QStringLiteral("Please see the Bad File: ") + badFile_->FileName() +
                         QLatin1Char('.'));
@@ -454,6 +456,28 @@ QString TGridDataConverter::WriteErrorText() const {
                 QStringLiteral("\r\n");
     }
     return text;
+}
+
+void TGridDataConverter::ReportUpdateOutcome() {
+    const std::optional<UpdateCounts> counts = writer_->UpdateOutcome();
+    if (!counts) {
+        return;
+    }
+    const UpdateCounts base = updateBase_.value_or(UpdateCounts{});
+    const qint64 updated = counts->Updated - base.Updated;
+    const qint64 changed = counts->RowsChanged - base.RowsChanged;
+    // Rows that matched no row are no errors, but the user is told how many there were.
+    QString text = QString::number(ProcessedCount()) + QStringLiteral(" rows read, ") +
+                   QString::number(updated) + QStringLiteral(" updated");
+    if (changed != updated) {
+        text +=
+            QStringLiteral(" (") + QString::number(changed) + QStringLiteral(" rows of the table)");
+    }
+    text += QStringLiteral(", ") + QString::number(counts->Unmatched - base.Unmatched) +
+            QStringLiteral(" matched no row");
+    Status().Message = text;
+    Log().Info(text);
+    Status().FireMessage();
 }
 
 void TGridDataConverter::EndItemOnFailure(const std::exception& error) {

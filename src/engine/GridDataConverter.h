@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/IterativeConverter.h"
+#include "io/DataWriter.h"
 
 #include <exception>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -67,6 +69,8 @@ private:
     bool SettleEarlierRows();
     // A row the writer sent later than its Write and the database refused.
     bool RecordLaterWriteError(int ordinal, const std::exception& error);
+    // For an update: how this item's rows went, in the log and to the outputers.
+    void ReportUpdateOutcome();
     // The writer's BeforeWork and AfterWork run once per destination.
     bool OpensDestination() const;
     bool ClosesDestination() const;
@@ -98,6 +102,8 @@ private:
     // Slots reused from block to block; the first pendingCount_ are the pending rows.
     std::vector<PendingRow> pending_;
     std::size_t pendingCount_ = 0;
+    // The writer's update counts before this item's rows (items of a set share the writer).
+    std::optional<UpdateCounts> updateBase_;
     // The index of the row the loop handled last, and of the row at which a later-reported
     // failure ended the rows (-1: none).
     int lastRowIndex_ = -1;

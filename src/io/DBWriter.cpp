@@ -5,9 +5,13 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
+#include "db/DBDictionary.h"
+#include "db/DBHelper.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/WriteExecutor.h"
+
+#include <algorithm>
 
 namespace tarnwell {
 
@@ -53,7 +57,37 @@ void TUniDBWriter::CheckUpdateKey() const {
     if (loadType != QStringLiteral("update") && loadType != QStringLiteral("upsert")) {
         return;
     }
-    SqlCreator().KeyColumn();
+    SqlCreator().KeyColumns();
+}
+
+void TUniDBWriter::CheckUpsertKey() const {
+    if (GetLoadType().toLower() != QStringLiteral("upsert") ||
+        !SqlCreator().Dialect().UpsertNeedsUniqueKey()) {
+        return;
+    }
+    QStringList keys;
+    for (const int key : SqlCreator().KeyColumns()) {
+        keys.append(fieldNames_[key]);
+    }
+    const auto sameColumns = [&keys](const QStringList& columns) {
+        if (columns.size() != keys.size()) {
+            return false;
+        }
+        return std::all_of(keys.begin(), keys.end(), [&columns](const QString& key) {
+            return columns.contains(key, Qt::CaseInsensitive);
+        });
+    };
+    const std::unique_ptr<TDBDictionary> dictionary =
+        TDBDictionary::CreateDictionary(query_->Connection());
+    const TTableStruct& table = *TableStruct();
+    const QList<QStringList> uniqueKeys = dictionary->GetUniqueKeys(table.Schema(), table.Table());
+    if (std::any_of(uniqueKeys.begin(), uniqueKeys.end(), sameColumns)) {
+        return;
+    }
+    throw Exception(QStringLiteral("The upsert key \"") + keys.join(QLatin1Char(',')) +
+                    QStringLiteral("\" is neither the primary key nor a unique index of ") +
+                    SqlCreator().GetQualifiedTableName() +
+                    QStringLiteral(", so no row can be merged by it; no row was loaded."));
 }
 
 void TUniDBWriter::ClearTable() {
@@ -77,12 +111,14 @@ void TUniDBWriter::ClearTable() {
 void TUniDBWriter::BeforeWork() {
     rowCount_ = 0;
     committedRows_ = 0;
+    updateCounts_.reset();
     stopped_ = false;
     fieldNames_ = GetFieldNames();
     if (fieldNames_.isEmpty()) {
         throw Exception(QStringLiteral("FieldNames is not init."));
     }
     CheckUpdateKey();
+    CheckUpsertKey();
     CheckBeforeWork();
     if (stopped_) {
         return;
@@ -120,10 +156,12 @@ void TUniDBWriter::AfterWork() {
             executor->Finish();
         } catch (...) {
             committedRows_ = executor->CommittedRows();
+            updateCounts_ = executor->UpdateOutcome();
             RestoreConnection();
             throw;
         }
         committedRows_ = executor->CommittedRows();
+        updateCounts_ = executor->UpdateOutcome();
     }
     RestoreConnection();
     AfterWorkHook();
@@ -145,6 +183,10 @@ void TUniDBWriter::FlushRows() {
 
 std::optional<int> TUniDBWriter::CommittedRows() const {
     return executor_ ? executor_->CommittedRows() : committedRows_;
+}
+
+std::optional<UpdateCounts> TUniDBWriter::UpdateOutcome() const {
+    return executor_ ? executor_->UpdateOutcome() : updateCounts_;
 }
 
 void TUniDBWriter::StartRecord() {

@@ -63,6 +63,7 @@ public:
     bool SetCell(int column, const access::CellView& cell) override;
     void Write() override;
     std::optional<int> CommittedRows() const override;
+    std::optional<UpdateCounts> UpdateOutcome() const override;
     void SetRowFailureHandler(RowFailureHandler handler) override {
         failureHandler_ = std::move(handler);
     }
@@ -86,6 +87,9 @@ private:
     // A key that names no column would update every row of the table: refused before anything
     // is changed.
     void CheckUpdateKey() const;
+    // An upsert by a key that is no primary key or unique index would refuse every row: refused
+    // once, before the first row.
+    void CheckUpsertKey() const;
     void ClearTable();
 
     std::unique_ptr<access::Query> query_;
@@ -95,6 +99,8 @@ private:
     int rowCount_ = 0;
     // The executor's count when it went at AfterWork, whether its last commit held or not.
     int committedRows_ = 0;
+    // The executor's update counts when it went at AfterWork.
+    std::optional<UpdateCounts> updateCounts_;
     bool stopped_ = false;
     QString executorKind_;
 };

@@ -14,6 +14,14 @@ namespace tarnwell {
 
 class TTableStruct;
 
+// How the rows of an update went: the rows that updated at least one row, the rows those
+// updated in all (more where a key names several rows), and the rows whose key matched none.
+struct UpdateCounts {
+    qint64 Updated = 0;
+    qint64 RowsChanged = 0;
+    qint64 Unmatched = 0;
+};
+
 // Where the rows of a conversion go. The record loop calls, in this order:
 // NeedInitBySourceTableStruct (and InitBySourceTableStruct), NeedReadSourceSample (and
 // ReadSourceSample), BeforeWork, then per row StartRecord, SetValue or SetNull for every column
@@ -34,6 +42,8 @@ public:
     virtual QString GetDesc() const { return QString(); }
     // Rows committed to a database so far; none for a writer that does not commit.
     virtual std::optional<int> CommittedRows() const { return std::nullopt; }
+    // For an update: how its rows went since BeforeWork; none for other loads.
+    virtual std::optional<UpdateCounts> UpdateOutcome() const { return std::nullopt; }
     // A writer may send rows to the database in blocks, later than Write returns. It then reports
     // each row of a block that the database refused to this handler, in row order: the row's
     // ordinal among the rows given to Write since BeforeWork (from 0) and the row's error. The

@@ -259,36 +259,65 @@ QString TSqlCreator::InsertOfRows(const QString& rows) const {
            rows + QLatin1Char(' ');
 }
 
-int TSqlCreator::KeyColumn() const {
+QList<int> TSqlCreator::KeyColumns() const {
     const QString& key = struct_->UpdateKey();
-    const int index = key.trimmed().isEmpty() ? -1 : struct_->IndexOfField(key);
-    if (index < 0) {
-        throw Exception(QStringLiteral("The update key \"") + key +
+    const auto refuse = [&](const QString& name) {
+        throw Exception(QStringLiteral("The update key \"") + name +
                         QStringLiteral("\" is not a column of ") + GetQualifiedTableName() +
                         QStringLiteral(": load type ") + struct_->LoadType() +
                         QStringLiteral(" needs a key column."));
+    };
+    const QStringList names = struct_->UpdateKeyNames();
+    if (names.isEmpty()) {
+        refuse(key);
     }
-    return index;
+    QList<int> indexes;
+    for (const QString& name : names) {
+        const int index = struct_->IndexOfField(name);
+        if (index < 0) {
+            refuse(name);
+        }
+        if (!indexes.contains(index)) {
+            indexes.append(index);
+        }
+    }
+    return indexes;
+}
+
+QList<int> TSqlCreator::KeyColumnsOfLoad() const {
+    const QString loadType = struct_->LoadType().toLower();
+    if (loadType != QStringLiteral("update") && loadType != QStringLiteral("upsert")) {
+        return {};
+    }
+    return KeyColumns();
+}
+
+void TSqlCreator::RefuseNullKey(const QString& column) {
+    throw Exception(QStringLiteral("The key column \"") + column +
+                    QStringLiteral("\" is NULL: the row cannot be matched."));
 }
 
 QString TSqlCreator::UpdateStatement() const {
-    const int key = KeyColumn();
+    const QList<int> keys = KeyColumns();
     const QStringList& columns = struct_->FieldNames();
-    QString text = QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ");
-    bool any = false;
+    QStringList sets;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].compare(columns[key], Qt::CaseInsensitive) == 0) {
-            continue;
+        if (!keys.contains(static_cast<int>(i))) {
+            sets.append(dialect_->QuoteName(columns[i]) + QLatin1Char('=') + expressions_[i]);
         }
-        text +=
-            dialect_->QuoteName(columns[i]) + QLatin1Char('=') + expressions_[i] + QLatin1Char(',');
-        any = true;
     }
-    if (any) {
-        text.chop(1);
+    if (sets.isEmpty()) {
+        throw Exception(QStringLiteral("Load type ") + struct_->LoadType() +
+                        QStringLiteral(" of ") + GetQualifiedTableName() +
+                        QStringLiteral(" has no column to update besides the key."));
     }
-    return text + QStringLiteral("\r\nwhere ") + dialect_->QuoteName(columns[key]) +
-           QLatin1Char('=') + expressions_[key] + QLatin1Char(' ');
+    QStringList matches;
+    for (const int key : keys) {
+        matches.append(dialect_->QuoteName(columns[key]) + QLatin1Char('=') + expressions_[key]);
+    }
+    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") +
+           sets.join(QLatin1Char(',')) + QStringLiteral("\r\nwhere ") +
+           matches.join(QStringLiteral(" and ")) + QLatin1Char(' ');
 }
 
 QString TSqlCreator::BuildStatement() {
@@ -298,9 +327,18 @@ QString TSqlCreator::BuildStatement() {
         return UpdateStatement();
     }
     if (loadType == QStringLiteral("upsert")) {
-        const int key = KeyColumn();
-        return dialect_->GetUpsertSql(struct_->Schema(), struct_->Table(), expressions_,
-                                      struct_->FieldNames(), struct_->FieldNames()[key]);
+        const QStringList& columns = struct_->FieldNames();
+        QStringList keys;
+        for (const int key : KeyColumns()) {
+            keys.append(columns[key]);
+        }
+        QStringList types;
+        types.reserve(columns.size());
+        for (const QString& column : columns) {
+            types.append(struct_->DBTypes().Value(column));
+        }
+        return dialect_->GetUpsertSql(struct_->Schema(), struct_->Table(), expressions_, columns,
+                                      keys, types);
     }
     return InsertStatement(expressions_);
 }

@@ -57,9 +57,14 @@ public:
     bool HasLobFields() const { return !lobColumns_.isEmpty(); }
     bool HasBinaryLob() const { return binaryLob_; }
     bool HasDestType(const QString& typeName) const;
-    // Index of the update key among the columns; raises when it names no column, since an
-    // update without its key would rewrite every row of the table.
-    int KeyColumn() const;
+    // Indexes of the update key's columns among the columns, in key order; raises when the key
+    // is empty or one of its names is no column, since an update without its key would rewrite
+    // every row of the table.
+    QList<int> KeyColumns() const;
+    // Key columns of an update or upsert (none for an insert), after the same checks.
+    QList<int> KeyColumnsOfLoad() const;
+    // A row whose key column is NULL matches no row: it is refused with this reason.
+    static void RefuseNullKey(const QString& column);
     // The column has a null text and the value equals it (case ignored).
     bool MatchesNullText(const QString& column, const QString& value) const;
     // The same for column i, from the texts Prepare noted (no lookup by name per value).

@@ -36,6 +36,7 @@ void TSqlWriter::BeforeWork() {
     // The statement first: when it cannot be built (a bad key), the previous script stays.
     template_ =
         TSqlCreator::Template(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
+    keyColumns_ = creator_.KeyColumnsOfLoad();
     OpenFile();
     if (struct_->LoadType().toLower() == QStringLiteral("replace")) {
         WriteText(QString(creator_.BuildDelete() + QStringLiteral(";\r\n")));
@@ -58,6 +59,11 @@ void TSqlWriter::SetNull(int column) {
 }
 
 void TSqlWriter::Write() {
+    for (const int key : keyColumns_) {
+        if (literals_[key].Text == kNullLiteral.Text) {
+            TSqlCreator::RefuseNullKey(struct_->FieldNames().value(key));
+        }
+    }
     WriteText(template_.Fill(literals_));
 }
 

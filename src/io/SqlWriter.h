@@ -33,6 +33,8 @@ private:
     TSqlCreator::Template template_;
     // The current row's literal per column; a column the row does not set is null.
     QList<SqlLiteral> literals_;
+    // The key columns of an update or upsert: a row whose key is NULL would match nothing.
+    QList<int> keyColumns_;
 };
 
 } // namespace tarnwell

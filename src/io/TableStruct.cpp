@@ -59,6 +59,20 @@ int TTableStruct::IndexOfField(const QString& name) const {
     return -1;
 }
 
+QStringList TTableStruct::SplitKeyNames(const QString& key, const QStringList& columns) {
+    const QString whole = key.trimmed();
+    if (columns.contains(whole, Qt::CaseInsensitive)) {
+        return {whole};
+    }
+    QStringList names;
+    for (const QString& part : key.split(QLatin1Char(','))) {
+        if (!part.trimmed().isEmpty()) {
+            names.append(part.trimmed());
+        }
+    }
+    return names;
+}
+
 void TTableStruct::SetFieldType(const QString& column, TFieldType type) {
     fieldTypes_.insert(column.toLower(), type);
 }

@@ -39,6 +39,11 @@ public:
     void SetLoadType(const QString& loadType) { loadType_ = loadType; }
     const QString& UpdateKey() const { return updateKey_; }
     void SetUpdateKey(const QString& key) { updateKey_ = key; }
+    // The key columns the update key names, as SplitKeyNames gives them for these columns.
+    QStringList UpdateKeyNames() const { return SplitKeyNames(updateKey_, fieldNames_); }
+    // The names of a key text: the text itself when it is one of the columns (a name that holds
+    // a comma), otherwise its names separated by commas, each trimmed, empty ones left out.
+    static QStringList SplitKeyNames(const QString& key, const QStringList& columns);
 
     // The columns to load, in order: the list that gives column indexes everywhere.
     const QStringList& FieldNames() const { return fieldNames_; }

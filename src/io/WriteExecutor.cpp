@@ -11,6 +11,7 @@
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"
 #include "io/SqlCreator.h"
+#include "io/TableStruct.h"
 #include "io/ValueTextHelpers.h"
 
 #include <algorithm>
@@ -96,6 +97,9 @@ void TOneByOneExecutor::Prepare() {
         query_->Unprepare();
     }
     query_->SetSQL(creator_->BuildStatement());
+    keyColumns_ = creator_->KeyColumnsOfLoad();
+    countsMatches_ = creator_->TableStruct()->LoadType().toLower() == QStringLiteral("update");
+    updateCounts_ = {};
     try {
         if (!creator_->HasLobFields()) {
             query_->Prepare();
@@ -324,10 +328,30 @@ void TOneByOneExecutor::BindUnsetColumns() {
     }
 }
 
+void TOneByOneExecutor::CheckKeyValues() const {
+    for (const int key : keyColumns_) {
+        if (params_[key]->IsNull()) {
+            TSqlCreator::RefuseNullKey(fieldNames_->value(key));
+        }
+    }
+}
+
+std::optional<UpdateCounts> TOneByOneExecutor::UpdateOutcome() const {
+    return countsMatches_ ? std::optional<UpdateCounts>(updateCounts_) : std::nullopt;
+}
+
 void TOneByOneExecutor::Write(int row) {
     BindUnsetColumns();
+    CheckKeyValues();
     try {
-        query_->Execute();
+        const qint64 changed = query_->Execute();
+        // A driver that cannot tell (-1) leaves the row out of both counts.
+        if (countsMatches_ && changed > 0) {
+            ++updateCounts_.Updated;
+            updateCounts_.RowsChanged += changed;
+        } else if (countsMatches_ && changed == 0) {
+            ++updateCounts_.Unmatched;
+        }
     } catch (const std::exception& error) {
         if (row <= kLastDateLogRow && !dateLog_.isEmpty()) {
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dateLog_);

@@ -5,10 +5,12 @@
 #include "db/access/FieldType.h"
 #include "db/access/Param.h"
 #include "db/access/Transport.h"
+#include "io/DataWriter.h"
 
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     virtual bool SetCell(int /*column*/, const access::CellView& /*cell*/) { return false; }
     // Rows that are in the destination for good: written and committed.
     virtual int CommittedRows() const = 0;
+    // See TDataWriter::UpdateOutcome.
+    virtual std::optional<UpdateCounts> UpdateOutcome() const { return std::nullopt; }
     // Whether rows are reported later than their Write.
     virtual bool DefersRows() const { return false; }
     // Rows given to Write whose outcome is not known yet.
@@ -78,6 +82,7 @@ public:
     bool TakesCells(int column, TFieldType sourceType) const override;
     bool SetCell(int column, const access::CellView& cell) override;
     int CommittedRows() const override { return committedRows_; }
+    std::optional<UpdateCounts> UpdateOutcome() const override;
 
 protected:
     void BindValue(int row, int column, const QString& text);
@@ -88,6 +93,8 @@ protected:
     bool UsesTransaction() const;
     // Binds NULL to the columns the current row gave nothing.
     void BindUnsetColumns();
+    // Raises when a key column of an update or upsert is NULL: such a row matches nothing.
+    void CheckKeyValues() const;
 
     std::unique_ptr<TDBHelper> dialect_;
     std::unique_ptr<access::TransactionGuard> transaction_;
@@ -97,6 +104,11 @@ protected:
     bool useUnicode_ = false;
     std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;
+    // The key columns of an update or upsert; none for an insert.
+    QList<int> keyColumns_;
+    // An update counts the rows it matched and the rows that matched none.
+    bool countsMatches_ = false;
+    UpdateCounts updateCounts_;
     // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
     // no value of an earlier row is ever written again.
     std::vector<char> bound_;

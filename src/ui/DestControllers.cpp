@@ -120,6 +120,8 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBObjectFactory* s
     package_.cbbLoadType->setCurrentIndex(0);
     package_.lblUpdateKey->setText(QStringLiteral("Update Key"));
     package_.cbbUpdateKey->setEditable(true);
+    package_.cbbUpdateKey->setToolTip(
+        QStringLiteral("Key column, or several separated by commas (region,id)"));
     if (SideHasSchemas(side_) && DictionaryOf(side_) != nullptr) {
         schema_ = DictionaryOf(side_)->GetCurrentSchema();
     }
@@ -224,6 +226,13 @@ void TDestTableView::FillUpdateKeys() {
     if (!table.isEmpty() && dictionary != nullptr) {
         try {
             QStringList keys = dictionary->GetUniqueIndexColumns(schema_, table);
+            // Keys of several columns as the key text names them, after the single ones.
+            for (const QStringList& unique : dictionary->GetUniqueKeys(schema_, table)) {
+                const QString key = unique.join(QLatin1Char(','));
+                if (unique.size() > 1 && !keys.contains(key, Qt::CaseInsensitive)) {
+                    keys.append(key);
+                }
+            }
             for (const QString& field : dictionary->GetFieldNames(schema_, table)) {
                 if (!keys.contains(field, Qt::CaseInsensitive)) {
                     keys.append(field);

@@ -3,11 +3,13 @@
 #include "base/Exception.h"
 #include "io/DateFormatMatcher.h"
 #include "io/DateFormatParser.h"
+#include "io/TableStruct.h"
 #include "session/DestOptions.h"
 #include "session/ItemMapText.h"
 #include "session/SourceOptions.h"
 #include "ui/UIPackage.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
@@ -473,10 +475,18 @@ bool TTableFieldMapController::CheckOptions() {
     if (view == nullptr || dest == nullptr || dest->UpdateKey().trimmed().isEmpty()) {
         return true;
     }
+    QStringList mapped;
     for (int row = 0; row < view->RowCount(); ++row) {
-        if (view->Included(row) && view->DestField(row) == dest->UpdateKey()) {
-            return true;
+        if (view->Included(row)) {
+            mapped.append(view->DestField(row));
         }
+    }
+    // Every column a key of several columns names must be mapped.
+    const QStringList keys = TTableStruct::SplitKeyNames(dest->UpdateKey(), mapped);
+    if (!keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [&mapped](const QString& key) {
+            return mapped.contains(key);
+        })) {
+        return true;
     }
     TDataConvertView::Refuse(nullptr,
                              QStringLiteral("Please check Update Key: ") + dest->UpdateKey());

@@ -17,38 +17,144 @@ const QStringList kValues = {u":p_ID_0"_s, u":p_NAME_0"_s, u"to_date('2024-01-02
 
 TEST(DBHelperTest, OracleUpsertLeavesTheKeyOutOfTheUpdate) {
     const TOracleDBHelper oracle;
-    EXPECT_EQ(oracle.GetUpsertSql(u"SCOTT"_s, u"EMP"_s, kValues, kColumns, u"NAME"_s),
+    EXPECT_EQ(oracle.GetUpsertSql(u"SCOTT"_s, u"EMP"_s, kValues, kColumns, {u"NAME"_s}, {}),
               u"MERGE INTO \"SCOTT\".\"EMP\" USING dual ON (\"NAME\"=:p_NAME_0)\r\n"
               "WHEN MATCHED THEN UPDATE SET "
               "\"ID\"=:p_ID_0,\"CREATED\"=to_date('2024-01-02','yyyy-mm-dd')\r\n"
               "WHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"CREATED\")\r\n"
               "VALUES (:p_ID_0,:p_NAME_0,to_date('2024-01-02','yyyy-mm-dd'))"_s);
     // The key last: the update list still has no trailing comma.
-    EXPECT_EQ(oracle.GetUpsertSql(QString(), u"T"_s, {u"1"_s, u"2"_s}, {u"A"_s, u"K"_s}, u"K"_s),
-              u"MERGE INTO \"T\" USING dual ON (\"K\"=2)\r\n"
-              "WHEN MATCHED THEN UPDATE SET \"A\"=1\r\n"
-              "WHEN NOT MATCHED THEN INSERT (\"A\",\"K\")\r\n"
-              "VALUES (1,2)"_s);
+    EXPECT_EQ(
+        oracle.GetUpsertSql(QString(), u"T"_s, {u"1"_s, u"2"_s}, {u"A"_s, u"K"_s}, {u"K"_s}, {}),
+        u"MERGE INTO \"T\" USING dual ON (\"K\"=2)\r\n"
+        "WHEN MATCHED THEN UPDATE SET \"A\"=1\r\n"
+        "WHEN NOT MATCHED THEN INSERT (\"A\",\"K\")\r\n"
+        "VALUES (1,2)"_s);
 }
 
-TEST(DBHelperTest, DB2UpsertUpdatesEveryColumnLineByLine) {
+// Db2 for LUW SQL reference, MERGE statement: the source is a table-reference, here a VALUES
+// row with a correlation name and column names; an untyped parameter marker is not allowed in
+// such a VALUES row (its type comes from no context), so each is typed by CAST; MERGE is a
+// reserved word ("Reserved schema names and reserved words"), so the row is called src; the
+// columns of the ON condition are what matched and are not assigned in the update-operation.
+// (This replaces the earlier text, which updated the key and named the row merge.)
+TEST(DBHelperTest, DB2UpsertTypesEveryValueAndLeavesTheKeyOutOfTheUpdate) {
     const TDB2DBHelper db2;
     const QStringList lines =
-        db2.GetUpsertSql(u" DB2INST1 "_s, u"EMP"_s, kValues, kColumns, u"ID"_s).split(u"\r\n"_s);
-    EXPECT_EQ(
-        lines,
-        (QStringList{
-            u"MERGE INTO \"DB2INST1\".\"EMP\" AS tab"_s,
-            u"USING (VALUES"_s,
-            u"\t(:p_ID_0,:p_NAME_0,to_date('2024-01-02','yyyy-mm-dd'))"_s,
-            u") AS merge (\"ID\",\"NAME\",\"CREATED\")"_s,
-            u"ON tab.\"ID\" = merge.\"ID\""_s,
-            u"WHEN MATCHED THEN"_s,
-            u"\tUPDATE SET tab.\"ID\"=merge.\"ID\",tab.\"NAME\"=merge.\"NAME\",tab.\"CREATED\"=merge.\"CREATED\""_s,
-            u"WHEN NOT MATCHED THEN"_s,
-            u"\tINSERT (\"ID\",\"NAME\",\"CREATED\")"_s,
-            u"\tVALUES (merge.\"ID\",merge.\"NAME\",merge.\"CREATED\")"_s,
-        }));
+        db2.GetUpsertSql(u" DB2INST1 "_s, u"EMP"_s, kValues, kColumns, {u"ID"_s},
+                         {u"integer"_s, u"varchar(40)"_s, u"timestamp"_s})
+            .split(u"\r\n"_s);
+    EXPECT_EQ(lines, (QStringList{
+                         u"MERGE INTO \"DB2INST1\".\"EMP\" AS tab"_s,
+                         u"USING (VALUES"_s,
+                         u"\t(CAST(:p_ID_0 AS INTEGER),CAST(:p_NAME_0 AS VARCHAR(32672)),"
+                         "CAST(to_date('2024-01-02','yyyy-mm-dd') AS TIMESTAMP))"_s,
+                         u") AS src (\"ID\",\"NAME\",\"CREATED\")"_s,
+                         u"ON tab.\"ID\" = src.\"ID\""_s,
+                         u"WHEN MATCHED THEN"_s,
+                         u"\tUPDATE SET \"NAME\"=src.\"NAME\",\"CREATED\"=src.\"CREATED\""_s,
+                         u"WHEN NOT MATCHED THEN"_s,
+                         u"\tINSERT (\"ID\",\"NAME\",\"CREATED\")"_s,
+                         u"\tVALUES (src.\"ID\",src.\"NAME\",src.\"CREATED\")"_s,
+                     }));
+}
+
+// Db2 for LUW SQL reference, MERGE statement: the ON search-condition may compare several
+// columns; the WHEN MATCHED and WHEN NOT MATCHED clauses are each optional, so a row of key
+// columns only has a WHEN NOT MATCHED clause alone (an update-operation needs an assignment).
+TEST(DBHelperTest, DB2UpsertMatchesEveryKeyColumn) {
+    const TDB2DBHelper db2;
+    const QStringList columns = {u"REGION"_s, u"ID"_s, u"AMOUNT"_s, u"NOTE"_s};
+    const QStringList values = {u":p_REGION_0"_s, u":p_ID_0"_s, u":p_AMOUNT_0"_s, u":p_NOTE_0"_s};
+    EXPECT_EQ(db2.GetUpsertSql(u"S"_s, u"SALES"_s, values, columns, {u"REGION"_s, u"ID"_s},
+                               {u"char(2)"_s, u"integer"_s, u"decimal(10,2)"_s, u"clob"_s}),
+              u"MERGE INTO \"S\".\"SALES\" AS tab\r\n"
+              "USING (VALUES\r\n"
+              "\t(CAST(:p_REGION_0 AS VARCHAR(32672)),CAST(:p_ID_0 AS INTEGER),"
+              "CAST(:p_AMOUNT_0 AS DECIMAL(10,2)),CAST(:p_NOTE_0 AS CLOB(2G)))\r\n"
+              ") AS src (\"REGION\",\"ID\",\"AMOUNT\",\"NOTE\")\r\n"
+              "ON tab.\"REGION\" = src.\"REGION\" AND tab.\"ID\" = src.\"ID\"\r\n"
+              "WHEN MATCHED THEN\r\n"
+              "\tUPDATE SET \"AMOUNT\"=src.\"AMOUNT\",\"NOTE\"=src.\"NOTE\"\r\n"
+              "WHEN NOT MATCHED THEN\r\n"
+              "\tINSERT (\"REGION\",\"ID\",\"AMOUNT\",\"NOTE\")\r\n"
+              "\tVALUES (src.\"REGION\",src.\"ID\",src.\"AMOUNT\",src.\"NOTE\")"_s);
+    EXPECT_EQ(db2.GetUpsertSql(QString(), u"T"_s, values.mid(0, 2), columns.mid(0, 2),
+                               {u"ID"_s, u"REGION"_s}, {u"char(2)"_s, u"integer"_s}),
+              u"MERGE INTO \"T\" AS tab\r\n"
+              "USING (VALUES\r\n"
+              "\t(CAST(:p_REGION_0 AS VARCHAR(32672)),CAST(:p_ID_0 AS INTEGER))\r\n"
+              ") AS src (\"REGION\",\"ID\")\r\n"
+              "ON tab.\"ID\" = src.\"ID\" AND tab.\"REGION\" = src.\"REGION\"\r\n"
+              "WHEN NOT MATCHED THEN\r\n"
+              "\tINSERT (\"REGION\",\"ID\")\r\n"
+              "\tVALUES (src.\"REGION\",src.\"ID\")"_s);
+}
+
+// Db2 for LUW SQL reference, "Casting between data types": a cast to a shorter character or
+// binary string truncates with a warning only, and a LOB type without a length is 1M long. So
+// strings are cast to the longest type of their kind and the column's own length is checked
+// when the row is assigned (an error there, not a cut value); other types are the column's own.
+TEST(DBHelperTest, DB2UpsertCastsStringsToTheLongestTypeOfTheirKind) {
+    const TDB2DBHelper db2;
+    const struct {
+        const char16_t* Type;
+        const char16_t* Value;
+    } cases[] = {
+        {u"varchar(40)", u"CAST(:p AS VARCHAR(32672))"},
+        {u"CHARACTER(1)", u"CAST(:p AS VARCHAR(32672))"},
+        {u"graphic", u"CAST(:p AS VARGRAPHIC(16336))"},
+        {u"vargraphic(10)", u"CAST(:p AS VARGRAPHIC(16336))"},
+        {u"clob", u"CAST(:p AS CLOB(2G))"},
+        {u"clob(1048576)", u"CAST(:p AS CLOB(2G))"},
+        {u"dbclob", u"CAST(:p AS DBCLOB(1G))"},
+        {u"blob", u"CAST(:p AS BLOB(2G))"},
+        {u"varbinary(8)", u"CAST(:p AS VARBINARY(32672))"},
+        {u"char () for bit data", u"CAST(:p AS VARCHAR(32672) FOR BIT DATA)"},
+        {u"decimal(31,4)", u"CAST(:p AS DECIMAL(31,4))"},
+        {u"timestamp", u"CAST(:p AS TIMESTAMP)"},
+        {u"decfloat", u"CAST(:p AS DECFLOAT)"},
+        // A script of a table described without types: a literal types itself.
+        {u"", u":p"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = db2.GetUpsertSql(QString(), u"T"_s, {u":p"_s}, {u"K"_s}, {u"K"_s},
+                                             {QString::fromUtf16(c.Type)});
+        EXPECT_EQ(sql.split(u"\r\n"_s).value(2), u"\t("_s + QString::fromUtf16(c.Value) + u")"_s)
+            << QString::fromUtf16(c.Type).toStdString();
+    }
+}
+
+// Oracle Database SQL Language Reference, MERGE: the ON condition may test several columns;
+// a column referenced in the ON condition cannot be updated; merge_update_clause and
+// merge_insert_clause are each optional, so with key columns only the insert clause stands alone.
+TEST(DBHelperTest, OracleUpsertMatchesEveryKeyColumnAndNeverUpdatesOne) {
+    const TOracleDBHelper oracle;
+    const QStringList columns = {u"REGION"_s, u"ID"_s, u"AMOUNT"_s};
+    const QStringList values = {u":p_REGION_0"_s, u":p_ID_0"_s, u":p_AMOUNT_0"_s};
+    EXPECT_EQ(oracle.GetUpsertSql(u"S"_s, u"SALES"_s, values, columns, {u"REGION"_s, u"ID"_s}, {}),
+              u"MERGE INTO \"S\".\"SALES\" USING dual ON (\"REGION\"=:p_REGION_0 AND "
+              "\"ID\"=:p_ID_0)\r\n"
+              "WHEN MATCHED THEN UPDATE SET \"AMOUNT\"=:p_AMOUNT_0\r\n"
+              "WHEN NOT MATCHED THEN INSERT (\"REGION\",\"ID\",\"AMOUNT\")\r\n"
+              "VALUES (:p_REGION_0,:p_ID_0,:p_AMOUNT_0)"_s);
+    EXPECT_EQ(oracle.GetUpsertSql(QString(), u"T"_s, values.mid(0, 2), columns.mid(0, 2),
+                                  {u"region"_s, u"id"_s}, {}),
+              u"MERGE INTO \"T\" USING dual ON (\"REGION\"=:p_REGION_0 AND \"ID\"=:p_ID_0)\r\n"
+              "WHEN NOT MATCHED THEN INSERT (\"REGION\",\"ID\")\r\n"
+              "VALUES (:p_REGION_0,:p_ID_0)"_s);
+}
+
+TEST(DBHelperTest, OnConflictNamesEveryKeyColumn) {
+    const TSqliteDBHelper sqlite;
+    EXPECT_EQ(sqlite.GetUpsertSql(QString(), u"sales"_s, {u"?"_s, u"?"_s, u"?"_s},
+                                  {u"region"_s, u"id"_s, u"amount"_s}, {u"region"_s, u"id"_s}, {}),
+              u"INSERT INTO \"sales\" (\"region\",\"id\",\"amount\")\r\nVALUES (?,?,?)\r\n"
+              "ON CONFLICT (\"region\",\"id\") DO UPDATE SET \"amount\"=excluded.\"amount\""_s);
+    EXPECT_EQ(sqlite.GetUpsertSql(QString(), u"sales"_s, {u"?"_s, u"?"_s}, {u"region"_s, u"id"_s},
+                                  {u"id"_s, u"region"_s}, {}),
+              u"INSERT INTO \"sales\" (\"region\",\"id\")\r\nVALUES (?,?)\r\n"
+              "ON CONFLICT (\"id\",\"region\") DO NOTHING"_s);
 }
 
 TEST(DBHelperTest, UpsertRefusesAKeyThatIsNoColumn) {
@@ -58,12 +164,17 @@ TEST(DBHelperTest, UpsertRefusesAKeyThatIsNoColumn) {
     for (const TDBHelper* helper :
          {static_cast<const TDBHelper*>(&oracle), static_cast<const TDBHelper*>(&db2),
           static_cast<const TDBHelper*>(&sqlite)}) {
-        EXPECT_THROW(helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, u"MISSING"_s),
+        EXPECT_THROW(helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, {u"MISSING"_s}, {}),
                      Exception);
-        EXPECT_THROW(helper->GetUpsertSql(QString(), u"T"_s, {u"1"_s}, kColumns, u"ID"_s),
+        EXPECT_THROW(helper->GetUpsertSql(QString(), u"T"_s, {u"1"_s}, kColumns, {u"ID"_s}, {}),
                      Exception);
+        // No key, or one column named twice, is no key either.
+        EXPECT_THROW(helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, {}, {}), Exception);
+        EXPECT_THROW(
+            helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, {u"ID"_s, u"id"_s}, {}),
+            Exception);
         // A key spelled in another case still finds its column.
-        EXPECT_TRUE(helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, u"id"_s)
+        EXPECT_TRUE(helper->GetUpsertSql(QString(), u"T"_s, kValues, kColumns, {u"id"_s}, {})
                         .contains(u"\"ID\""_s));
     }
 }
@@ -133,7 +244,7 @@ class TIncompleteHelper : public TDBHelper {
 public:
     QString ClassName() const override { return u"TIncompleteHelper"_s; }
     QString GetUpsertSql(const QString&, const QString&, const QStringList&, const QStringList&,
-                         const QString&) const override {
+                         const QStringList&, const QStringList&) const override {
         return QString();
     }
     bool NeedStringToDateFunction() const override { return true; }
@@ -167,10 +278,11 @@ TEST(DBHelperTest, RecordCountAndLoaderRules) {
 
 TEST(DBHelperTest, SqliteUpsertUsesOnConflict) {
     const TSqliteDBHelper sqlite;
-    EXPECT_EQ(sqlite.GetUpsertSql(QString(), u"T"_s, {u"?"_s, u"?"_s}, {u"K"_s, u"V"_s}, u"K"_s),
-              u"INSERT INTO \"T\" (\"K\",\"V\")\r\nVALUES (?,?)\r\n"
-              "ON CONFLICT (\"K\") DO UPDATE SET \"V\"=excluded.\"V\""_s);
-    EXPECT_EQ(sqlite.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"K"_s}, u"K"_s),
+    EXPECT_EQ(
+        sqlite.GetUpsertSql(QString(), u"T"_s, {u"?"_s, u"?"_s}, {u"K"_s, u"V"_s}, {u"K"_s}, {}),
+        u"INSERT INTO \"T\" (\"K\",\"V\")\r\nVALUES (?,?)\r\n"
+        "ON CONFLICT (\"K\") DO UPDATE SET \"V\"=excluded.\"V\""_s);
+    EXPECT_EQ(sqlite.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"K"_s}, {u"K"_s}, {}),
               u"INSERT INTO \"T\" (\"K\")\r\nVALUES (1)\r\nON CONFLICT (\"K\") DO NOTHING"_s);
 }
 

@@ -13,15 +13,15 @@ namespace {
 TEST(PostgresDBHelperTest, UpsertUpdatesEveryColumnButTheKeyFromTheConflictingRow) {
     const TPostgresDBHelper pg;
     EXPECT_EQ(pg.GetUpsertSql(u"Sales Data"_s, u"Emp"_s, {u":p_ID_0"_s, u":p_NAME_0"_s, u"3"_s},
-                              {u"ID"_s, u"NAME"_s, u"Q\"x"_s}, u"NAME"_s),
+                              {u"ID"_s, u"NAME"_s, u"Q\"x"_s}, {u"NAME"_s}, {}),
               u"INSERT INTO \"Sales Data\".\"Emp\" (\"ID\",\"NAME\",\"Q\"\"x\")\r\n"
               "VALUES (:p_ID_0,:p_NAME_0,3)\r\n"
               "ON CONFLICT (\"NAME\") DO UPDATE SET \"ID\"=EXCLUDED.\"ID\",\"Q\"\"x\"=EXCLUDED."
               "\"Q\"\"x\""_s);
     // The key named in another case is the column as the table has it.
-    EXPECT_EQ(pg.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"K"_s}, u"k"_s),
+    EXPECT_EQ(pg.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"K"_s}, {u"k"_s}, {}),
               u"INSERT INTO \"T\" (\"K\")\r\nVALUES (1)\r\nON CONFLICT (\"K\") DO NOTHING"_s);
-    EXPECT_THROW(pg.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"A"_s}, u"K"_s), Exception);
+    EXPECT_THROW(pg.GetUpsertSql(QString(), u"T"_s, {u"1"_s}, {u"A"_s}, {u"K"_s}, {}), Exception);
 }
 
 TEST(PostgresDBHelperTest, DialectAnswers) {
@@ -50,7 +50,7 @@ TEST_P(PostgresDialectTest, UpsertInsertsThenUpdatesAndRowLimitHolds) {
     const auto upsert = [&](const QString& id, const QString& name) {
         connection_.ExecSql(pg.GetUpsertSql(u"Sales Data"_s, u"Emp"_s,
                                             {id, u"'"_s + pg.EscapeString(name) + u"'"_s},
-                                            {u"ID"_s, u"NAME"_s}, u"NAME"_s));
+                                            {u"ID"_s, u"NAME"_s}, {u"NAME"_s}, {}));
     };
     upsert(u"1"_s, u"O'Brien"_s);
     upsert(u"2"_s, u"Smith"_s);

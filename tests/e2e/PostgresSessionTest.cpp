@@ -232,6 +232,39 @@ TEST_F(PostgresSessionTest, ARowTheServerRefusesGoesToTheBadFileAndTheOthersLoad
     EXPECT_TRUE(LogText().contains(u".  1 rows can not convert."_s)) << LogText().toStdString();
 }
 
+// An upsert by a key of two columns on a composite primary key merges by both; an upsert by a key
+// that has no unique index fails the item once, before any row, naming the key.
+TEST_F(PostgresSessionTest, UpsertByACompositeKeyMergesAndOneWithoutUniqueIndexIsRefused) {
+    Lite({u"create table sales (region text, id integer, amount integer)"_s,
+          u"insert into sales values ('N', 1, 11), ('S', 2, 40), ('S', 1, 21)"_s});
+    Pg({u"create table \"Sales Data\".sales (region varchar(4), id integer, amount integer, "
+        u"primary key (region, id))"_s,
+        u"insert into \"Sales Data\".sales values ('N', 1, 10), ('S', 1, 20), ('N', 2, 30)"_s});
+    const auto session = [&](const QByteArray& key) {
+        return Session(u"sales.uld"_s,
+                       "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                       "SourceTable=sales\r\nDestSchema=Sales Data\r\nDestTable=sales\r\n"
+                       "LoadType=3\r\nUpdateKey=" +
+                           key + "\r\n");
+    };
+    const QString all = u"select region, id, amount from \"Sales Data\".sales order by 1, 2"_s;
+
+    EXPECT_EQ(Run(true, session("region,id")), 0) << stdErr.toStdString();
+    const QList<QStringList> merged = {{u"N"_s, u"1"_s, u"11"_s},
+                                       {u"N"_s, u"2"_s, u"30"_s},
+                                       {u"S"_s, u"1"_s, u"21"_s},
+                                       {u"S"_s, u"2"_s, u"40"_s}};
+    EXPECT_EQ(PgRows(all), merged);
+
+    EXPECT_EQ(Run(true, session("id")), 1) << stdErr.toStdString();
+    EXPECT_EQ(PgRows(all), merged);
+    const QString log = LogText();
+    EXPECT_EQ(log.count(u"The upsert key \"id\" is neither the primary key nor a unique index"_s),
+              1)
+        << log.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"Documents/Tarnwell/sales_bad.csv"_s)));
+}
+
 // The server dies in the middle of a long copy: the item fails with the server's error, the log
 // says how many rows were committed, and exactly those rows are in the table.
 // Rows of a text column go one by one, rows of a varchar column in blocks sent while the next

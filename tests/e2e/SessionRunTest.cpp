@@ -108,6 +108,46 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
               (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
 }
 
+// A key of two columns, as the target page stores it: the upsert merges by both columns of the
+// composite primary key; the update changes the rows it names, counts those that matched none,
+// and refuses a row whose key is NULL into the bad-row file with the reason.
+TEST_F(SessionRunTest, CompositeKeyUpsertMergesAndUpdateCountsTheRowsThatMatchedNone) {
+    const QString create = u"create table sales (region text, id integer, amount integer, "
+                           u"primary key (region, id))"_s;
+    Exec(source, {u"create table sales (region text, id integer, amount integer)"_s,
+                  u"insert into sales values ('N', 1, 11), ('S', 2, 40)"_s,
+                  u"create table changes (region text, id integer, amount integer)"_s,
+                  u"insert into changes values ('S', 2, 41), ('E', 1, 0), (null, 1, 0), "
+                  u"('N', 9, 0)"_s});
+    Exec(target, {create, u"insert into sales values ('N', 1, 10), ('S', 1, 20)"_s});
+    const auto session = [&](const QByteArray& table, const QByteArray& loadType) {
+        return Session(QString::fromLatin1(table) + u".uld"_s,
+                       "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                       "SourceTable=" +
+                           table + "\r\nDestTable=sales\r\nLoadType=" + loadType +
+                           "\r\nUpdateKey=region,id\r\n");
+    };
+
+    EXPECT_EQ(Run(session("sales", "3")), 0) << stdErr.toStdString();
+    const QString all = u"select region, id, amount from sales order by region, id"_s;
+    EXPECT_EQ(Rows(target, all), (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s},
+                                                     {u"S"_s, u"1"_s, u"20"_s},
+                                                     {u"S"_s, u"2"_s, u"40"_s}}));
+
+    EXPECT_EQ(Run(session("changes", "2")), 1) << stdErr.toStdString();
+    EXPECT_EQ(Rows(target, all), (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s},
+                                                     {u"S"_s, u"1"_s, u"20"_s},
+                                                     {u"S"_s, u"2"_s, u"41"_s}}));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(u"4 rows read, 1 updated, 2 matched no row"_s))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.join(u'\n').contains(
+        u"The key column \"region\" is NULL: the row cannot be matched."_s))
+        << log.join(u'\n').toStdString();
+    const QByteArray bad = test::ReadBytes(Path(u"Documents/Tarnwell/changes_bad.csv"_s));
+    EXPECT_EQ(bad.count('\n'), 1) << bad.toStdString();
+}
+
 // A rows selection over a source table: a window of its rows is copied, never a skipped row;
 // skipping all of them fails the item with the skip-rows message instead of passing for an
 // empty copy.

@@ -132,5 +132,37 @@ TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
                                           {u"99"_s, u"old"_s, u"<null>"_s, u"<null>"_s}}));
 }
 
+// An update script by a key of two columns matches both; a row whose key is NULL would match
+// nothing and is refused with the reason instead of written.
+TEST_F(SqlScriptTest, UpdateByACompositeKeyMatchesBothAndRefusesANullKey) {
+    struct_.SetLoadType(u"Update"_s);
+    struct_.SetUpdateKey(u"ID,NAME"_s);
+    const QString script = dir_.filePath(u"update.sql"_s);
+    writer_.SetFileName(script);
+    writer_.BeforeWork();
+    writer_.StartRecord();
+    writer_.SetValue(0, u"99"_s);
+    writer_.SetNull(1);
+    writer_.SetValue(2, u"1"_s);
+    try {
+        writer_.Write();
+        ADD_FAILURE() << "a NULL key was written";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  u"The key column \"NAME\" is NULL: the row cannot be matched."_s);
+    }
+    writer_.StartRecord();
+    writer_.SetValue(0, u"99"_s);
+    writer_.SetValue(1, u"old"_s);
+    writer_.SetValue(2, u"7"_s);
+    writer_.Write();
+    writer_.AfterWork();
+    const QByteArray bytes = test::ReadBytes(script);
+    EXPECT_EQ(bytes.count("update "), 1) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("where \"ID\"=99 and \"NAME\"='old'")) << bytes.toStdString();
+    ASSERT_EQ(RunScript(script), 0);
+    EXPECT_EQ(Rows(), (QList<QStringList>{{u"99"_s, u"old"_s, u"7"_s, u"<null>"_s}}));
+}
+
 } // namespace
 } // namespace tarnwell

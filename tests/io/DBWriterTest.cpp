@@ -412,6 +412,157 @@ TEST_P(DBWriterTest, ReplaceEmptiesTheTableAndUpdateAndUpsertUseTheKey) {
               (QList<QStringList>{{u"2"_s, u"upserted"_s}, {u"3"_s, u"inserted"_s}}));
 }
 
+// A table keyed by (region, id), to be loaded by the given load type and key.
+class DBWriterKeyTest : public DBWriterTest {
+protected:
+    void SetUp() override {
+        DBWriterTest::SetUp();
+        connection_.ExecSql(u"create table sales (region varchar(4) not null, id integer not "
+                            u"null, amount integer, primary key (region, id))"_s);
+        connection_.ExecSql(u"insert into sales values ('N', 1, 10), ('S', 1, 20), ('N', 2, 30)"_s);
+    }
+
+    void Describe(const QString& table, const QStringList& columns, const QString& loadType,
+                  const QString& key) {
+        struct_.SetTable(table);
+        struct_.SetFieldNames(columns);
+        struct_.SetFieldType(u"region"_s, ftWideString);
+        struct_.SetFieldType(u"id"_s, ftInteger);
+        struct_.SetFieldType(u"amount"_s, ftInteger);
+        struct_.SetLoadType(loadType);
+        struct_.SetUpdateKey(key);
+    }
+
+    QList<QStringList> Sales(const QString& table = u"sales"_s) {
+        return TransportTestBase::Rows(
+            u"select region, id, amount from %1 order by region, id"_s.arg(table), true);
+    }
+
+    // Writes the row and returns the message of its refusal, empty when it was written.
+    QString TryRow(const QList<std::optional<QString>>& values) {
+        try {
+            WriteRow(values);
+        } catch (const Exception& error) {
+            return error.Message();
+        }
+        return QString();
+    }
+};
+
+TEST_P(DBWriterKeyTest, CompositeKeyUpsertsAndUpdatesExactlyTheRowsItNames) {
+    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Upsert"_s, u"region,id"_s);
+    writer_.BeforeWork();
+    WriteRow({u"N"_s, u"1"_s, u"11"_s});
+    WriteRow({u"S"_s, u"2"_s, u"40"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Sales(), (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s},
+                                           {u"N"_s, u"2"_s, u"30"_s},
+                                           {u"S"_s, u"1"_s, u"20"_s},
+                                           {u"S"_s, u"2"_s, u"40"_s}}));
+    EXPECT_FALSE(writer_.UpdateOutcome()); // an upsert counts no matches
+
+    // Blanks after the comma and another letter case name the same columns.
+    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Update"_s, u"REGION, Id"_s);
+    writer_.BeforeWork();
+    WriteRow({u"S"_s, u"1"_s, u"21"_s});
+    WriteRow({u"E"_s, u"1"_s, u"0"_s});
+    WriteRow({u"N"_s, u"9"_s, u"0"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Sales(), (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s},
+                                           {u"N"_s, u"2"_s, u"30"_s},
+                                           {u"S"_s, u"1"_s, u"21"_s},
+                                           {u"S"_s, u"2"_s, u"40"_s}}));
+    ASSERT_TRUE(writer_.UpdateOutcome());
+    EXPECT_EQ(writer_.UpdateOutcome()->Updated, 1);
+    EXPECT_EQ(writer_.UpdateOutcome()->RowsChanged, 1);
+    EXPECT_EQ(writer_.UpdateOutcome()->Unmatched, 2);
+
+    // A key that is part of the primary key updates every row it names, and only those.
+    Describe(u"sales"_s, {u"id"_s, u"amount"_s}, u"Update"_s, u"id"_s);
+    writer_.BeforeWork();
+    WriteRow({u"1"_s, u"5"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Sales(), (QList<QStringList>{{u"N"_s, u"1"_s, u"5"_s},
+                                           {u"N"_s, u"2"_s, u"30"_s},
+                                           {u"S"_s, u"1"_s, u"5"_s},
+                                           {u"S"_s, u"2"_s, u"40"_s}}));
+    EXPECT_EQ(writer_.UpdateOutcome()->Updated, 1);
+    EXPECT_EQ(writer_.UpdateOutcome()->RowsChanged, 2);
+    EXPECT_EQ(writer_.UpdateOutcome()->Unmatched, 0);
+}
+
+TEST_P(DBWriterKeyTest, RowWithANullKeyIsRefusedWithItsReasonAndTheOthersLoad) {
+    for (const QString& loadType : {u"Update"_s, u"Upsert"_s}) {
+        SCOPED_TRACE(loadType.toStdString());
+        Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, loadType, u"region,id"_s);
+        writer_.BeforeWork();
+        EXPECT_EQ(TryRow({std::nullopt, u"1"_s, u"0"_s}),
+                  u"The key column \"region\" is NULL: the row cannot be matched."_s);
+        // The null word and an empty number stand for NULL too.
+        EXPECT_EQ(TryRow({u"null"_s, u"1"_s, u"0"_s}),
+                  u"The key column \"region\" is NULL: the row cannot be matched."_s);
+        EXPECT_EQ(TryRow({u"N"_s, u""_s, u"0"_s}),
+                  u"The key column \"id\" is NULL: the row cannot be matched."_s);
+        EXPECT_EQ(TryRow({u"N"_s, u"2"_s, u"31"_s}), QString());
+        writer_.AfterWork();
+        EXPECT_EQ(Sales(), (QList<QStringList>{{u"N"_s, u"1"_s, u"10"_s},
+                                               {u"N"_s, u"2"_s, u"31"_s},
+                                               {u"S"_s, u"1"_s, u"20"_s}}));
+        connection_.ExecSql(u"update sales set amount = 30 where id = 2"_s);
+    }
+}
+
+TEST_P(DBWriterKeyTest, UpsertByAKeyWithoutUniqueIndexIsRefusedOnceBeforeLoading) {
+    connection_.ExecSql(u"create table plain (region varchar(4), id integer, amount integer)"_s);
+    connection_.ExecSql(u"insert into plain values ('N', 1, 10)"_s);
+    Describe(u"plain"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Upsert"_s, u"region,id"_s);
+    const QString refused =
+        u"The upsert key \"region,id\" is neither the primary key nor a unique index of "_s +
+        writer_.SqlCreator().GetQualifiedTableName() +
+        u", so no row can be merged by it; no row was loaded."_s;
+    const auto expectRefused = [&] {
+        try {
+            writer_.BeforeWork();
+            ADD_FAILURE() << "an upsert started without a unique key";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), refused);
+        }
+    };
+    expectRefused();
+    // Neither a unique index of only some rows, nor one of other columns, nor a plain index.
+    connection_.ExecSql(u"create unique index plain_some on plain (region, id) where amount > 0"_s);
+    connection_.ExecSql(u"create unique index plain_id on plain (id)"_s);
+    connection_.ExecSql(u"create index plain_both on plain (region, id)"_s);
+    expectRefused();
+    EXPECT_EQ(Sales(u"plain"_s), (QList<QStringList>{{u"N"_s, u"1"_s, u"10"_s}}));
+
+    // A unique index of the same columns in another order is the key.
+    connection_.ExecSql(u"drop index plain_id"_s);
+    connection_.ExecSql(u"create unique index plain_key on plain (id, region)"_s);
+    writer_.BeforeWork();
+    WriteRow({u"N"_s, u"1"_s, u"11"_s});
+    WriteRow({u"S"_s, u"1"_s, u"20"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(Sales(u"plain"_s),
+              (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s}, {u"S"_s, u"1"_s, u"20"_s}}));
+
+    // A key of one column that is the table's rowid primary key (SQLite) or primary key.
+    connection_.ExecSql(u"create table single (id integer primary key, amount integer)"_s);
+    Describe(u"single"_s, {u"id"_s, u"amount"_s}, u"Upsert"_s, u"id"_s);
+    writer_.BeforeWork();
+    WriteRow({u"7"_s, u"1"_s});
+    WriteRow({u"7"_s, u"2"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(TransportTestBase::Rows(u"select id, amount from single"_s, true),
+              (QList<QStringList>{{u"7"_s, u"2"_s}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DBWriterKeyTest,
+                         ::testing::Values(TTransportKind::SqliteInProcess,
+                                           TTransportKind::SqliteOdbc,
+                                           TTransportKind::PostgresOdbc),
+                         TransportName);
+
 TEST_P(DBWriterTest, RefusesToStartWithoutColumnsOrWithAKeyThatIsNoColumn) {
     connection_.ExecSql(u"insert into t (\"ID\") values (1)"_s);
     struct_.SetLoadType(u"Update"_s);

@@ -64,6 +64,55 @@ TEST_F(SqlCreatorTest, UpdateKeyThatNamesNoColumnIsRefused) {
     }
 }
 
+TEST_F(SqlCreatorTest, CompositeUpdateKeyMatchesEveryColumnItNames) {
+    const QList<std::pair<QString, TFieldType>> columns = {
+        {u"REGION"_s, ftString}, {u"ID"_s, ftInteger}, {u"AMOUNT"_s, ftInteger}};
+    Describe(u"DB2"_s, columns, u"Update"_s, u"region, ID"_s);
+    EXPECT_EQ(creator_.KeyColumns(), (QList<int>{0, 1}));
+    EXPECT_EQ(creator_.BuildStatement(), u"update \"S\".\"T\" set \"AMOUNT\"=:p_AMOUNT_0\r\n"
+                                         u"where \"REGION\"=:p_REGION_0 and \"ID\"=:p_ID_0 "_s);
+    // The upsert takes the same keys and the destination's types.
+    struct_.SetLoadType(u"Upsert"_s);
+    struct_.DBTypes().SetValue(u"REGION"_s, u"char(2)"_s);
+    struct_.DBTypes().SetValue(u"ID"_s, u"integer"_s);
+    struct_.DBTypes().SetValue(u"AMOUNT"_s, u"integer"_s);
+    const QString upsert = creator_.BuildStatement();
+    EXPECT_TRUE(upsert.contains(u"\r\nON tab.\"REGION\" = src.\"REGION\" AND tab.\"ID\" = "
+                                u"src.\"ID\"\r\n"_s))
+        << upsert.toStdString();
+    EXPECT_TRUE(upsert.contains(u"CAST(:p_ID_0 AS INTEGER)"_s)) << upsert.toStdString();
+
+    // A column whose name holds a comma is one key, as before.
+    Describe(u"DB2"_s, {{u"A,B"_s, ftString}, {u"C"_s, ftString}}, u"Update"_s, u"a,b"_s);
+    EXPECT_EQ(creator_.BuildStatement(),
+              u"update \"S\".\"T\" set \"C\"=:p_C_0\r\nwhere \"A,B\"=:p_A_B_0 "_s);
+
+    // Each name of the key must be a column; a key that leaves nothing to update is refused.
+    const struct {
+        const char16_t* Key;
+        const char16_t* Message;
+    } refusals[] = {
+        {u"region,code",
+         u"The update key \"code\" is not a column of \"S\".\"T\": load type Update needs a key "
+         u"column."},
+        {u" , ",
+         u"The update key \" , \" is not a column of \"S\".\"T\": load type Update needs a key "
+         u"column."},
+        {u"region,id,amount",
+         u"Load type Update of \"S\".\"T\" has no column to update besides the key."},
+    };
+    for (const auto& refusal : refusals) {
+        Describe(u"DB2"_s, columns, u"Update"_s, QString::fromUtf16(refusal.Key));
+        try {
+            creator_.BuildStatement();
+            ADD_FAILURE() << "no error for the key "
+                          << QString::fromUtf16(refusal.Key).toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf16(refusal.Message));
+        }
+    }
+}
+
 TEST_F(SqlCreatorTest, ParameterNamesAreCleanedAndMadeUnique) {
     const QString thirty = u"A23456789012345678901234567"_s; // "p_" + 27 + "_0" = 31 > 28 cut
     Describe(u"DB2"_s, {{u"Order Date"_s, ftUnknown},

@@ -444,6 +444,33 @@ TEST_F(ConvertWizardTest, TheColumnMapPairsColumnsByNameAndItsNullIfLoadsNull) {
                                   {u"3"_s, u"name 3"_s, u"9"_s}}));
 }
 
+// A target keyed by two columns: the key list offers them together, the column map refuses the
+// key while one of its columns is left out, and the upsert merges by both columns.
+TEST_F(ConvertWizardTest, AKeyOfTwoColumnsIsOfferedCheckedAndMergesByBoth) {
+    Exec(sourceFile_, u"create table sales (region varchar(4), id integer, amount integer)"_s);
+    Exec(sourceFile_, u"insert into sales values ('N', 1, 11), ('S', 2, 40)"_s);
+    Exec(targetFile_, u"create table sales (region varchar(4), id integer, amount integer, "
+                      u"primary key (region, id))"_s);
+    Exec(targetFile_, u"insert into sales values ('N', 1, 10), ('S', 1, 20)"_s);
+    Open(u"TableToTable"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"sales"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    TWizardDlg* target = wizard_->TargetDialog();
+    Choose(target, u"cbbDestTable"_s, u"sales"_s);
+    Choose(target, u"cbbLoadType"_s, u"Upsert"_s);
+    Choose(target, u"cbbUpdateKey"_s, u"region,id"_s);
+    auto* grid = Control<QTableWidget>(target, u"grdFields"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->item(0, 0)->setCheckState(Qt::Unchecked);
+    ExpectRefused(target, u"Please check Update Key: region,id"_s);
+    grid->item(0, 0)->setCheckState(Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(RunFrom(target));
+    EXPECT_EQ(Rows(targetFile_, u"select region, id, amount from sales order by region, id"_s),
+              (QList<QStringList>{{u"N"_s, u"1"_s, u"11"_s},
+                                  {u"S"_s, u"1"_s, u"20"_s},
+                                  {u"S"_s, u"2"_s, u"40"_s}}));
+}
+
 // A text column of day.month.year dates into a date field: the map suggests the format from the
 // sample rows, the run reads the dates by it, and the NULLIF value 'N/A' loads as NULL.
 TEST_F(ConvertWizardTest, TheColumnMapSuggestsTheDateFormatOfTheSampleRows) {
