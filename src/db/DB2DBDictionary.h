@@ -4,7 +4,7 @@
 
 namespace tarnwell {
 
-// DB2's catalog: schemas and the current schema from the SYSIBM tables, key and identity flags
+// DB2's catalog: schemas from SYSIBM.SYSSCHEMATA (else SYSCAT.SCHEMATA), the current schema, key and identity flags
 // from SYSCAT.COLUMNS; columns and indexes through the metadata with exact (quoted) names.
 class TDB2DBDictionary : public TUniDBDictionary {
 public:

@@ -97,6 +97,8 @@ protected:
     bool useUnicode_ = false;
     std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;
+    // Per column the digits a decimal floating-point column keeps; 0 for other columns.
+    std::vector<int> maxDigits_;
     // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
     // no value of an earlier row is ever written again.
     std::vector<char> bound_;
