@@ -13,9 +13,8 @@ namespace {
 // current schema when none is given, so that a blank schema never mixes the tables of every
 // owner that the ALL_ views show.
 QString OwnerCondition(const QString& column, const QString& param, const QString& owner) {
-    return owner.isEmpty()
-               ? column + QStringLiteral("=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') ")
-               : column + QStringLiteral("=:") + param + QLatin1Char(' ');
+    return owner.isEmpty() ? column + QStringLiteral("=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') ")
+                           : column + QStringLiteral("=:") + param + QLatin1Char(' ');
 }
 
 // The ALL_TAB_COLUMNS statement of the table and owner.
@@ -55,7 +54,8 @@ QString OracleTypeText(const QString& dataType, const QString& charLength, const
     if (type.contains(QLatin1String("char"))) {
         // CHAR_USED "C": the length counts characters, not bytes (VARCHAR2(20 CHAR)); the
         // national types always count characters.
-        const bool characters = charUsed == QLatin1String("C") && !type.startsWith(QLatin1Char('n'));
+        const bool characters =
+            charUsed == QLatin1String("C") && !type.startsWith(QLatin1Char('n'));
         return type + QLatin1Char('(') + charLength +
                (characters ? QStringLiteral(" char)") : QStringLiteral(")"));
     }
@@ -109,9 +109,8 @@ void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString&
     for (const QStringList& row : result.Rows) {
         const QString column = row.value(0);
         info.Columns().append(column);
-        info.Types().SetValue(
-            column, OracleTypeText(row.value(1), row.value(2), row.value(3), row.value(4),
-                                   row.value(7)));
+        info.Types().SetValue(column, OracleTypeText(row.value(1), row.value(2), row.value(3),
+                                                     row.value(4), row.value(7)));
         info.SetNotNull(column, row.value(5) == QLatin1String("N"));
         info.SetDefault(column, row.value(6));
         info.IndexKinds().SetValue(column, QStringLiteral("No"));

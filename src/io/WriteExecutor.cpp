@@ -102,11 +102,12 @@ void RefuseRoundedDecimal(const QString& number, int maxDigits) {
     }
     const qsizetype significant = first < 0 ? 0 : last - first + 1;
     if (significant > maxDigits) {
-        throw Exception(QLatin1Char('\'') + number + QStringLiteral("' has %1 significant digits, "
-                                                                    "more than the %2 of a "
-                                                                    "DECFLOAT(%2) column")
-                                                         .arg(significant)
-                                                         .arg(maxDigits));
+        throw Exception(QLatin1Char('\'') + number +
+                        QStringLiteral("' has %1 significant digits, "
+                                       "more than the %2 of a "
+                                       "DECFLOAT(%2) column")
+                            .arg(significant)
+                            .arg(maxDigits));
     }
 }
 
@@ -152,9 +153,9 @@ void TOneByOneExecutor::Prepare() {
         for (int i = 0; i < creator_->ColumnCount(); ++i) {
             params_.push_back(&query_->ParamByName(creator_->ParamNameOf(i)));
             fieldTypes_.push_back(creator_->GetFieldType(i));
-            maxDigits_.push_back(
-                table != nullptr ? DecimalFloatDigits(table->DBTypes().Value(table->FieldNames().value(i)))
-                                 : 0);
+            maxDigits_.push_back(table != nullptr ? DecimalFloatDigits(table->DBTypes().Value(
+                                                        table->FieldNames().value(i)))
+                                                  : 0);
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {

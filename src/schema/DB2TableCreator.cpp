@@ -17,9 +17,8 @@ namespace {
 // The largest length of a large object whose descriptor takes the bytes beside it (Db2 for LUW
 // 11.5 SQL reference, CREATE TABLE, byte counts of columns by data type).
 constexpr std::pair<qint64, int> kLobDescriptorBytes[] = {
-    {1024, 72},           {8192, 96},           {65536, 120},         {524000, 144},
-    {4190000, 168},       {134000000, 200},     {536000000, 224},     {1070000000, 256},
-    {1470000000, 280},    {2147483647, 316},
+    {1024, 72},       {8192, 96},       {65536, 120},      {524000, 144},     {4190000, 168},
+    {134000000, 200}, {536000000, 224}, {1070000000, 256}, {1470000000, 280}, {2147483647, 316},
 };
 
 // A length with its optional K, M or G multiplier; a LOB without one holds 1M.
@@ -32,9 +31,10 @@ qint64 LobLength(const QString& length) {
     }
     qint64 value = match.captured(1).toLongLong();
     const QString unit = match.captured(2).toLower();
-    value <<= unit == QLatin1String("k") ? 10 : unit == QLatin1String("m") ? 20
-                                            : unit == QLatin1String("g") ? 30
-                                                                         : 0;
+    value <<= unit == QLatin1String("k")   ? 10
+              : unit == QLatin1String("m") ? 20
+              : unit == QLatin1String("g") ? 30
+                                           : 0;
     return std::min<qint64>(value, 2147483647);
 }
 

@@ -553,8 +553,8 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
         // FLOAT(p) counts binary digits (126 when not given): up to 53 a double holds every
         // value; beyond, the value is a decimal of up to 38 digits.
         const std::optional<int> bits = ParsePrecisionScale(suffix).precision;
-        neutral = bits && *bits <= kDoubleBits ? QStringLiteral("double")
-                                               : QStringLiteral("decfloat");
+        neutral =
+            bits && *bits <= kDoubleBits ? QStringLiteral("double") : QStringLiteral("decfloat");
         suffix.clear();
     } else if (sourceKind_ == kPostgres && trimmed.toLower() == QLatin1String("numeric(,)")) {
         neutral = QStringLiteral("numeric");

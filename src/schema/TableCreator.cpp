@@ -3,12 +3,11 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/DBHelper.h"
 #include "db/access/DbError.h"
+#include "db/DBHelper.h"
 #include "db/SqlExecutor.h"
 
 #include <QCryptographicHash>
-
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -70,8 +69,8 @@ QString TTableCreator::GetDefaultClause() const {
         const QString expression = CurrentValueExpression(type, which);
         if (expression.isEmpty()) {
             TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                                  QStringLiteral("Default ") + value + QStringLiteral(" of column ") +
-                                      fieldInfo_.Name() +
+                                  QStringLiteral("Default ") + value +
+                                      QStringLiteral(" of column ") + fieldInfo_.Name() +
                                       QStringLiteral(" is left out: a ") + type +
                                       QStringLiteral(" column takes no such default"));
             return QString();
@@ -126,9 +125,8 @@ void TTableCreator::BuildStatements() {
             info.SetNotNull(column, true);
         }
     }
-    for (qsizetype i = 0; i < info.IndexKinds().Count() &&
-                          UniqueIndexNulls() == UniqueNulls::NotNullColumns;
-         ++i) {
+    for (qsizetype i = 0;
+         i < info.IndexKinds().Count() && UniqueIndexNulls() == UniqueNulls::NotNullColumns; ++i) {
         const QString columns = info.IndexColumns().Value(info.IndexKinds().Name(i));
         if (info.IndexKinds().ValueAt(i) == QLatin1String("UNIQUE") && !columns.isEmpty() &&
             !columns.contains(QLatin1Char(','))) {
@@ -218,11 +216,11 @@ void TTableCreator::BuildStatements() {
                                       QStringLiteral(" is created non-unique: a unique index of "
                                                      "this database allows one NULL key only"));
         }
-        QString statement =
-            QStringLiteral("create ") + (unique ? QStringLiteral("unique ") : QString()) +
-            QStringLiteral("index ") + IndexQualifiedName(name) + QStringLiteral(" on ") +
-            GetQualifiedTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) +
-            QLatin1Char(')');
+        QString statement = QStringLiteral("create ") +
+                            (unique ? QStringLiteral("unique ") : QString()) +
+                            QStringLiteral("index ") + IndexQualifiedName(name) +
+                            QStringLiteral(" on ") + GetQualifiedTableName() +
+                            QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
         if (unique && UniqueIndexNulls() == UniqueNulls::ExcludeNullKeys) {
             statement += QStringLiteral(" exclude null keys");
         }

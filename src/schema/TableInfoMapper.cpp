@@ -7,9 +7,8 @@
 
 #include <optional>
 #include <QDate>
-#include <QTime>
-
 #include <QRegularExpression>
+#include <QTime>
 
 namespace tarnwell {
 
@@ -156,8 +155,8 @@ std::optional<QString> ReadOracleDate(const QString& text, const QString& format
 
 // An Oracle TO_DATE or TO_TIMESTAMP call on literals: its text and format (empty when none).
 std::optional<std::pair<QString, QString>> OracleDateCall(const QString& value) {
-    static const QRegularExpression call = WholeText(
-        QStringLiteral("\\s*to_(?:date|timestamp)\\s*\\(\\s*'([^']*)'\\s*(?:,\\s*'([^']*)'\\s*)?\\)\\s*"));
+    static const QRegularExpression call = WholeText(QStringLiteral(
+        "\\s*to_(?:date|timestamp)\\s*\\(\\s*'([^']*)'\\s*(?:,\\s*'([^']*)'\\s*)?\\)\\s*"));
     const auto match = call.match(value);
     if (!match.hasMatch()) {
         return std::nullopt;
@@ -167,8 +166,8 @@ std::optional<std::pair<QString, QString>> OracleDateCall(const QString& value) 
 
 // A date, time or time stamp as ISO text: "yyyy-mm-dd", "hh:mi:ss" or both with a blank.
 bool IsIsoDateText(const QString& value) {
-    static const QRegularExpression iso = WholeText(
-        QStringLiteral("\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,12})?)?|\\d{2}:\\d{2}:\\d{2}"));
+    static const QRegularExpression iso = WholeText(QStringLiteral(
+        "\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,12})?)?|\\d{2}:\\d{2}:\\d{2}"));
     return Matches(iso, value);
 }
 
@@ -310,11 +309,10 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) cons
             if (const auto call = OracleDateCall(old)) {
                 // The literal read by its own format: a date in the destination's form, never
                 // the text as the source's session would have shown it.
-                const auto iso = call->second.isEmpty()
-                                     ? (IsIsoDateText(call->first)
-                                            ? std::optional<QString>(call->first)
-                                            : std::nullopt)
-                                     : ReadOracleDate(call->first, call->second);
+                const auto iso = call->second.isEmpty() ? (IsIsoDateText(call->first)
+                                                               ? std::optional<QString>(call->first)
+                                                               : std::nullopt)
+                                                        : ReadOracleDate(call->first, call->second);
                 if (iso) {
                     value = *iso;
                 } else if (!SameKind()) {
@@ -434,19 +432,20 @@ QString TTableInfoMapper::Db2DefaultValue(const QString& column, const QString& 
     // Db2 for LUW 11.5 SQL reference, CREATE TABLE, default-clause: a constant must be
     // assignable to the column: a number to a numeric column, a valid string representation of a
     // date, time or time stamp to those columns.
-    static const QStringList numeric = {
-        QStringLiteral("smallint"), QStringLiteral("integer"), QStringLiteral("int"),
-        QStringLiteral("bigint"),   QStringLiteral("decimal"), QStringLiteral("numeric"),
-        QStringLiteral("decfloat"), QStringLiteral("real"),    QStringLiteral("double"),
-        QStringLiteral("float")};
+    static const QStringList numeric = {QStringLiteral("smallint"), QStringLiteral("integer"),
+                                        QStringLiteral("int"),      QStringLiteral("bigint"),
+                                        QStringLiteral("decimal"),  QStringLiteral("numeric"),
+                                        QStringLiteral("decfloat"), QStringLiteral("real"),
+                                        QStringLiteral("double"),   QStringLiteral("float")};
     if (numeric.contains(base)) {
         static const QRegularExpression number = WholeText(
             QStringLiteral("\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([e][+-]?\\d+)?\\s*|true|false"));
         if (Matches(number, value)) {
             return value.trimmed();
         }
-        WarnDefaultLeftOut(column, value, QStringLiteral("it is no number for a ") + type +
-                                              QStringLiteral(" column"));
+        WarnDefaultLeftOut(column, value,
+                           QStringLiteral("it is no number for a ") + type +
+                               QStringLiteral(" column"));
         return QString();
     }
     if (base == QLatin1String("date") || base == QLatin1String("time") ||

@@ -110,7 +110,8 @@ TEST(DBHelperTest, LimitRowsPerDialect) {
         {oracle, u"S"_s, u"NOWHERE"_s, 5, u"select * from \"S\".\"NOWHERE\" where ROWNUM <= 5"_s},
         {oracle, QString(), u"WHEREABOUTS"_s, 5,
          u"select * from \"WHEREABOUTS\" where ROWNUM <= 5"_s},
-        {db2, u"S"_s, u"NOWHERE"_s, 3, u"select * from \"S\".\"NOWHERE\" fetch first 3 rows only"_s},
+        {db2, u"S"_s, u"NOWHERE"_s, 3,
+         u"select * from \"S\".\"NOWHERE\" fetch first 3 rows only"_s},
         {sqlite, QString(), u"T"_s, 3, u"select * from \"T\" LIMIT 3"_s},
     };
     for (const Case& c : tables) {
@@ -144,8 +145,7 @@ TEST(DBHelperTest, DateConversionsTakeTheColumnsType) {
     for (const auto& [type, expected] : db2Cases) {
         EXPECT_EQ(TDB2DBHelper().ToColumnDateType(conversion, type), expected);
     }
-    EXPECT_EQ(TOracleDBHelper().ToColumnDateType(u"to_date(?,'x')"_s, ftDate),
-              u"to_date(?,'x')"_s);
+    EXPECT_EQ(TOracleDBHelper().ToColumnDateType(u"to_date(?,'x')"_s, ftDate), u"to_date(?,'x')"_s);
 }
 
 TEST(DBHelperTest, DateFunctionsAndTestQueries) {

@@ -358,7 +358,8 @@ TEST_P(DBWriterTest, DecimalFloatColumnsRefuseNumbersTheyWouldRound) {
     writer_.BeforeWork();
     const QString digits34 = u"1234567890123456789012345678901234"_s;
     const QString accepted[] = {digits34, u"-"_s + digits34, u"0.000"_s + digits34,
-                                u"1"_s + QString(37, u'0'), u"123.4500000000000000000000000000000000"_s};
+                                u"1"_s + QString(37, u'0'),
+                                u"123.4500000000000000000000000000000000"_s};
     for (const QString& value : accepted) {
         writer_.StartRecord();
         EXPECT_NO_THROW(writer_.SetValue(3, value)) << value.toStdString();

@@ -56,12 +56,13 @@ TEST(TableCreatorTest, DB2StatementAsText) {
     info.IndexKinds().SetValue(u"IX_NAME"_s, u"NON_UNIQUE"_s);
     info.IndexColumns().SetValue(u"IX_NAME"_s, u"NAME"_s);
     creator->SetTableInfo(&info);
-    EXPECT_EQ(creator->GetSql(), u"create table \"S\".\"T\" (\r\n"
-                                 u"\"ID\" bigint not null ,\r\n"
-                                 u"\"NAME\" varchar(50) DEFAULT 'x' ,\r\n"
-                                 u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
-                                 u")\r\n"
-                                 u"create index \"S\".\"IX_NAME_T\" on \"S\".\"T\" (\"NAME\")\r\n"_s);
+    EXPECT_EQ(creator->GetSql(),
+              u"create table \"S\".\"T\" (\r\n"
+              u"\"ID\" bigint not null ,\r\n"
+              u"\"NAME\" varchar(50) DEFAULT 'x' ,\r\n"
+              u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
+              u")\r\n"
+              u"create index \"S\".\"IX_NAME_T\" on \"S\".\"T\" (\"NAME\")\r\n"_s);
 }
 
 // Db2 for LUW 11.5 SQL reference, CREATE INDEX: an unqualified index name takes the default
@@ -93,8 +94,8 @@ TEST(TableCreatorTest, DB2IndexesAreQualifiedShortAndLeaveNullKeysOut) {
     for (const Case& c : cases) {
         auto creator = Creator(u"DB2"_s);
         dynamic_cast<TDB2TableCreator&>(*creator).SetServerVersion(c.ServerVersion);
-        TTableInfo info =
-            Describe(u"S"_s, u"T"_s, {{u"CODE"_s, u"varchar(10)"_s}, {u"NAME"_s, u"varchar(10)"_s}});
+        TTableInfo info = Describe(u"S"_s, u"T"_s,
+                                   {{u"CODE"_s, u"varchar(10)"_s}, {u"NAME"_s, u"varchar(10)"_s}});
         info.IndexKinds().SetValue(u"UK_CODE"_s, u"UNIQUE"_s);
         info.IndexColumns().SetValue(u"UK_CODE"_s, u"CODE"_s);
         info.IndexKinds().SetValue(longName, u"NON_UNIQUE"_s);
@@ -394,16 +395,26 @@ TEST(TableCreatorTest, FailingIndexIsAWarningAndTheOthersAreCreated) {
 // 1K, 316 up to 2G). CREATE TABLE T1 (C1 INTEGER, C2 VARCHAR(5000)) needs 5 + 5005 bytes.
 TEST(TableCreatorTest, DB2RowSizeIsCountedAndAWideRowIsNamed) {
     const std::tuple<QString, bool, int> columns[] = {
-        {u"integer"_s, false, 5},        {u"integer"_s, true, 4},
-        {u"varchar(5000)"_s, false, 5005}, {u"bigint"_s, true, 8},
-        {u"double"_s, false, 9},         {u"decimal(10,2)"_s, true, 6},
-        {u"decimal(31,0)"_s, false, 17}, {u"decfloat(34)"_s, true, 16},
-        {u"character(10)"_s, true, 10},  {u"varchar(16) for bit data"_s, true, 20},
-        {u"date"_s, true, 4},            {u"time"_s, true, 3},
-        {u"timestamp"_s, true, 10},      {u"timestamp(9)"_s, false, 13},
-        {u"timestamp(0)"_s, true, 7},    {u"clob(1K)"_s, true, 72},
-        {u"blob(2G)"_s, true, 316},      {u"clob(2G)"_s, false, 317},
-        {u"dbclob(1G)"_s, true, 316},    {u"clob"_s, true, 168},
+        {u"integer"_s, false, 5},
+        {u"integer"_s, true, 4},
+        {u"varchar(5000)"_s, false, 5005},
+        {u"bigint"_s, true, 8},
+        {u"double"_s, false, 9},
+        {u"decimal(10,2)"_s, true, 6},
+        {u"decimal(31,0)"_s, false, 17},
+        {u"decfloat(34)"_s, true, 16},
+        {u"character(10)"_s, true, 10},
+        {u"varchar(16) for bit data"_s, true, 20},
+        {u"date"_s, true, 4},
+        {u"time"_s, true, 3},
+        {u"timestamp"_s, true, 10},
+        {u"timestamp(9)"_s, false, 13},
+        {u"timestamp(0)"_s, true, 7},
+        {u"clob(1K)"_s, true, 72},
+        {u"blob(2G)"_s, true, 316},
+        {u"clob(2G)"_s, false, 317},
+        {u"dbclob(1G)"_s, true, 316},
+        {u"clob"_s, true, 168},
     };
     for (const auto& [type, notNull, bytes] : columns) {
         EXPECT_EQ(TDB2TableCreator::ColumnBytes(type, !notNull), bytes) << type.toStdString();
@@ -427,7 +438,8 @@ TEST(TableCreatorTest, DB2RowSizeIsCountedAndAWideRowIsNamed) {
     } catch (const Exception& error) {
         EXPECT_TRUE(error.Message().endsWith(u" "_s + note)) << error.Message().toStdString();
     }
-    EXPECT_TRUE(log.Lines().contains(u"[warn]\t"_s + note)) << log.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.Lines().contains(u"[warn]\t"_s + note))
+        << log.Lines().join(u'\n').toStdString();
 
     TTableInfo narrow =
         Describe(QString(), u"N"_s, {{u"C1"_s, u"integer"_s}, {u"C2"_s, u"varchar(3995)"_s}});

@@ -423,8 +423,9 @@ TEST_P(TransportTest, ClosingTheConnectionEndsItsQueries) {
 // and a connection whose session statement fails is not left open.
 TEST_P(TransportTest, SessionStatementRunsOnEveryConnect) {
     connection_.Close();
-    connection_.SetSpecificOption(QStringLiteral("SessionSql"),
-                                  QStringLiteral("create temporary table session_mark (x integer)"));
+    connection_.SetSpecificOption(
+        QStringLiteral("SessionSql"),
+        QStringLiteral("create temporary table session_mark (x integer)"));
     for (int i = 0; i < 2; ++i) {
         connection_.Open();
         access::Query query(&connection_);
