@@ -43,7 +43,8 @@ QString TDB2DBDictionary::PrepareMetaName(const QString& name) const {
 }
 
 QStringList TDB2DBDictionary::GetSchemas() {
-    // Older servers keep no SYSSCHEMATA; their schemas are those that hold tables.
+    // Servers without SYSIBM.SYSSCHEMATA rows list their schemas in the catalog view
+    // SYSCAT.SCHEMATA.
     try {
         const QStringList schemas =
             TrimmedFirstFields(RunCatalog(QStringLiteral("select name from sysibm.SYSSCHEMATA")));
@@ -54,7 +55,7 @@ QStringList TDB2DBDictionary::GetSchemas() {
     }
     try {
         return TrimmedFirstFields(
-            RunCatalog(QStringLiteral("select distinct table_schema from systables")));
+            RunCatalog(QStringLiteral("select SCHEMANAME from SYSCAT.SCHEMATA")));
     } catch (const Exception&) {
         return QStringList();
     }

@@ -4,8 +4,9 @@
 
 namespace tarnwell {
 
-// DB2's catalog: schemas and the current schema from the SYSIBM tables, key and identity flags
-// from SYSCAT.COLUMNS; columns and indexes through the metadata with exact (quoted) names.
+// DB2's catalog: schemas from SYSIBM.SYSSCHEMATA (else SYSCAT.SCHEMATA), the current schema, key
+// and identity flags from SYSCAT.COLUMNS; columns and indexes through the metadata with exact
+// (quoted) names.
 class TDB2DBDictionary : public TUniDBDictionary {
 public:
     // Primary key "-1"/"0" by KEYSEQ, identity "-1"/"0" by GENERATED "D", for every column.

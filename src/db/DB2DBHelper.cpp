@@ -90,6 +90,17 @@ QString TDB2DBHelper::GetUpsertSql(const QString& schema, const QString& table,
     return lines.join(QStringLiteral("\r\n"));
 }
 
+QString TDB2DBHelper::ToColumnDateType(const QString& conversion, TFieldType fieldType) const {
+    switch (fieldType) {
+    case ftDate:
+        return QStringLiteral("DATE(") + conversion + QLatin1Char(')');
+    case ftTime:
+        return QStringLiteral("TIME(") + conversion + QLatin1Char(')');
+    default:
+        return conversion;
+    }
+}
+
 bool TDB2DBHelper::CanUseRecordCount(const access::Connection& connection,
                                      const QString& /*selectText*/) const {
     // Version 6 servers miscount; their rows are counted with a count query instead.

@@ -16,6 +16,9 @@ public:
     QString GetStringToDateFunction(TFieldType /*fieldType*/) const override {
         return QStringLiteral("TIMESTAMP_FORMAT");
     }
+    // TIMESTAMP_FORMAT returns a TIMESTAMP: DATE(...) and TIME(...) make it the value of a DATE
+    // or TIME column.
+    QString ToColumnDateType(const QString& conversion, TFieldType fieldType) const override;
     QString GetTestQuery() const override {
         return QStringLiteral("select current time from (values 1) as test");
     }

@@ -25,6 +25,10 @@ QString TDBHelper::GetNumberToCharExpr(const QString& column, const QString& /*f
     return QuoteName(column);
 }
 
+QString TDBHelper::LimitTableRows(const QString& schema, const QString& table, int rows) const {
+    return LimitRows(QStringLiteral("select * from ") + QualifiedName(schema, table), rows);
+}
+
 bool TDBHelper::CanUseLoader(const access::Connection& /*connection*/) const {
     return false;
 }

@@ -41,8 +41,18 @@ public:
     virtual QString GetCurrentDateFunction() const { return QString(); }
     virtual bool NeedStringToDateFunction() const = 0;
     virtual QString GetStringToDateFunction(TFieldType fieldType) const;
+    // The string-to-date conversion (function, text and format) made a value of the column's
+    // type, where the function's result is of another type; unchanged by default.
+    virtual QString ToColumnDateType(const QString& conversion, TFieldType /*fieldType*/) const {
+        return conversion;
+    }
     virtual QString GetTestQuery() const { return QString(); }
+    // A select text (a query of the user, or any statement that returns rows) limited to its
+    // first rows.
     virtual QString LimitRows(const QString& selectText, int /*rows*/) const { return selectText; }
+    // All columns of the table, limited to its first rows: the table's name decides the text, not
+    // what its letters spell. By default LimitRows of "select * from " and the qualified name.
+    virtual QString LimitTableRows(const QString& schema, const QString& table, int rows) const;
     virtual QString GetDateToCharExpr(const QString& column, const QString& format) const;
     virtual QString GetNumberToCharExpr(const QString& column, const QString& format) const;
     virtual QString GetBlobTypeName() const { return QStringLiteral("BLOB"); }

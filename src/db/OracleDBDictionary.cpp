@@ -2,18 +2,27 @@
 
 #include "base/Logger.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace tarnwell {
 
 namespace {
 
-// The ALL_TAB_COLUMNS statement of the table, optionally restricted to the owner.
+// The owner condition of a catalog statement: the given owner as a parameter, or the session's
+// current schema when none is given, so that a blank schema never mixes the tables of every
+// owner that the ALL_ views show.
+QString OwnerCondition(const QString& column, const QString& param, const QString& owner) {
+    return owner.isEmpty() ? column + QStringLiteral("=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') ")
+                           : column + QStringLiteral("=:") + param + QLatin1Char(' ');
+}
+
+// The ALL_TAB_COLUMNS statement of the table and owner.
 QString TabColumnsSql(const QString& selectList, const QString& owner) {
-    QString sql = QStringLiteral("SELECT ") + selectList +
-                  QStringLiteral(" FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME ");
-    if (!owner.isEmpty()) {
-        sql += QStringLiteral(" and OWNER=:OWNER ");
-    }
-    return sql + QStringLiteral(" order by COLUMN_ID");
+    return QStringLiteral("SELECT ") + selectList +
+           QStringLiteral(" FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and ") +
+           OwnerCondition(QStringLiteral("OWNER"), QStringLiteral("OWNER"), owner) +
+           QStringLiteral(" order by COLUMN_ID");
 }
 
 CatalogParams NameParams(const QString& ownerParam, const QString& owner,
@@ -25,15 +34,30 @@ CatalogParams NameParams(const QString& ownerParam, const QString& owner,
     return params;
 }
 
+// The column of an index on an expression (a function-based index) is a hidden virtual column
+// named SYS_NC<digits>$.
+bool IsExpressionColumn(const QString& column) {
+    static const QRegularExpression hidden(QStringLiteral("^SYS_NC\\d+\\$$"));
+    return hidden.match(column).hasMatch();
+}
+
 // A column's type text from its ALL_TAB_COLUMNS values.
 QString OracleTypeText(const QString& dataType, const QString& charLength, const QString& precision,
-                       const QString& scale) {
+                       const QString& scale, const QString& charUsed) {
     const QString type = dataType.toLower();
     if (type == QLatin1String("number")) {
         return type + QLatin1Char('(') + precision + QLatin1Char(',') + scale + QLatin1Char(')');
     }
+    if (type == QLatin1String("float") && !precision.isEmpty()) {
+        return type + QLatin1Char('(') + precision + QLatin1Char(')'); // binary digits
+    }
     if (type.contains(QLatin1String("char"))) {
-        return type + QLatin1Char('(') + charLength + QLatin1Char(')');
+        // CHAR_USED "C": the length counts characters, not bytes (VARCHAR2(20 CHAR)); the
+        // national types always count characters.
+        const bool characters =
+            charUsed == QLatin1String("C") && !type.startsWith(QLatin1Char('n'));
+        return type + QLatin1Char('(') + charLength +
+               (characters ? QStringLiteral(" char)") : QStringLiteral(")"));
     }
     return type; // a catalog text such as timestamp(6) carries its precision already
 }
@@ -79,14 +103,14 @@ void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString&
                                             TTableInfo& info) {
     const CatalogResult result =
         RunCatalog(TabColumnsSql(QStringLiteral("COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,"
-                                                "DATA_SCALE, NULLABLE, DATA_DEFAULT"),
+                                                "DATA_SCALE, NULLABLE, DATA_DEFAULT, CHAR_USED"),
                                  owner),
                    NameParams(QStringLiteral("OWNER"), owner, tableName));
     for (const QStringList& row : result.Rows) {
         const QString column = row.value(0);
         info.Columns().append(column);
-        info.Types().SetValue(
-            column, OracleTypeText(row.value(1), row.value(2), row.value(3), row.value(4)));
+        info.Types().SetValue(column, OracleTypeText(row.value(1), row.value(2), row.value(3),
+                                                     row.value(4), row.value(7)));
         info.SetNotNull(column, row.value(5) == QLatin1String("N"));
         info.SetDefault(column, row.value(6));
         info.IndexKinds().SetValue(column, QStringLiteral("No"));
@@ -95,17 +119,35 @@ void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString&
 
 void TOracleDBDictionary::ReadOracleIndexes(const QString& owner, const QString& tableName,
                                             TTableInfo& info) {
-    QString sql = QStringLiteral(
-        "SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i "
-        "where c.index_name=i.index_name and c.table_name=i.table_name and "
-        "i.TABLE_NAME=:TABLE_NAME ");
-    if (!owner.isEmpty()) {
-        sql += QStringLiteral(" and i.TABLE_OWNER=:TABLE_OWNER ");
-    }
+    // The ALL_ views show the indexes of every table the logon may read, whoever owns them; the
+    // columns of a composite index come in their key order.
+    const QString sql =
+        QStringLiteral("SELECT c.COLUMN_NAME, i.INDEX_NAME, i.UNIQUENESS FROM ALL_INDEXES i, "
+                       "ALL_IND_COLUMNS c WHERE c.INDEX_OWNER=i.OWNER AND "
+                       "c.INDEX_NAME=i.INDEX_NAME AND i.TABLE_NAME=:TABLE_NAME AND ") +
+        OwnerCondition(QStringLiteral("i.TABLE_OWNER"), QStringLiteral("TABLE_OWNER"), owner) +
+        QStringLiteral("ORDER BY i.INDEX_NAME, c.COLUMN_POSITION");
     const CatalogResult result =
         RunCatalog(sql, NameParams(QStringLiteral("TABLE_OWNER"), owner, tableName));
+    // An index over an expression cannot be rebuilt from its column names, and without the
+    // expression a unique index would claim more than it does: it is left out as a whole.
+    QSet<QString> skipped;
     for (const QStringList& row : result.Rows) {
         const QString index = row.value(1);
+        if (IsExpressionColumn(row.value(0)) && !skipped.contains(index)) {
+            skipped.insert(index);
+            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
+                                  QStringLiteral("Index ") + index +
+                                      QStringLiteral(" is not copied: it is built on an "
+                                                     "expression (") +
+                                      row.value(0) + QLatin1Char(')'));
+        }
+    }
+    for (const QStringList& row : result.Rows) {
+        const QString index = row.value(1);
+        if (skipped.contains(index)) {
+            continue;
+        }
         info.AddIndexColumn(index, row.value(0));
         info.IndexKinds().SetValue(index, row.value(2) == QLatin1String("UNIQUE")
                                               ? QStringLiteral("UNIQUE")
@@ -115,14 +157,14 @@ void TOracleDBDictionary::ReadOracleIndexes(const QString& owner, const QString&
 
 void TOracleDBDictionary::ReadOraclePrimaryKey(const QString& owner, const QString& tableName,
                                                TTableInfo& info) {
-    QString sql = QStringLiteral(
-        "SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
-        "cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name AND "
-        "cons.table_name = cols.table_name AND cons.owner = cols.owner AND "
-        "cons.table_name=:TABLE_NAME ");
-    if (!owner.isEmpty()) {
-        sql += QStringLiteral("AND cons.owner=:OWNER ");
-    }
+    const QString sql =
+        QStringLiteral(
+            "SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
+            "cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name AND "
+            "cons.table_name = cols.table_name AND cons.owner = cols.owner AND "
+            "cons.table_name=:TABLE_NAME AND ") +
+        OwnerCondition(QStringLiteral("cons.owner"), QStringLiteral("OWNER"), owner) +
+        QStringLiteral("ORDER BY cols.position");
     const CatalogResult result =
         RunCatalog(sql, NameParams(QStringLiteral("OWNER"), owner, tableName));
     for (const QStringList& row : result.Rows) {

@@ -4,8 +4,10 @@
 
 namespace tarnwell {
 
-// Oracle's catalog read by SQL from the ALL_ and USER_ views. Names are looked up as stored: a
-// quoted name by the text between its quotes.
+// Oracle's catalog read by SQL from the ALL_ views, which show every owner's tables the logon may
+// read: a blank schema stands for the session's current schema. Names are looked up as stored: a
+// quoted name by the text between its quotes. Character columns declared in characters read
+// "varchar2(n char)".
 class TOracleDBDictionary : public TUniDBDictionary {
 public:
     QStringList GetSchemas() override;

@@ -55,13 +55,14 @@ QString TOracleDBHelper::GetStringToDateFunction(TFieldType fieldType) const {
 }
 
 QString TOracleDBHelper::LimitRows(const QString& selectText, int rows) const {
-    if (selectText.toLower().contains(QStringLiteral("where"))) {
-        // A condition, or a name holding those letters: limiting from outside is right in
-        // both cases.
-        return QStringLiteral("select * from (") + selectText +
-               QStringLiteral(") where ROWNUM <= %1").arg(rows);
-    }
-    return selectText + QStringLiteral(" where ROWNUM <= %1").arg(rows);
+    return QStringLiteral("select * from (") + selectText +
+           QStringLiteral(") where ROWNUM <= %1").arg(rows);
+}
+
+QString TOracleDBHelper::LimitTableRows(const QString& schema, const QString& table,
+                                        int rows) const {
+    return QStringLiteral("select * from ") + QualifiedName(schema, table) +
+           QStringLiteral(" where ROWNUM <= %1").arg(rows);
 }
 
 QString TOracleDBHelper::GetDateToCharExpr(const QString& column, const QString& format) const {

@@ -16,7 +16,10 @@ public:
     bool NeedStringToDateFunction() const override { return true; }
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     QString GetTestQuery() const override { return QStringLiteral("select sysdate from dual"); }
+    // Any select text is limited from outside: ROWNUM in its own condition would limit before an
+    // ORDER BY and cannot follow a text whose structure is unknown.
     QString LimitRows(const QString& selectText, int rows) const override;
+    QString LimitTableRows(const QString& schema, const QString& table, int rows) const override;
     QString GetDateToCharExpr(const QString& column, const QString& format) const override;
     QString GetNumberToCharExpr(const QString& column, const QString& format) const override;
     bool CanUseLoader(const access::Connection& connection) const override;

@@ -134,6 +134,13 @@ void TOracleDBLogonOption::ApplyToConnection(access::Connection& connection) con
         connectMode = QStringLiteral("cmSysOper");
     }
     connection.SetSpecificOption(kConnectMode, connectMode);
+    // Numbers are read as text: the session's decimal character must be "." whatever the
+    // client's or the database's NLS settings say.
+    connection.SetSpecificOption(QStringLiteral("SessionSql"), OracleSessionSql());
+}
+
+QString TOracleDBLogonOption::OracleSessionSql() {
+    return QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'");
 }
 
 void TOracleDBLogonOption::LoadFromConnection(const access::Connection& connection) {

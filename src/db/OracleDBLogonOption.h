@@ -22,8 +22,8 @@ public:
     QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;
-    // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength" and
-    // "ConnectMode".
+    // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength",
+    // "ConnectMode" and "SessionSql".
     void ApplyToConnection(access::Connection& connection) const override;
     // A direct connection names host, port and SID in its server text ("host:port:sid"): the
     // tunnel forwards to that port and the text becomes "127.0.0.1:<local port>:sid". A client
@@ -31,6 +31,10 @@ public:
     int TunnelDestinationPort(const access::Connection& connection) const override;
     void PointAtTunnel(access::Connection& connection, int localPort) const override;
     QString GetDBType() const override { return QStringLiteral("Oracle"); }
+
+    // The statement each Oracle session runs first: "." as the decimal character and "," as the
+    // group separator, so that numbers read as text do not depend on NLS settings.
+    static QString OracleSessionSql();
 
     // The alias for "OCI Connect" (and any other protocol), else Server:Port:Database.
     QString BuildServer() const;

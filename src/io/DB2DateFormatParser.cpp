@@ -1,7 +1,10 @@
 #include "io/DB2DateFormatParser.h"
 
+#include "base/Logger.h"
 #include "io/Pcre2Pattern.h"
 #include "io/ValueTextHelpers.h"
+
+#include <QRegularExpression>
 
 namespace tarnwell {
 
@@ -76,9 +79,40 @@ QString TDB2DateFormatParser::GetDateExpression(const QString& format,
     result.replace(QStringLiteral("EXCEL TIME"), QStringLiteral("HH24:MI:SS"));
     result.remove(QStringLiteral(" TZR"));
     result.remove(QStringLiteral("TZR"));
+    // The values lose their zone names (NormalizeValue); left in the format, their letters would
+    // be read as format elements ("UTC" would become "U C" below).
+    for (const char* zone : {" UTC", "UTC", " GMT", "GMT"}) {
+        result.remove(QLatin1String(zone));
+    }
     ReplaceFirst(result, u"T", u" ");
     RemoveTrailingZ(result);
+    // "_" separates nothing for TIMESTAMP_FORMAT: the values' "_" become "-" as well.
+    result.replace(QLatin1Char('_'), QLatin1Char('-'));
+    NoteLocaleElements(result);
     return result;
+}
+
+void TDB2DateFormatParser::NoteLocaleElements(const QString& format) {
+    static const QRegularExpression twoDigitYear(QStringLiteral("(^|[^Y])YY([^Y]|$)"));
+    QStringList notes;
+    if (twoDigitYear.match(format).hasMatch()) {
+        notes.append(QStringLiteral("YY takes the century of the server's current date"));
+    }
+    QStringList names;
+    for (const char* element : {"MON", "AM", "DY"}) {
+        if (format.contains(QLatin1String(element))) {
+            names.append(QLatin1String(element));
+        }
+    }
+    if (!names.isEmpty()) {
+        notes.append(names.join(QLatin1Char('/')) +
+                     QStringLiteral(" are read in the server's locale (values are sent with "
+                                    "English names)"));
+    }
+    if (!notes.isEmpty()) {
+        TLog::GetLogger().Info(QStringLiteral("Date format ") + format +
+                               QStringLiteral(" on DB2: ") + notes.join(QStringLiteral("; ")));
+    }
 }
 
 void TDB2DateFormatParser::NormalizeValue() {
@@ -86,8 +120,13 @@ void TDB2DateFormatParser::NormalizeValue() {
     TranslateMonthStep();
     ExtractIsoDateStep();
     QString& value = CurrentValue();
-    if (ResolvedHasTimeZone() || ResolvedIsIsoDate()) {
+    const QString& resolved = ResolvedFormat();
+    if (ResolvedHasTimeZone() || ResolvedIsIsoDate() || resolved.contains(QLatin1String("UTC")) ||
+        resolved.contains(QLatin1String("GMT"))) {
         RemoveTimeZone(value);
+    }
+    if (resolved.contains(QLatin1Char('_'))) {
+        value.replace(QLatin1Char('_'), QLatin1Char('-'));
     }
     // The ISO separator between date and time; a "T" inside a month or day name (OCT, TUE)
     // stays.

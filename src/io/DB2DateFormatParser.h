@@ -17,11 +17,16 @@ public:
     QString ClassName() const override { return QStringLiteral("TDB2DateFormatParser"); }
 
     QString ToDBFormat(const QString& format) const override;
-    // A bare format for TIMESTAMP_FORMAT; the field type does not matter.
+    // A bare format for TIMESTAMP_FORMAT (the dialect wraps it for DATE and TIME columns) made
+    // of elements and separators the function knows; the field type does not matter. Notes in
+    // the log which elements depend on the server (two-digit years, names of the locale).
     QString GetDateExpression(const QString& format, TFieldType fieldType) const override;
 
 protected:
     void NormalizeValue() override;
+
+private:
+    static void NoteLocaleElements(const QString& format);
 };
 
 } // namespace tarnwell

@@ -215,8 +215,10 @@ QStringList TSqlCreator::ValueExpressions(const QStringList& params) const {
             expressions.append(expression.replace(at, 9, param));
         } else {
             // The format is written into a string literal: its apostrophes are doubled.
-            expressions.append(dialect_->GetStringToDateFunction(type) + QStringLiteral("(") +
-                               param + QLatin1Char(',') + Quoted(expression) + QLatin1Char(')'));
+            expressions.append(dialect_->ToColumnDateType(
+                dialect_->GetStringToDateFunction(type) + QStringLiteral("(") + param +
+                    QLatin1Char(',') + Quoted(expression) + QLatin1Char(')'),
+                type));
         }
     }
     return expressions;

@@ -195,7 +195,15 @@ void TUniDBReader::OpenFirst(int rows) {
         Open();
         return;
     }
-    SetSQL(Dialect().LimitRows(SQL(), rows));
+    // The whole table is limited by its name, not by what the text spells; a second call finds
+    // the text limited already instead of limiting it twice. Any other text is limited as a
+    // query.
+    const QString limited = Dialect().LimitTableRows(Schema(), Table(), rows);
+    if (SQL() == u"select * from "_s + Dialect().QualifiedName(Schema(), Table())) {
+        SetSQL(limited);
+    } else if (SQL() != limited) {
+        SetSQL(Dialect().LimitRows(SQL(), rows));
+    }
     TLogger& log = TLog::GetLogger();
     log.Debug(u"TUniDBReader.OpenFirst"_s);
     log.Debug(SQL());

@@ -69,6 +69,48 @@ double ReadFloat(const QString& text) {
     return value;
 }
 
+// The digits a decimal floating-point column keeps: 16 for DECFLOAT(16), 34 for DECFLOAT(34) and
+// DECFLOAT (Db2 for LUW 11.5 SQL reference, DECFLOAT); 0 for any other type.
+int DecimalFloatDigits(const QString& dbType) {
+    const QString type = dbType.trimmed().toLower();
+    if (!type.startsWith(QLatin1String("decfloat"))) {
+        return 0;
+    }
+    return type.contains(QLatin1String("16")) ? 16 : 34;
+}
+
+// A decimal float keeps the digits from the first non-zero digit to the last one; a number with
+// more would be rounded on assignment, so its row is refused instead.
+void RefuseRoundedDecimal(const QString& number, int maxDigits) {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    qsizetype digits = 0; // digits before the exponent, point left out
+    for (const QChar c : number) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E')) {
+            break;
+        }
+        if (!c.isDigit()) {
+            continue;
+        }
+        if (c != QLatin1Char('0')) {
+            if (first < 0) {
+                first = digits;
+            }
+            last = digits;
+        }
+        ++digits;
+    }
+    const qsizetype significant = first < 0 ? 0 : last - first + 1;
+    if (significant > maxDigits) {
+        throw Exception(QLatin1Char('\'') + number +
+                        QStringLiteral("' has %1 significant digits, "
+                                       "more than the %2 of a "
+                                       "DECFLOAT(%2) column")
+                            .arg(significant)
+                            .arg(maxDigits));
+    }
+}
+
 } // namespace
 
 TOneByOneExecutor::TOneByOneExecutor() = default;
@@ -109,9 +151,14 @@ void TOneByOneExecutor::Prepare() {
         }
         params_.clear();
         fieldTypes_.clear();
+        maxDigits_.clear();
+        const TTableStruct* table = creator_->TableStruct();
         for (int i = 0; i < creator_->ColumnCount(); ++i) {
             params_.push_back(&query_->ParamByName(creator_->ParamNameOf(i)));
             fieldTypes_.push_back(creator_->GetFieldType(i));
+            maxDigits_.push_back(table != nullptr ? DecimalFloatDigits(table->DBTypes().Value(
+                                                        table->FieldNames().value(i)))
+                                                  : 0);
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
@@ -281,6 +328,9 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
         if (type == ftFloat) {
             param.SetAsFloat(ReadFloat(number));
             return;
+        }
+        if (maxDigits_[column] > 0) {
+            RefuseRoundedDecimal(number, maxDigits_[column]);
         }
         bool ok = false;
         const qint64 integer = number.toLongLong(&ok);

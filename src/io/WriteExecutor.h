@@ -109,6 +109,8 @@ protected:
     // An update counts the rows it matched and the rows that matched none.
     bool countsMatches_ = false;
     UpdateCounts updateCounts_;
+    // Per column the digits a decimal floating-point column keeps; 0 for other columns.
+    std::vector<int> maxDigits_;
     // Columns given a value (or NULL) in the current row; the rest are bound NULL at Write, so
     // no value of an earlier row is ever written again.
     std::vector<char> bound_;

@@ -21,6 +21,35 @@ public:
     void FillLobTypeList() override;
     QString AdjustName(const QString& name) const override { return name.toUpper(); }
     bool SupportsIdentity() const override { return true; }
+
+    // Reads the server's version from the executor's connection where it has one.
+    void SetExecutor(TSqlExecutor* executor) override;
+    // The server's version as the driver reports it ("11.05.0800"); an empty text stands for a
+    // current server.
+    void SetServerVersion(const QString& version) { serverVersion_ = version; }
+    // EXCLUDE NULL KEYS on servers from 10.5 on, else non-unique indexes.
+    UniqueNulls UniqueIndexNulls() const override;
+    // Index names are unique per schema: the index goes into the table's schema.
+    QString IndexQualifiedName(const QString& name) const override;
+    int MaxIndexNameBytes() const override { return 128; }
+    // Warns when the row is wider than a 4 KB page holds.
+    void BeforeExecute() override;
+
+    // The bytes a row of the built statement takes, by the byte counts of its column types (a
+    // nullable column one more).
+    int RowBytes() const;
+    // The bytes of one column of the type in a row; 0 for a type without a known count.
+    static int ColumnBytes(const QString& type, bool nullable);
+    // The row size limit of the smallest (4 KB) page.
+    static constexpr int kSmallestPageRowBytes = 4005;
+
+protected:
+    QString CreateTableNote() const override;
+
+private:
+    QString RowSizeNote() const;
+
+    QString serverVersion_;
 };
 
 } // namespace tarnwell

@@ -52,6 +52,7 @@ const Tables& AllTables() {
                                    {"timestamp", "timestamp"},
                                    {"number", "decimal"},
                                    {"raw", "raw"},
+                                   {"float", "double"},
                                    // An XML document is as long as a large object.
                                    {"xmltype", "xml"}}));
         t.source.insert(QStringLiteral("db2"), MakeTable({{"smallint", "int"},
@@ -181,19 +182,23 @@ const Tables& AllTables() {
         t.source.insert(QStringLiteral("sqlite"), MakeTable(sqliteSource));
         t.source.insert(QStringLiteral("dbf"), MakeTable(sqliteSource));
 
+        // Db2 for LUW 11.5 SQL reference, CREATE TABLE: a LOB column declared without a length
+        // holds at most 1M; the largest lengths are 2G for BLOB and CLOB and 1G characters for
+        // DBCLOB. National text is sized in bytes of UTF-8 (a graphic type needs a Unicode
+        // database to hold any character).
         t.dest.insert(QStringLiteral("db2"),
                       MakeTable({{"char", "character"},
                                  {"nchar", "character"},
                                  {"varchar", "varchar"},
-                                 {"nvarchar", "vargraphic"},
-                                 {"blob", "blob"},
-                                 {"clob", "clob"},
-                                 {"nclob", "dbclob"},
-                                 {"raw", "blob"},
+                                 {"nvarchar", "varchar"},
+                                 {"blob", "blob(2G)"},
+                                 {"clob", "clob(2G)"},
+                                 {"nclob", "dbclob(1G)"},
+                                 {"raw", "blob(2G)"},
                                  {"bigint", "bigint"},
                                  {"int", "integer"},
                                  {"bit", "smallint"},
-                                 {"xml", "clob"},
+                                 {"xml", "clob(2G)"},
                                  {"date", "date"},
                                  {"time", "time"},
                                  {"datetime", "timestamp"},
@@ -383,6 +388,11 @@ constexpr int kMaxBigintDigits = 18;
 constexpr int kOracleMaxDigits = 38;
 constexpr int kDB2MaxDecimalDigits = 31;
 constexpr int kDB2MaxCharLength = 254;
+// A VARCHAR longer than this becomes a CLOB of its length, so that rows fit the 4 KB page.
+constexpr int kDB2MaxVarcharLength = 4000;
+// Binary digits of a double's mantissa.
+constexpr int kDoubleBits = 53;
+constexpr int kUtf8MaxBytes = 4;
 
 // The numbers of "(p,s)", "(p)", "(,s)", "(,)": each empty when not given.
 struct PrecisionScale {
@@ -447,6 +457,24 @@ std::pair<QString, QString> OracleTimestamp(const QString& type) {
 bool IsLengthSuffix(const QString& suffix) {
     static const QRegularExpression length(QStringLiteral("^\\(\\s*\\d+\\s*\\)$"));
     return length.match(suffix.trimmed()).hasMatch();
+}
+
+// The number of characters an Oracle character type declares: "(n char)" of VARCHAR2 and CHAR,
+// any length of the national types (which always count characters); nothing for a length in
+// bytes.
+std::optional<int> OracleCharacterLength(const QString& base, const QString& suffix) {
+    static const QRegularExpression characters(QStringLiteral("^\\(\\s*(\\d+)\\s+char\\s*\\)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (base == QLatin1String("nvarchar2") || base == QLatin1String("nchar")) {
+        return ParsePrecisionScale(suffix).precision;
+    }
+    if (base == QLatin1String("varchar2") || base == QLatin1String("char")) {
+        const auto match = characters.match(suffix.trimmed());
+        if (match.hasMatch()) {
+            return match.captured(1).toInt();
+        }
+    }
+    return std::nullopt;
 }
 
 // "(4000 char)" and "(4000 byte)" give "(4000)": the catalog's length semantics word is no part
@@ -521,6 +549,13 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
         std::tie(neutral, suffix) = OracleNumber(suffix);
     } else if (sourceKind_ == kOracle && base == QLatin1String("timestamp")) {
         std::tie(neutral, suffix) = OracleTimestamp(trimmed);
+    } else if (sourceKind_ == kOracle && base == QLatin1String("float")) {
+        // FLOAT(p) counts binary digits (126 when not given): up to 53 a double holds every
+        // value; beyond, the value is a decimal of up to 38 digits.
+        const std::optional<int> bits = ParsePrecisionScale(suffix).precision;
+        neutral =
+            bits && *bits <= kDoubleBits ? QStringLiteral("double") : QStringLiteral("decfloat");
+        suffix.clear();
     } else if (sourceKind_ == kPostgres && trimmed.toLower() == QLatin1String("numeric(,)")) {
         neutral = QStringLiteral("numeric");
         suffix.clear();
@@ -536,6 +571,17 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
         }
     } else {
         neutral = sourceTable_->value(base);
+    }
+    if (sourceKind_ == kOracle && destKind_ == kDB2) {
+        if (const std::optional<int> characters = OracleCharacterLength(base, suffix)) {
+            // Db2 counts string lengths in bytes: n characters take up to 4 bytes each in UTF-8.
+            const int bytes = *characters * kUtf8MaxBytes;
+            suffix = QStringLiteral("(%1)").arg(bytes);
+            TLog::GetLogger().Info(QStringLiteral("TDBFieldTypeMap.ConvertType: ") + trimmed +
+                                   QStringLiteral(" holds %1 characters: %2 bytes of UTF-8")
+                                       .arg(*characters)
+                                       .arg(bytes));
+        }
     }
     suffix = WithoutLengthSemantics(suffix);
 
@@ -595,8 +641,8 @@ QString TDBFieldTypeMap::ApplyLengthRules(const QString& type) const {
             return base + QStringLiteral("(255)");
         }
         const int n = *length;
-        if (destKind_ == kDB2 && n > 4000) {
-            return QStringLiteral("clob");
+        if (destKind_ == kDB2 && n > kDB2MaxVarcharLength) {
+            return QStringLiteral("clob(%1)").arg(n);
         }
         if (destKind_ == kOracle && n > 2000) {
             return result.contains(QLatin1String("nvarchar2")) ? QStringLiteral("nclob")

@@ -30,10 +30,11 @@ TypeTable MakeTable(std::initializer_list<const char*> values) {
 const QHash<QString, TypeTable>& Tables() {
     static const QHash<QString, TypeTable> tables = [] {
         QHash<QString, TypeTable> t;
+        // Large objects at their largest: without a length Db2 allows 1M.
         t.insert(QStringLiteral("db2"),
-                 MakeTable({"integer", "bigint", "blob", "smallint", "varchar(255)", "timestamp",
-                            "date", "time", "timestamp", "double", "blob", "vargraphic(255)",
-                            "clob", "varchar(255)"}));
+                 MakeTable({"integer", "bigint", "blob(2G)", "smallint", "varchar(255)",
+                            "timestamp", "date", "time", "timestamp", "double", "blob(2G)",
+                            "vargraphic(255)", "clob(2G)", "varchar(255)"}));
         t.insert(QStringLiteral("oracle"),
                  MakeTable({"number", "number", "blob", "number(1)", "varchar2(255)", "date",
                             "date", "date", "timestamp", "number", "blob", "nvarchar2(255)", "clob",

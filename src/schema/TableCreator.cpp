@@ -3,9 +3,11 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
+#include "db/access/DbError.h"
 #include "db/DBHelper.h"
 #include "db/SqlExecutor.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -65,7 +67,15 @@ QString TTableCreator::GetDefaultClause() const {
     const QString value = fieldInfo_.DefaultValue();
     if (const CurrentValue which = CurrentValueOf(value); which != CurrentValue::None) {
         const QString expression = CurrentValueExpression(type, which);
-        return expression.isEmpty() ? QString() : kDefault + expression + QLatin1Char(' ');
+        if (expression.isEmpty()) {
+            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
+                                  QStringLiteral("Default ") + value +
+                                      QStringLiteral(" of column ") + fieldInfo_.Name() +
+                                      QStringLiteral(" is left out: a ") + type +
+                                      QStringLiteral(" column takes no such default"));
+            return QString();
+        }
+        return kDefault + expression + QLatin1Char(' ');
     }
     if (IsFlagType(type)) {
         if (const std::optional<QString> flag = FlagLiteral(value)) {
@@ -115,7 +125,8 @@ void TTableCreator::BuildStatements() {
             info.SetNotNull(column, true);
         }
     }
-    for (qsizetype i = 0; i < info.IndexKinds().Count(); ++i) {
+    for (qsizetype i = 0;
+         i < info.IndexKinds().Count() && UniqueIndexNulls() == UniqueNulls::NotNullColumns; ++i) {
         const QString columns = info.IndexColumns().Value(info.IndexKinds().Name(i));
         if (info.IndexKinds().ValueAt(i) == QLatin1String("UNIQUE") && !columns.isEmpty() &&
             !columns.contains(QLatin1Char(','))) {
@@ -197,12 +208,23 @@ void TTableCreator::BuildStatements() {
         }
         const QString name = IndexName(index, indexNames_);
         indexNames_.append(name);
-        const bool unique = info.IndexKinds().Value(index) == QLatin1String("UNIQUE");
-        indexSqls_.append(QStringLiteral("create ") +
-                          (unique ? QStringLiteral("unique ") : QString()) +
-                          QStringLiteral("index ") + dialect_->QuoteName(name) +
-                          QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") +
-                          quoted.join(QLatin1Char(',')) + QLatin1Char(')'));
+        bool unique = info.IndexKinds().Value(index) == QLatin1String("UNIQUE");
+        if (unique && UniqueIndexNulls() == UniqueNulls::NonUnique) {
+            unique = false;
+            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
+                                  QStringLiteral("Index ") + name +
+                                      QStringLiteral(" is created non-unique: a unique index of "
+                                                     "this database allows one NULL key only"));
+        }
+        QString statement = QStringLiteral("create ") +
+                            (unique ? QStringLiteral("unique ") : QString()) +
+                            QStringLiteral("index ") + IndexQualifiedName(name) +
+                            QStringLiteral(" on ") + GetQualifiedTableName() +
+                            QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (unique && UniqueIndexNulls() == UniqueNulls::ExcludeNullKeys) {
+            statement += QStringLiteral(" exclude null keys");
+        }
+        indexSqls_.append(statement);
     }
 }
 
@@ -215,6 +237,18 @@ QString TTableCreator::IndexName(const QString& index, const QStringList& used) 
     name.remove(QLatin1Char(' '));
     name = name.left(MaxFieldNameLength());
     name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const int maxBytes = MaxIndexNameBytes();
+    if (maxBytes > 0 && name.toUtf8().size() > maxBytes) {
+        // Cut on a character, keeping room for "_" and eight hexadecimal digits of a hash of the
+        // whole name, so that two long names sharing their beginning stay apart.
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+        QString stem = name;
+        while (stem.toUtf8().size() > maxBytes - 1 - hash.size()) {
+            stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+        }
+        name = stem + QLatin1Char('_') + hash;
+    }
     if (name.size() > 3) {
         const QString stem = name.left(name.size() - 3);
         while (used.contains(name, Qt::CaseInsensitive)) {
@@ -222,6 +256,10 @@ QString TTableCreator::IndexName(const QString& index, const QStringList& used) 
         }
     }
     return name;
+}
+
+QString TTableCreator::IndexQualifiedName(const QString& name) const {
+    return dialect_->QuoteName(name);
 }
 
 bool TTableCreator::Execute() {
@@ -235,7 +273,16 @@ bool TTableCreator::Execute() {
 bool TTableCreator::ExecuteTableOnly() {
     BuildStatements();
     BeforeExecute();
-    const bool created = executor_->Execute(sql_);
+    bool created = false;
+    try {
+        created = executor_->Execute(sql_);
+    } catch (const std::exception& error) {
+        const QString note = CreateTableNote();
+        if (note.isEmpty()) {
+            throw;
+        }
+        access::ThrowWithMessage(error, ExceptionMessage(error) + QLatin1Char(' ') + note);
+    }
     AfterExecute();
     return created;
 }

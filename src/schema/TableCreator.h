@@ -33,6 +33,7 @@ public:
     // call it once they can answer the virtual operations.
     void Init();
 
+    // Runs before the CREATE TABLE statement; a kind may check the statement's limits here.
     virtual void BeforeExecute() {}
     virtual void AfterExecute() {}
     virtual std::unique_ptr<TDBHelper> CreateDialect() const = 0;
@@ -56,6 +57,18 @@ public:
     virtual bool SupportsDefaultValue() const { return true; }
     virtual bool SupportsNotNull() const { return true; }
     virtual bool SupportsIndexes() const { return true; }
+
+    // How a unique index treats keys that are NULL. The source allows any number of rows whose
+    // key is all NULL (as Oracle's unique indexes do); a kind whose unique index allows one NULL
+    // at most either leaves NULL keys out of the index or creates the index non-unique, rather
+    // than making the columns NOT NULL, which would refuse the rows.
+    enum class UniqueNulls { NotNullColumns, ExcludeNullKeys, NonUnique };
+    virtual UniqueNulls UniqueIndexNulls() const { return UniqueNulls::NotNullColumns; }
+    // The index's name as CREATE INDEX takes it: quoted, and where the kind keeps indexes per
+    // schema, qualified with the table's schema.
+    virtual QString IndexQualifiedName(const QString& name) const;
+    // The longest index name in bytes of UTF-8; 0 for no limit beyond MaxFieldNameLength.
+    virtual int MaxIndexNameBytes() const { return 0; }
 
     // The description to build from (not owned); BuildStatements marks its key columns not null.
     void SetTableInfo(TTableInfo* info) { tableInfo_ = info; }
@@ -100,6 +113,9 @@ protected:
     virtual std::optional<QString> FlagLiteral(const QString& value) const;
     // The type takes a number as its default without quotes.
     virtual bool IsNumericType(const QString& /*type*/) const { return false; }
+    // Text added to the error of a failing CREATE TABLE (a limit the statement exceeds); empty
+    // when there is nothing to add.
+    virtual QString CreateTableNote() const { return QString(); }
 
     const TFieldInfo& FieldInfo() const { return fieldInfo_; }
     // The type begins with one of the prefixes.

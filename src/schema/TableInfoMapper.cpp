@@ -3,8 +3,12 @@
 #include "base/Logger.h"
 #include "base/TextHelpers.h"
 #include "db/DBDictionary.h"
+#include "schema/TableCreator.h"
 
+#include <optional>
+#include <QDate>
 #include <QRegularExpression>
+#include <QTime>
 
 namespace tarnwell {
 
@@ -48,6 +52,123 @@ QString Unquote(const QString& value) {
         result += value[i];
     }
     return result;
+}
+
+void Warn(const QString& text) {
+    TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn), text);
+}
+
+void WarnDefaultLeftOut(const QString& column, const QString& value, const QString& reason) {
+    Warn(QStringLiteral("Default ") + value.trimmed() + QStringLiteral(" of column ") + column +
+         QStringLiteral(" is left out: ") + reason);
+}
+
+const QStringList& EnglishMonths() {
+    static const QStringList months = {
+        QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
+        QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+        QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")};
+    return months;
+}
+
+// Reads up to width digits of text at pos.
+std::optional<int> ReadDigits(const QString& text, qsizetype& pos, int width) {
+    const qsizetype start = pos;
+    while (pos < text.size() && pos - start < width && text[pos].isDigit()) {
+        ++pos;
+    }
+    if (pos == start) {
+        return std::nullopt;
+    }
+    return text.mid(start, pos - start).toInt();
+}
+
+// The text of an Oracle date literal read by its TO_DATE format as ISO text: "yyyy-mm-dd", and
+// " hh:mi:ss" after it when the format reads a time. The elements YYYY, RRRR, MM, MON, DD, HH24,
+// MI and SS are read (MON in English, as the catalog stores the default); any other element, or
+// a text that does not fit, gives nothing.
+std::optional<QString> ReadOracleDate(const QString& text, const QString& format) {
+    const QString f = format.toUpper();
+    const QString t = text.trimmed().toUpper();
+    int year = 0;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool hasTime = false;
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < f.size();) {
+        const QStringView rest = QStringView(f).mid(i);
+        std::optional<int> read;
+        if (rest.startsWith(u"YYYY") || rest.startsWith(u"RRRR")) {
+            read = ReadDigits(t, pos, 4);
+            year = read.value_or(0);
+            i += 4;
+        } else if (rest.startsWith(u"HH24")) {
+            read = ReadDigits(t, pos, 2);
+            hour = read.value_or(0);
+            hasTime = true;
+            i += 4;
+        } else if (rest.startsWith(u"MON")) {
+            const qsizetype at = EnglishMonths().indexOf(t.mid(pos, 3));
+            if (at >= 0) {
+                read = month = static_cast<int>(at) + 1;
+                pos += 3;
+            }
+            i += 3;
+        } else if (rest.startsWith(u"MM") || rest.startsWith(u"DD") || rest.startsWith(u"MI") ||
+                   rest.startsWith(u"SS")) {
+            read = ReadDigits(t, pos, 2);
+            const int value = read.value_or(0);
+            (rest.startsWith(u"MM")   ? month
+             : rest.startsWith(u"DD") ? day
+             : rest.startsWith(u"MI") ? minute
+                                      : second) = value;
+            hasTime = hasTime || rest.startsWith(u"MI") || rest.startsWith(u"SS");
+            i += 2;
+        } else if (f[i].isLetterOrNumber()) {
+            return std::nullopt; // an element this reading does not know
+        } else {
+            if (pos >= t.size() || t[pos].isLetterOrNumber()) {
+                return std::nullopt;
+            }
+            ++pos;
+            ++i;
+            continue;
+        }
+        if (!read) {
+            return std::nullopt;
+        }
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (pos != t.size() || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (hasTime) {
+        iso += time.toString(QStringLiteral(" HH:mm:ss"));
+    }
+    return iso;
+}
+
+// An Oracle TO_DATE or TO_TIMESTAMP call on literals: its text and format (empty when none).
+std::optional<std::pair<QString, QString>> OracleDateCall(const QString& value) {
+    static const QRegularExpression call = WholeText(QStringLiteral(
+        "\\s*to_(?:date|timestamp)\\s*\\(\\s*'([^']*)'\\s*(?:,\\s*'([^']*)'\\s*)?\\)\\s*"));
+    const auto match = call.match(value);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return std::make_pair(match.captured(1), match.captured(2));
+}
+
+// A date, time or time stamp as ISO text: "yyyy-mm-dd", "hh:mi:ss" or both with a blank.
+bool IsIsoDateText(const QString& value) {
+    static const QRegularExpression iso = WholeText(QStringLiteral(
+        "\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,12})?)?|\\d{2}:\\d{2}:\\d{2}"));
+    return Matches(iso, value);
 }
 
 } // namespace
@@ -176,9 +297,33 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) cons
         // user) has no meaning elsewhere and is dropped rather than quoted into a literal.
         switch (ClassifyDefault(old)) {
         case DefaultKind::None:
+            break;
         case DefaultKind::Expression:
+            if (!SameKind()) {
+                WarnDefaultLeftOut(column, old,
+                                   QStringLiteral("the expression has no equivalent on ") +
+                                       destDBType_);
+            }
             break;
         case DefaultKind::Literal:
+            if (const auto call = OracleDateCall(old)) {
+                // The literal read by its own format: a date in the destination's form, never
+                // the text as the source's session would have shown it.
+                const auto iso = call->second.isEmpty() ? (IsIsoDateText(call->first)
+                                                               ? std::optional<QString>(call->first)
+                                                               : std::nullopt)
+                                                        : ReadOracleDate(call->first, call->second);
+                if (iso) {
+                    value = *iso;
+                } else if (!SameKind()) {
+                    WarnDefaultLeftOut(column, old,
+                                       QStringLiteral("its date cannot be read by its format"));
+                }
+                if (!iso && SameKind()) {
+                    value = SimplifyDefaultValue(old);
+                }
+                break;
+            }
             value = SimplifyDefaultValue(old);
             break;
         case DefaultKind::CurrentTimestamp:
@@ -254,6 +399,8 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const 
         } else if (destKind_ == kMsSql &&
                    info.PrimaryKey().Value(column).toLower() == QLatin1String("true")) {
             value.clear();
+        } else if (destKind_ == kDB2) {
+            value = Db2DefaultValue(column, type.trimmed().toLower(), value);
         }
         if (value != old) {
             defaults.SetValue(column, value);
@@ -274,6 +421,53 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const 
             }
         }
     }
+}
+
+QString TTableInfoMapper::Db2DefaultValue(const QString& column, const QString& type,
+                                          const QString& value) {
+    if (value.isEmpty() || CurrentValueOf(value) != CurrentValue::None) {
+        return value;
+    }
+    const QString base = type.left(type.indexOf(QLatin1Char('('))).trimmed();
+    // Db2 for LUW 11.5 SQL reference, CREATE TABLE, default-clause: a constant must be
+    // assignable to the column: a number to a numeric column, a valid string representation of a
+    // date, time or time stamp to those columns.
+    static const QStringList numeric = {QStringLiteral("smallint"), QStringLiteral("integer"),
+                                        QStringLiteral("int"),      QStringLiteral("bigint"),
+                                        QStringLiteral("decimal"),  QStringLiteral("numeric"),
+                                        QStringLiteral("decfloat"), QStringLiteral("real"),
+                                        QStringLiteral("double"),   QStringLiteral("float")};
+    if (numeric.contains(base)) {
+        static const QRegularExpression number = WholeText(
+            QStringLiteral("\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([e][+-]?\\d+)?\\s*|true|false"));
+        if (Matches(number, value)) {
+            return value.trimmed();
+        }
+        WarnDefaultLeftOut(column, value,
+                           QStringLiteral("it is no number for a ") + type +
+                               QStringLiteral(" column"));
+        return QString();
+    }
+    if (base == QLatin1String("date") || base == QLatin1String("time") ||
+        base == QLatin1String("timestamp")) {
+        if (!IsIsoDateText(value)) {
+            WarnDefaultLeftOut(column, value,
+                               QStringLiteral("it is no date or time for a ") + type +
+                                   QStringLiteral(" column"));
+            return QString();
+        }
+        if (base == QLatin1String("timestamp") && value.size() == 10) {
+            return value + QStringLiteral(" 00:00:00"); // a date alone: its midnight
+        }
+        if (base == QLatin1String("date") && value.size() > 10) {
+            if (value.mid(11) == QLatin1String("00:00:00")) {
+                return value.left(10);
+            }
+            WarnDefaultLeftOut(column, value, QStringLiteral("a date column has no time of day"));
+            return QString();
+        }
+    }
+    return value;
 }
 
 void TTableInfoMapper::AdjustIndexes(TTableInfo& info) const {
@@ -297,7 +491,8 @@ void TTableInfoMapper::AdjustIndexes(TTableInfo& info) const {
                 static const QStringList lobs = {
                     QStringLiteral("blob"), QStringLiteral("clob"), QStringLiteral("dbclob"),
                     QStringLiteral("long varchar"), QStringLiteral("long vargraphic")};
-                drop = lobs.contains(type);
+                // A large object of any declared length ("clob(2G)").
+                drop = lobs.contains(type.left(type.indexOf(QLatin1Char('('))).trimmed());
             }
         } else if (destKind_ == kOracle) {
             drop = type == QLatin1String("blob") || type == QLatin1String("clob") ||

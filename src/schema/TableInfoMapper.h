@@ -39,6 +39,10 @@ private:
     void AdjustTypes(TTableInfo& info) const;
     void ConvertDefaultValuesByDestDBType(TTableInfo& info) const;
     void AdjustIndexes(TTableInfo& info) const;
+    // A default value as a Db2 column of the type (lower case) takes it, or empty (with a
+    // warning naming the column) where the value does not fit the type.
+    static QString Db2DefaultValue(const QString& column, const QString& type,
+                                   const QString& value);
     bool SameKind() const { return sourceKind_ == destKind_; }
 
     TDBDictionary* sourceDictionary_;

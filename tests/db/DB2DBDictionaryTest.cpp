@@ -20,7 +20,9 @@ using test::TFakeCatalog;
 using test::TFakeCatalogReader;
 
 const QString kSchemataSql = u"select name from sysibm.SYSSCHEMATA"_s;
-const QString kSysTablesSql = u"select distinct table_schema from systables"_s;
+// Db2 for LUW 11.5 SQL reference, catalog views: SYSCAT.SCHEMATA has one row per schema, named
+// in SCHEMANAME (a query on "systables" is no Db2 for LUW catalog statement).
+const QString kSysTablesSql = u"select SCHEMANAME from SYSCAT.SCHEMATA"_s;
 
 class DB2DBDictionaryTest : public ::testing::Test {
 protected:
@@ -41,7 +43,7 @@ TEST_F(DB2DBDictionaryTest, IsCreatedForTheProvider) {
               u"select * from \"DB2INST1\".\"T\""_s);
 }
 
-TEST_F(DB2DBDictionaryTest, SchemasFallBackToSysTables) {
+TEST_F(DB2DBDictionaryTest, SchemasFallBackToSyscatSchemata) {
     struct Case {
         const char* name;
         bool schemataAnswers;

@@ -200,14 +200,63 @@ TEST(DBHelperTest, QuoteNameKeepsOneQuotedIdentifierAndEnclosesEverythingElse) {
 }
 
 TEST(DBHelperTest, LimitRowsPerDialect) {
-    EXPECT_EQ(TOracleDBHelper().LimitRows(u"select * from \"EMP\""_s, 10),
-              u"select * from \"EMP\" where ROWNUM <= 10"_s);
-    // A name holding "where" must not leave the text open.
-    EXPECT_EQ(TOracleDBHelper().LimitRows(u"select * from \"NOWHERE\""_s, 5),
-              u"select * from (select * from \"NOWHERE\") where ROWNUM <= 5"_s);
-    EXPECT_EQ(TDB2DBHelper().LimitRows(u"select * from T"_s, 3),
-              u"select * from T fetch first 3 rows only"_s);
-    EXPECT_EQ(TSqliteDBHelper().LimitRows(u"select * from T"_s, 3), u"select * from T LIMIT 3"_s);
+    // Oracle Database SQL Language Reference, ROWNUM pseudocolumn: a condition ROWNUM <= n in
+    // the query's own WHERE clause limits the rows of a table; a query of unknown structure is
+    // limited from outside, as an inline view ("select * from (query) where ROWNUM <= n").
+    // Db2 for LUW 11.5 SQL reference, fetch-clause: FETCH FIRST n ROWS ONLY ends a fullselect.
+    // Tables are limited by their name, never by the letters "where" in it (a table NOWHERE, a
+    // column WHEREABOUTS).
+    struct Case {
+        const TDBHelper& Dialect;
+        QString Schema;
+        QString Table;
+        int Rows;
+        QString Expected;
+    };
+    const TOracleDBHelper oracle;
+    const TDB2DBHelper db2;
+    const TSqliteDBHelper sqlite;
+    const Case tables[] = {
+        {oracle, u"S"_s, u"EMP"_s, 10, u"select * from \"S\".\"EMP\" where ROWNUM <= 10"_s},
+        {oracle, u"S"_s, u"NOWHERE"_s, 5, u"select * from \"S\".\"NOWHERE\" where ROWNUM <= 5"_s},
+        {oracle, QString(), u"WHEREABOUTS"_s, 5,
+         u"select * from \"WHEREABOUTS\" where ROWNUM <= 5"_s},
+        {db2, u"S"_s, u"NOWHERE"_s, 3,
+         u"select * from \"S\".\"NOWHERE\" fetch first 3 rows only"_s},
+        {sqlite, QString(), u"T"_s, 3, u"select * from \"T\" LIMIT 3"_s},
+    };
+    for (const Case& c : tables) {
+        EXPECT_EQ(c.Dialect.LimitTableRows(c.Schema, c.Table, c.Rows), c.Expected)
+            << c.Expected.toStdString();
+    }
+    const std::pair<QString, QString> oracleQueries[] = {
+        {u"select \"WHEREABOUTS\" from \"S\".\"T\""_s,
+         u"select * from (select \"WHEREABOUTS\" from \"S\".\"T\") where ROWNUM <= 5"_s},
+        {u"select * from T where A = 1 order by B"_s,
+         u"select * from (select * from T where A = 1 order by B) where ROWNUM <= 5"_s},
+    };
+    for (const auto& [query, expected] : oracleQueries) {
+        EXPECT_EQ(oracle.LimitRows(query, 5), expected);
+    }
+    EXPECT_EQ(db2.LimitRows(u"select * from T"_s, 3), u"select * from T fetch first 3 rows only"_s);
+    EXPECT_EQ(sqlite.LimitRows(u"select * from T"_s, 3), u"select * from T LIMIT 3"_s);
+}
+
+// Db2 for LUW 11.5 SQL reference, TIMESTAMP_FORMAT returns a TIMESTAMP; the DATE and TIME scalar
+// functions take its date or its time for a DATE or TIME column. Oracle's conversions already
+// return the column's type.
+TEST(DBHelperTest, DateConversionsTakeTheColumnsType) {
+    const QString conversion = u"TIMESTAMP_FORMAT(?,'YYYY-MM-DD')"_s;
+    const std::pair<TFieldType, QString> db2Cases[] = {
+        {ftDate, u"DATE(TIMESTAMP_FORMAT(?,'YYYY-MM-DD'))"_s},
+        {ftTime, u"TIME(TIMESTAMP_FORMAT(?,'YYYY-MM-DD'))"_s},
+        {ftDateTime, conversion},
+        {ftTimeStamp, conversion},
+    };
+    for (const auto& [type, expected] : db2Cases) {
+        EXPECT_EQ(TDB2DBHelper().ToColumnDateType(conversion, type), expected);
+    }
+    EXPECT_EQ(TOracleDBHelper().ToColumnDateType(u"to_date(?,'x')"_s, ftDate), u"to_date(?,'x')"_s);
 }
 
 TEST(DBHelperTest, DateFunctionsAndTestQueries) {

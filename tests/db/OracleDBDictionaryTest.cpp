@@ -18,18 +18,25 @@ using test::TCatalogCall;
 using test::TFakeCatalog;
 using test::TFakeCatalogReader;
 
+// Oracle Database Reference, ALL_TAB_COLUMNS: CHAR_LENGTH is the declared length in characters
+// and CHAR_USED tells whether it was declared in characters ("C") or bytes ("B").
 const QString kColumnsSql =
-    u"SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT "
-    "FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and OWNER=:OWNER  order by COLUMN_ID"_s;
+    u"SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, DATA_DEFAULT, "
+    "CHAR_USED FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and OWNER=:OWNER  order by "
+    "COLUMN_ID"_s;
+// Oracle Database Reference, ALL_INDEXES and ALL_IND_COLUMNS: the indexes on tables the logon
+// may read, whoever owns them (USER_ views show only the logon's own), joined on the index's
+// owner and name; COLUMN_POSITION is the column's place in the key.
 const QString kIndexesSql =
-    u"SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i "
-    "where c.index_name=i.index_name and c.table_name=i.table_name and "
-    "i.TABLE_NAME=:TABLE_NAME  and i.TABLE_OWNER=:TABLE_OWNER "_s;
+    u"SELECT c.COLUMN_NAME, i.INDEX_NAME, i.UNIQUENESS FROM ALL_INDEXES i, ALL_IND_COLUMNS c "
+    "WHERE c.INDEX_OWNER=i.OWNER AND c.INDEX_NAME=i.INDEX_NAME AND i.TABLE_NAME=:TABLE_NAME AND "
+    "i.TABLE_OWNER=:TABLE_OWNER ORDER BY i.INDEX_NAME, c.COLUMN_POSITION"_s;
+// Oracle Database Reference, ALL_CONS_COLUMNS: POSITION is the column's place in the key.
 const QString kPrimaryKeySql =
     u"SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
     "cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name AND "
     "cons.table_name = cols.table_name AND cons.owner = cols.owner AND "
-    "cons.table_name=:TABLE_NAME AND cons.owner=:OWNER "_s;
+    "cons.table_name=:TABLE_NAME AND cons.owner=:OWNER ORDER BY cols.position"_s;
 
 // An Oracle dictionary whose catalog statements are answered by a fake server.
 class OracleDBDictionaryTest : public ::testing::Test {
@@ -46,12 +53,12 @@ protected:
     // SCOTT.EMP as an Oracle server returns them (NULLs as empty texts).
     void DescribeEmp() {
         catalog_->Results[kColumnsSql].Rows = {
-            {u"ID"_s, u"NUMBER"_s, u"0"_s, u""_s, u""_s, u"N"_s, u""_s},
-            {u"AMOUNT"_s, u"NUMBER"_s, u"0"_s, u"10"_s, u"0"_s, u"Y"_s, u"0 "_s},
-            {u"PRICE"_s, u"NUMBER"_s, u"0"_s, u"12"_s, u"2"_s, u"Y"_s, u""_s},
-            {u"NAME"_s, u"VARCHAR2"_s, u"20"_s, u""_s, u""_s, u"N"_s, u"'none'"_s},
-            {u"LABEL"_s, u"NVARCHAR2"_s, u"15"_s, u""_s, u""_s, u"Y"_s, u""_s},
-            {u"CODE"_s, u"CHAR"_s, u"3"_s, u""_s, u""_s, u"Y"_s, u""_s},
+            {u"ID"_s, u"NUMBER"_s, u"0"_s, u""_s, u""_s, u"N"_s, u""_s, u""_s},
+            {u"AMOUNT"_s, u"NUMBER"_s, u"0"_s, u"10"_s, u"0"_s, u"Y"_s, u"0 "_s, u""_s},
+            {u"PRICE"_s, u"NUMBER"_s, u"0"_s, u"12"_s, u"2"_s, u"Y"_s, u""_s, u""_s},
+            {u"NAME"_s, u"VARCHAR2"_s, u"20"_s, u""_s, u""_s, u"N"_s, u"'none'"_s, u"C"_s},
+            {u"LABEL"_s, u"NVARCHAR2"_s, u"15"_s, u""_s, u""_s, u"Y"_s, u""_s, u"C"_s},
+            {u"CODE"_s, u"CHAR"_s, u"3"_s, u""_s, u""_s, u"Y"_s, u""_s, u"B"_s},
             {u"CREATED"_s, u"TIMESTAMP(6)"_s, u"0"_s, u""_s, u"6"_s, u"Y"_s, u"systimestamp"_s},
             {u"HIRED"_s, u"DATE"_s, u"0"_s, u""_s, u""_s, u"Y"_s, u""_s},
             {u"NOTE"_s, u"CLOB"_s, u"0"_s, u""_s, u""_s, u"Y"_s, u""_s},
@@ -88,7 +95,7 @@ TEST_F(OracleDBDictionaryTest, TableInfoReadsTheCatalogViews) {
     EXPECT_EQ(info.Columns(), (QStringList{u"ID"_s, u"AMOUNT"_s, u"PRICE"_s, u"NAME"_s, u"LABEL"_s,
                                            u"CODE"_s, u"CREATED"_s, u"HIRED"_s, u"NOTE"_s}));
     EXPECT_EQ(info.Types().ToText(), u"ID=number(,)\r\nAMOUNT=number(10,0)\r\n"
-                                     "PRICE=number(12,2)\r\nNAME=varchar2(20)\r\n"
+                                     "PRICE=number(12,2)\r\nNAME=varchar2(20 char)\r\n"
                                      "LABEL=nvarchar2(15)\r\nCODE=char(3)\r\n"
                                      "CREATED=timestamp(6)\r\nHIRED=date\r\nNOTE=clob\r\n"_s);
     EXPECT_EQ(info.NotNull().ToText(), u"ID=-1\r\nAMOUNT=0\r\nPRICE=0\r\nNAME=-1\r\nLABEL=0\r\n"
@@ -119,41 +126,73 @@ TEST_F(OracleDBDictionaryTest, QuotedAndBlankNamesAreLookedUpAsStored) {
     ASSERT_EQ(catalog_->Calls.size(), 1);
     EXPECT_EQ(catalog_->Calls[0],
               (TCatalogCall{u"SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, "
-                            "NULLABLE, DATA_DEFAULT FROM ALL_TAB_COLUMNS WHERE "
-                            "TABLE_NAME=:TABLE_NAME  order by COLUMN_ID"_s,
+                            "NULLABLE, DATA_DEFAULT, CHAR_USED FROM ALL_TAB_COLUMNS WHERE "
+                            "TABLE_NAME=:TABLE_NAME  and "
+                            "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID"_s,
                             {{u"TABLE_NAME"_s, u"My \"Big\" Table"_s}}}));
 }
 
-TEST_F(OracleDBDictionaryTest, StatementsWithoutSchema) {
+// Oracle Database SQL Language Reference, SYS_CONTEXT: USERENV's CURRENT_SCHEMA is the session's
+// default schema. The ALL_ views hold the tables of every owner the logon may read, so a blank
+// schema is taken as the current one instead of merging the columns, indexes and keys of every
+// owner's table of that name.
+TEST_F(OracleDBDictionaryTest, StatementsWithoutSchemaReadTheCurrentSchema) {
     const QString columns =
         u"SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH,DATA_PRECISION,DATA_SCALE, NULLABLE, "
-        "DATA_DEFAULT FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  order by COLUMN_ID"_s;
+        "DATA_DEFAULT, CHAR_USED FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
+        "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID"_s;
     const QString indexes =
-        u"SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, "
-        "user_indexes i where c.index_name=i.index_name and c.table_name=i.table_name and "
-        "i.TABLE_NAME=:TABLE_NAME "_s;
+        u"SELECT c.COLUMN_NAME, i.INDEX_NAME, i.UNIQUENESS FROM ALL_INDEXES i, ALL_IND_COLUMNS c "
+        "WHERE c.INDEX_OWNER=i.OWNER AND c.INDEX_NAME=i.INDEX_NAME AND i.TABLE_NAME=:TABLE_NAME "
+        "AND i.TABLE_OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') ORDER BY i.INDEX_NAME, "
+        "c.COLUMN_POSITION"_s;
     const QString key =
         u"SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE "
         "cons.constraint_type = 'P' AND cons.constraint_name = cols.constraint_name AND "
         "cons.table_name = cols.table_name AND cons.owner = cols.owner AND "
-        "cons.table_name=:TABLE_NAME "_s;
+        "cons.table_name=:TABLE_NAME AND cons.owner=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') "
+        "ORDER BY cols.position"_s;
+    // Oracle Database Reference, ALL_TAB_COLUMNS: DATA_PRECISION of a FLOAT column is its
+    // binary precision.
     catalog_->Results[columns].Rows = {
-        {u"ID"_s, u"NUMBER"_s, u"0"_s, u"10"_s, u"0"_s, u"N"_s, u""_s}};
+        {u"ID"_s, u"NUMBER"_s, u"0"_s, u"10"_s, u"0"_s, u"N"_s, u""_s, u""_s},
+        {u"R"_s, u"FLOAT"_s, u"0"_s, u"126"_s, u""_s, u"Y"_s, u""_s, u""_s}};
     catalog_->Results[indexes] = {};
     catalog_->Results[key] = {};
     const TTableInfo info = dictionary_->GetTableInfo(u" "_s, u"T"_s);
     const CatalogParams params{{u"TABLE_NAME"_s, u"T"_s}};
     EXPECT_EQ(catalog_->Calls,
               (QList<TCatalogCall>{{columns, params}, {indexes, params}, {key, params}}));
-    EXPECT_EQ(info.Types().ToText(), u"ID=number(10,0)\r\n"_s);
+    EXPECT_EQ(info.Types().ToText(), u"ID=number(10,0)\r\nR=float(126)\r\n"_s);
     EXPECT_EQ(info.PrimaryKey().Count(), 0);
+}
+
+// Oracle Database Reference, ALL_IND_COLUMNS: the column of an index on an expression is a
+// hidden virtual column named SYS_NC<n>$. Such an index is left out with a warning naming it; a
+// composite index keeps its columns in COLUMN_POSITION order as the server returns them.
+TEST_F(OracleDBDictionaryTest, IndexesOnExpressionsAreLeftOutWithAWarning) {
+    DescribeEmp();
+    catalog_->Results[kIndexesSql].Rows = {
+        {u"HIRED"_s, u"EMP_CODE_UK"_s, u"UNIQUE"_s},
+        {u"CODE"_s, u"EMP_CODE_UK"_s, u"UNIQUE"_s},
+        {u"NAME"_s, u"EMP_UPPER_UK"_s, u"UNIQUE"_s},
+        {u"SYS_NC00010$"_s, u"EMP_UPPER_UK"_s, u"UNIQUE"_s},
+    };
+    const test::TLogCapture log;
+    const TTableInfo info = dictionary_->GetTableInfo(u"SCOTT"_s, u"EMP"_s);
+    EXPECT_EQ(info.IndexColumns().ToText(), u"EMP_CODE_UK=HIRED,CODE\r\n"_s);
+    EXPECT_FALSE(info.IndexKinds().Contains(u"EMP_UPPER_UK"_s));
+    EXPECT_TRUE(log.Lines().contains(u"[warn]\tIndex EMP_UPPER_UK is not copied: it is built on an "
+                                     "expression (SYS_NC00010$)"_s))
+        << log.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(OracleDBDictionaryTest, FieldTypesAsStored) {
     const QString withOwner = u"SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE "
                               "TABLE_NAME=:TABLE_NAME  and OWNER=:OWNER  order by COLUMN_ID"_s;
-    const QString withoutOwner = u"SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE "
-                                 "TABLE_NAME=:TABLE_NAME  order by COLUMN_ID"_s;
+    const QString withoutOwner =
+        u"SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME  and "
+        "OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')  order by COLUMN_ID"_s;
     catalog_->Results[withOwner].Rows = {{u"ID"_s, u"NUMBER"_s}, {u"NAME"_s, u"VARCHAR2"_s}};
     catalog_->Results[withoutOwner].Rows = {{u"X"_s, u"TIMESTAMP(6)"_s}};
 
@@ -205,18 +244,25 @@ TEST(OracleDBDictionaryQueryTest, NamesWithApostrophesAreBound) {
     connection.Open();
     for (const char* sql : {
              "create table ALL_TAB_COLUMNS (OWNER, TABLE_NAME, COLUMN_ID, COLUMN_NAME, DATA_TYPE, "
-             "CHAR_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, DATA_DEFAULT)",
-             "create table user_indexes (index_name, table_name, TABLE_OWNER, uniqueness)",
-             "create table user_ind_columns (index_name, table_name, column_name)",
+             "CHAR_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, DATA_DEFAULT, CHAR_USED)",
+             "create table ALL_INDEXES (OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, UNIQUENESS)",
+             "create table ALL_IND_COLUMNS (INDEX_OWNER, INDEX_NAME, COLUMN_NAME, "
+             "COLUMN_POSITION)",
              "create table all_constraints (owner, constraint_name, constraint_type, table_name)",
-             "create table all_cons_columns (owner, constraint_name, table_name, column_name)",
+             "create table all_cons_columns (owner, constraint_name, table_name, column_name, "
+             "position)",
              "insert into ALL_TAB_COLUMNS values ('O''NEIL', 'IT''S', 2, 'NAME', 'VARCHAR2', 30, "
-             "null, null, 'Y', null), ('O''NEIL', 'IT''S', 1, 'ID', 'NUMBER', 0, 10, 0, 'N', "
-             "null), ('X', 'IT''S', 1, 'OTHER', 'DATE', 0, null, null, 'Y', null)",
-             "insert into user_indexes values ('PK_ITS', 'IT''S', 'O''NEIL', 'UNIQUE')",
-             "insert into user_ind_columns values ('PK_ITS', 'IT''S', 'ID')",
+             "null, null, 'Y', null, 'B'), ('O''NEIL', 'IT''S', 1, 'ID', 'NUMBER', 0, 10, 0, 'N', "
+             "null, null), ('X', 'IT''S', 1, 'OTHER', 'DATE', 0, null, null, 'Y', null, null)",
+             // Another owner's index on the table: the ALL_ views show it.
+             "insert into ALL_INDEXES values ('X', 'PK_ITS', 'O''NEIL', 'IT''S', 'UNIQUE'), "
+             "('X', 'NAME_ID', 'O''NEIL', 'IT''S', 'NONUNIQUE'), "
+             "('O''NEIL', 'OTHER_IX', 'X', 'IT''S', 'NONUNIQUE')",
+             "insert into ALL_IND_COLUMNS values ('X', 'PK_ITS', 'ID', 1), "
+             "('X', 'NAME_ID', 'ID', 2), ('X', 'NAME_ID', 'NAME', 1), "
+             "('O''NEIL', 'OTHER_IX', 'OTHER', 1)",
              "insert into all_constraints values ('O''NEIL', 'PK_ITS', 'P', 'IT''S')",
-             "insert into all_cons_columns values ('O''NEIL', 'PK_ITS', 'IT''S', 'ID')",
+             "insert into all_cons_columns values ('O''NEIL', 'PK_ITS', 'IT''S', 'ID', 1)",
          }) {
         connection.ExecSql(QString::fromLatin1(sql));
     }
@@ -227,12 +273,12 @@ TEST(OracleDBDictionaryQueryTest, NamesWithApostrophesAreBound) {
     EXPECT_EQ(info.Columns(), (QStringList{u"ID"_s, u"NAME"_s}));
     EXPECT_EQ(info.Types().ToText(), u"ID=number(10,0)\r\nNAME=varchar2(30)\r\n"_s);
     EXPECT_EQ(info.NotNull().ToText(), u"ID=-1\r\nNAME=0\r\n"_s);
-    EXPECT_EQ(info.IndexColumns().ToText(), u"PK_ITS=ID\r\n"_s);
+    EXPECT_EQ(info.IndexColumns().ToText(), u"NAME_ID=NAME,ID\r\nPK_ITS=ID\r\n"_s);
     EXPECT_EQ(info.PrimaryKey().ToText(), u"ID=-1\r\n"_s);
     EXPECT_EQ(dictionary.GetDBFieldTypes(u"O'NEIL"_s, u"IT'S"_s).ToText(),
               u"ID=NUMBER\r\nNAME=VARCHAR2\r\n"_s);
     // A crafted name is a name, not SQL.
-    EXPECT_EQ(dictionary.GetDBFieldTypes(QString(), u"x' or '1'='1"_s).Count(), 0);
+    EXPECT_EQ(dictionary.GetDBFieldTypes(u"O'NEIL"_s, u"x' or '1'='1"_s).Count(), 0);
 }
 
 } // namespace

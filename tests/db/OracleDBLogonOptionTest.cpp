@@ -165,6 +165,12 @@ TEST(OracleDBLogonOptionTest, ApplyToConnection) {
         EXPECT_EQ(connection.SpecificOption(u"UseUnicode"_s), c.unicode) << label;
         EXPECT_EQ(connection.SpecificOption(u"CharLength"_s), c.charLength) << label;
         EXPECT_EQ(connection.SpecificOption(u"ConnectMode"_s), c.connectMode) << label;
+        // Oracle Database Reference, NLS_NUMERIC_CHARACTERS: the first character is the decimal
+        // character, the second the group separator; Oracle Database SQL Language Reference,
+        // ALTER SESSION sets it for the session, whatever the client's NLS_LANG says.
+        EXPECT_EQ(connection.SpecificOption(u"SessionSql"_s),
+                  u"ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'"_s)
+            << label;
         EXPECT_EQ(connection.Port(), 0) << label;
         EXPECT_EQ(connection.Database(), QString()) << label;
     }

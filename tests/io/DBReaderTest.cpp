@@ -393,6 +393,11 @@ TEST_P(DBReaderTest, OpenFirstLimitsATableSourceAndKeepsTheLimit) {
     reader_.OpenFirst(2);
     EXPECT_EQ(reader_.SQL(), u"select * from "_s + table + u" LIMIT 2"_s);
     EXPECT_EQ(reader_.GetRecordCount(), 2);
+    reader_.Close();
+    // A second sample limits the table again, not the limited text.
+    reader_.OpenFirst(2);
+    EXPECT_EQ(reader_.SQL(), u"select * from "_s + table + u" LIMIT 2"_s);
+    EXPECT_EQ(reader_.GetRecordCount(), 2);
     EXPECT_EQ(reader_.GetIndex(), 0);
     EXPECT_EQ(reader_.FieldNames(), (QStringList{u"a"_s, u"b"_s}));
     EXPECT_EQ(reader_.GetValue(1), u"row 1"_s);

@@ -349,6 +349,41 @@ TEST_P(DBWriterTest, CommitRowsSetsTheCommitInterval) {
     EXPECT_EQ(seen, (QList<qint64>{0, 300, 600, 600, 700}));
 }
 
+// Db2 for LUW 11.5 SQL reference, DECFLOAT: DECFLOAT(34) keeps 34 significant digits and rounds
+// a value with more on assignment. A number that would be rounded (an Oracle NUMBER(38) of 35
+// digits) is refused row by row with the reason; zeros before the first and after the last
+// significant digit cost nothing.
+TEST_P(DBWriterTest, DecimalFloatColumnsRefuseNumbersTheyWouldRound) {
+    struct_.DBTypes().SetValue(u"AMOUNT"_s, u"DECFLOAT"_s);
+    writer_.BeforeWork();
+    const QString digits34 = u"1234567890123456789012345678901234"_s;
+    const QString accepted[] = {digits34, u"-"_s + digits34, u"0.000"_s + digits34,
+                                u"1"_s + QString(37, u'0'),
+                                u"123.4500000000000000000000000000000000"_s};
+    for (const QString& value : accepted) {
+        writer_.StartRecord();
+        EXPECT_NO_THROW(writer_.SetValue(3, value)) << value.toStdString();
+    }
+    const std::pair<QString, int> refused[] = {
+        {digits34 + u"5"_s, 35},
+        {u"12345678901234567890123456789012345678"_s, 38},
+        {u"-1.00000000000000000000000000000000001"_s, 36},
+    };
+    for (const auto& [value, significant] : refused) {
+        writer_.StartRecord();
+        try {
+            writer_.SetValue(3, value);
+            ADD_FAILURE() << value.toStdString() << " accepted";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      u"TOneByOneExecutor.SetValue AMOUNT\r\n'%1' has %2 significant digits, "
+                      "more than the 34 of a DECFLOAT(34) column"_s.arg(value)
+                          .arg(significant));
+        }
+    }
+    writer_.AfterWork();
+}
+
 TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
     writer_.BeforeWork();
     writer_.StartRecord();

@@ -198,6 +198,12 @@ TEST(DateFormatParserTest, ConvertsValuesForTheDatabase) {
             {Kind::DB2, u"2014-01-05T10:11:12"_s, u"YYYY-MM-DD HH24:MI:SS"_s,
              u"2014-01-05 10:11:12"_s},
             {Kind::DB2, u"05 Jan 2014"_s, u"DD MON YYYY"_s, u"05 jan 2014"_s},
+            // The zone name leaves the value as it leaves the format; "_" becomes the "-" that
+            // the format holds in its place.
+            {Kind::DB2, u"2014-01-05 10:11:12 UTC"_s, u"YYYY-MM-DD HH24:MI:SS UTC"_s,
+             u"2014-01-05 10:11:12 "_s},
+            {Kind::DB2, u"2014_01_05 10_11_12"_s, u"YYYY_MM_DD HH24_MI_SS"_s,
+             u"2014-01-05 10-11-12"_s},
             {Kind::DB2, u"10:11:12 PM"_s, perRecord, u"10:11:12 PM"_s},
             {Kind::DB2, u"41000.5"_s, u"EXCEL DATETIME"_s, u"2012-04-01 12:00:00"_s},
             {Kind::DB2, u"41000"_s, u"EXCEL DATE"_s, u"2012-04-01"_s},
@@ -439,6 +445,14 @@ TEST(DateFormatParserTest, DateExpressionsPerKind) {
         {u"YYYY-MM-DDTHH24:MI:SS.FF3Z"_s, ftTimeStamp, u"YYYY-MM-DD\"T\"HH24:MI:SS.FF3\"Z\""_s,
          u"YYYY-MM-DD HH24:MI:SS.FF3"_s},
         {u"Auto Detect"_s, ftDateTime, u"AUTO DETECT"_s, u"AU O DETECT"_s},
+        // Db2 for LUW 11.5 SQL reference, TIMESTAMP_FORMAT: the format string holds format
+        // elements and the separators - . / , ' : ; and blank. Zone names are no elements (the
+        // values lose them) and "_" is no separator (the values' "_" become "-").
+        {u"yyyy-mm-dd hh24:mi:ss UTC"_s, ftTimeStamp, QString(), u"YYYY-MM-DD HH24:MI:SS"_s},
+        {u"dy mon dd yyyy hh24:mi:ss GMTTZR"_s, ftTimeStamp, QString(),
+         u"DY MON DD YYYY HH24:MI:SS"_s},
+        {u"yyyy_mm_dd hh24_mi_ss"_s, ftTimeStamp, QString(), u"YYYY-MM-DD HH24-MI-SS"_s},
+        {u"yyyy_mm_dd_hh24:mi:ss"_s, ftTimeStamp, QString(), u"YYYY-MM-DD-HH24:MI:SS"_s},
         // A quote in a format stays inside the SQL literal of the expression.
         {u"YYYY-MM-DD HH24:MI:SS.FF3 'x'"_s, ftDate,
          u"TO_DATE(to_char(TO_TIMESTAMP(ParamName,'YYYY-MM-DD HH24:MI:SS.FF3 ''X'''),"
@@ -446,7 +460,10 @@ TEST(DateFormatParserTest, DateExpressionsPerKind) {
          u"YYYY-MM-DD HH24:MI:SS.FF3 'X'"_s},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(oracle.GetDateExpression(c.Format, c.Type), c.Oracle) << c.Format.toStdString();
+        if (!c.Oracle.isEmpty()) { // empty: a DB2-only case
+            EXPECT_EQ(oracle.GetDateExpression(c.Format, c.Type), c.Oracle)
+                << c.Format.toStdString();
+        }
         if (!c.DB2.isEmpty()) { // empty: an Oracle-only format
             EXPECT_EQ(db2.GetDateExpression(c.Format, c.Type), c.DB2) << c.Format.toStdString();
         }

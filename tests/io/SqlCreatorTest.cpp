@@ -151,12 +151,27 @@ TEST_F(SqlCreatorTest, DateExpressionsWrapTheParameter) {
     EXPECT_TRUE(statement.contains(u"TIMESTAMP_FORMAT(:p_Y_0,'YYYY''MM')"_s))
         << statement.toStdString();
     const QString nulled = creator_.SetValue(statement, 0, u"0000-00-00 00:00:00.0"_s);
-    EXPECT_TRUE(nulled.contains(u"values (null,TIMESTAMP_FORMAT(:p_Y_0,"_s))
+    EXPECT_TRUE(nulled.contains(u"values (null,DATE(TIMESTAMP_FORMAT(:p_Y_0,"_s))
         << nulled.toStdString();
     const QString dated = creator_.SetValue(statement, 0, u"2024-02-29 13:14:15"_s);
     EXPECT_TRUE(
         dated.contains(u"TIMESTAMP_FORMAT('2024-02-29 13:14:15','YYYY-MM-DD HH24:MI:SS')"_s))
         << dated.toStdString();
+}
+
+// Db2 for LUW 11.5 SQL reference, TIMESTAMP_FORMAT: the result is a TIMESTAMP; the DATE and TIME
+// scalar functions make it the value of a DATE or TIME column (assigning a timestamp to them is
+// not portable). Time stamp columns take the function's result as it is.
+TEST_F(SqlCreatorTest, DB2DateAndTimeColumnsTakeTheDateOrTimeOfTheTimestamp) {
+    Describe(u"DB2"_s, {{u"D"_s, ftDate}, {u"T"_s, ftTime}, {u"S"_s, ftTimeStamp}});
+    struct_.DateFormats().SetValue(u"D"_s, u"YYYY-MM-DD"_s);
+    struct_.DateFormats().SetValue(u"T"_s, u"HH24:MI:SS"_s);
+    struct_.DateFormats().SetValue(u"S"_s, u"YYYY-MM-DD HH24:MI:SS.FF3"_s);
+    const QString statement = creator_.BuildStatement();
+    EXPECT_TRUE(statement.contains(u"values (DATE(TIMESTAMP_FORMAT(:p_D_0,'YYYY-MM-DD')),"
+                                   "TIME(TIMESTAMP_FORMAT(:p_T_0,'HH24:MI:SS')),"
+                                   "TIMESTAMP_FORMAT(:p_S_0,'YYYY-MM-DD HH24:MI:SS.FF3'))"_s))
+        << statement.toStdString();
 }
 
 // Oracle's current-date function, in any letter case, replaces the whole date expression; on

@@ -9,6 +9,7 @@
 #include "io/DBWriter.h"
 #include "io/TableStruct.h"
 #include "schema/TableInfoMapper.h"
+#include "support/LogCapture.h"
 #include "support/TransportTestBase.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,19 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
         {"varchar2(50)", "'a(b)c::d'", "a(b)c::d"},
         {"varchar2(50)", "'NULL'", "NULL"},
         {"varchar2(50)", "'); drop table x; --'", "); drop table x; --"},
-        {"date", "to_date('2001-01-01','yyyy-mm-dd')", "2001-01-01"},
+        // Oracle Database SQL Language Reference, TO_DATE: the literal is read by its own
+        // format. Db2 for LUW 11.5 SQL reference, CREATE TABLE, default-clause: the default
+        // constant must be assignable to the column (an Oracle DATE arrives as TIMESTAMP, whose
+        // string representation is "yyyy-mm-dd hh:mm:ss"); a value that is none is left out.
+        {"date", "to_date('2001-01-01','yyyy-mm-dd')", "2001-01-01 00:00:00"},
+        {"date", "TO_DATE('01-JAN-2000','DD-MON-YYYY')", "2000-01-01 00:00:00"},
+        {"date", "to_date('2000-01-02 13:14:15','YYYY-MM-DD HH24:MI:SS')", "2000-01-02 13:14:15"},
+        {"date", "to_date('31-02-2000','DD-MM-YYYY')", ""},
+        {"date", "to_date('01-JAN-00','DD-MON-RR')", ""},
+        {"date", "'01-JAN-2000'", ""},
+        {"date", "trunc(sysdate)", "CURRENT_DATE"},
+        {"number(10,0)", "'abc'", ""},
+        {"number(10,0)", "'42'", "42"},
         {"date", "sysdate", "CURRENT_TIMESTAMP"},
         {"timestamp(6)", "systimestamp(6) ", "CURRENT_TIMESTAMP"},
         {"varchar2(36)", "sys_guid()", ""},
@@ -117,6 +130,32 @@ TEST(TableInfoMapperTest, DefaultsFromOracleToDB2) {
     for (const auto& c : cases) {
         EXPECT_EQ(info.DefaultOf(u"C%1"_s.arg(i++)), QLatin1String(c.Mapped)) << c.Default;
     }
+}
+
+// A default left out is named with its column in the log.
+TEST(TableInfoMapperTest, DefaultsLeftOutAreWarnedAbout) {
+    RegisterDatabaseKinds();
+    TTableInfo info;
+    const std::pair<QString, QString> columns[] = {
+        {u"ID"_s, u"sys_guid()"_s}, {u"AT"_s, u"'01-JAN-2000'"_s}, {u"N"_s, u"'abc'"_s}};
+    const QString types[] = {u"raw(16)"_s, u"date"_s, u"number(5,0)"_s};
+    for (int i = 0; i < 3; ++i) {
+        info.Columns().append(columns[i].first);
+        info.Types().SetValue(columns[i].first, types[i]);
+        info.SetDefault(columns[i].first, columns[i].second);
+    }
+    const test::TLogCapture log;
+    TTableInfoMapper mapper;
+    mapper.MapDescription(info, u"Oracle"_s, u"DB2"_s);
+    const QStringList warnings = log.Lines().filter(u"[warn]"_s);
+    EXPECT_EQ(warnings,
+              (QStringList{u"[warn]\tDefault sys_guid() of column ID is left out: the expression "
+                           "has no equivalent on DB2"_s,
+                           u"[warn]\tDefault abc of column N is left out: it is no number for a "
+                           "bigint column"_s,
+                           u"[warn]\tDefault 01-JAN-2000 of column AT is left out: it is no date "
+                           "or time for a timestamp column"_s}))
+        << log.Lines().join(u'\n').toStdString();
 }
 
 // DB2 decimals hold at most 31 digits: a wider one becomes a decimal float, which keeps 34.

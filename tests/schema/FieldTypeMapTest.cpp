@@ -33,6 +33,19 @@ void ExpectConversions(const QString& from, const QString& to,
 
 // Every Oracle type keeps every value it can hold on DB2: integers wider than 64 bits, numbers
 // of open precision and time stamps with their fractional digits included.
+// - Db2 for LUW 11.5 SQL reference, CREATE TABLE: a BLOB, CLOB or DBCLOB declared without a
+//   length holds at most 1M, so large objects are declared at their largest: 2G, and 1G
+//   double-byte characters for DBCLOB.
+// - Db2 for LUW 11.5 SQL reference, data types: string lengths count bytes; Oracle Database SQL
+//   Language Reference, data types: VARCHAR2(n CHAR), CHAR(n CHAR) and the national types count
+//   characters, so n characters are sized as 4n bytes (the longest UTF-8 character), a fixed
+//   string beyond Db2's 254 bytes becomes a VARCHAR, a VARCHAR beyond 4000 bytes a CLOB of that
+//   length.
+// - Db2 for LUW 11.5 SQL reference, data types: DECIMAL holds up to 31 digits, DECFLOAT(34) 34;
+//   Oracle NUMBER(p,s) with p up to 31 stays DECIMAL(p,s).
+// - Oracle Database SQL Language Reference, FLOAT(p): p counts binary digits, 126 by default;
+//   up to 53 they fit a DOUBLE, beyond it the values are decimals of up to 38 digits.
+//   BINARY_DOUBLE and BINARY_FLOAT are IEEE doubles and singles: DOUBLE and REAL.
 TEST(DBFieldTypeMapTest, OracleToDB2) {
     ExpectConversions(u"Oracle"_s, u"DB2"_s,
                       {{"number", "decfloat(34)"},
@@ -52,32 +65,42 @@ TEST(DBFieldTypeMapTest, OracleToDB2) {
                        {"number(,2)", "decfloat(34)"},
                        {"number(3,5)", "decimal(5,5)"},
                        {"number(5,-2)", "bigint"},
+                       {"float", "decfloat(34)"},
+                       {"float(126)", "decfloat(34)"},
+                       {"float(53)", "double"},
+                       {"float(10)", "double"},
                        {"date", "timestamp"},
                        {"timestamp", "timestamp"},
                        {"timestamp(9)", "timestamp(9)"},
                        {"timestamp(6) with time zone", "varchar(40)"},
                        {"timestamp(3) with local time zone", "timestamp(3)"},
-                       {"varchar2(4000 char)", "varchar(4000)"},
+                       {"varchar2(1000 char)", "varchar(4000)"},
+                       {"varchar2(20 char)", "varchar(80)"},
+                       {"varchar2(20 byte)", "varchar(20)"},
+                       {"varchar2(4000 char)", "clob(16000)"},
                        {"varchar2(4000)", "varchar(4000)"},
-                       {"varchar2(4001)", "clob"},
+                       {"varchar2(4001)", "clob(4001)"},
                        {"varchar2", "varchar(255)"},
-                       {"nvarchar2(50)", "vargraphic(50)"},
+                       {"nvarchar2(50)", "varchar(200)"},
+                       {"nvarchar2(2000)", "clob(8000)"},
                        {"char(10)", "character(10)"},
-                       {"nchar(10)", "character(10)"},
+                       {"char(10 char)", "character(40)"},
+                       {"char(100 char)", "varchar(400)"},
+                       {"nchar(10)", "character(40)"},
                        {"char(2000)", "varchar(2000)"},
                        {"raw(16)", "varchar(16) for bit data"},
-                       {"long raw", "blob"},
-                       {"long", "clob"},
-                       {"clob", "clob"},
-                       {"nclob", "dbclob"},
-                       {"blob", "blob"},
+                       {"long raw", "blob(2G)"},
+                       {"long", "clob(2G)"},
+                       {"clob", "clob(2G)"},
+                       {"nclob", "dbclob(1G)"},
+                       {"blob", "blob(2G)"},
                        {"binary_double", "double"},
                        {"binary_float", "real"},
                        {"interval year(2) to month", "varchar(255)"},
                        {"interval day(2) to second(6)", "varchar(255)"},
                        {"urowid", "varchar(255)"},
                        {"rowid", "varchar(255)"},
-                       {"xmltype", "clob"}});
+                       {"xmltype", "clob(2G)"}});
 }
 
 TEST(DBFieldTypeMapTest, OracleToSqliteKeepsDecimalsAsText) {
@@ -107,9 +130,9 @@ TEST(DBFieldTypeMapTest, OtherDirections) {
                        {"smallint", "number"}});
     ExpectConversions(u"SQLite"_s, u"DB2"_s,
                       {{"varchar(50)", "varchar(50)"},
-                       {"varchar(300)", "clob"},
+                       {"varchar(300)", "clob(2G)"},
                        {"integer", "bigint"},
-                       {"text", "clob"}});
+                       {"text", "clob(2G)"}});
 }
 
 // The type texts of the PostgreSQL dictionary, both ways.
@@ -197,8 +220,9 @@ TEST_F(DataFieldTypeMapTest, QueryFieldTypesOnDB2AndOracle) {
         {ftDateTime, "timestamp", "date"},
         {ftDate, "date", "date"},
         {ftTimeStamp, "timestamp", "timestamp"},
-        {ftMemo, "clob", "clob"},
-        {ftBytes, "blob", "blob"},
+        // Db2 for LUW 11.5 SQL reference, CREATE TABLE: a LOB without a length holds 1M.
+        {ftMemo, "clob(2G)", "clob"},
+        {ftBytes, "blob(2G)", "blob"},
         {ftWideString, "vargraphic(255)", "nvarchar2(255)"},
         {ftFMTBcd, "varchar(255)", "varchar2(255)"},
     };

@@ -5,11 +5,14 @@
 #include "db/DBDictionary.h"
 #include "db/UniSqlExecutor.h"
 #include "schema/CreateDestTableCommand.h"
+#include "schema/DB2TableCreator.h"
 #include "schema/TableInfoMapper.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -53,12 +56,65 @@ TEST(TableCreatorTest, DB2StatementAsText) {
     info.IndexKinds().SetValue(u"IX_NAME"_s, u"NON_UNIQUE"_s);
     info.IndexColumns().SetValue(u"IX_NAME"_s, u"NAME"_s);
     creator->SetTableInfo(&info);
-    EXPECT_EQ(creator->GetSql(), u"create table \"S\".\"T\" (\r\n"
-                                 u"\"ID\" bigint not null ,\r\n"
-                                 u"\"NAME\" varchar(50) DEFAULT 'x' ,\r\n"
-                                 u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
-                                 u")\r\n"
-                                 u"create index \"IX_NAME_T\" on \"S\".\"T\" (\"NAME\")\r\n"_s);
+    EXPECT_EQ(creator->GetSql(),
+              u"create table \"S\".\"T\" (\r\n"
+              u"\"ID\" bigint not null ,\r\n"
+              u"\"NAME\" varchar(50) DEFAULT 'x' ,\r\n"
+              u"CONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n"
+              u")\r\n"
+              u"create index \"S\".\"IX_NAME_T\" on \"S\".\"T\" (\"NAME\")\r\n"_s);
+}
+
+// Db2 for LUW 11.5 SQL reference, CREATE INDEX: an unqualified index name takes the default
+// schema (the connection's), so the index goes into the table's schema by name; the name is an
+// identifier of at most 128 bytes. EXCLUDE NULL KEYS (from Db2 10.5) leaves keys whose parts are
+// all NULL out of a unique index, as Oracle's unique indexes do, so the column is not made NOT
+// NULL. A server without the clause gets a non-unique index and a warning.
+TEST(TableCreatorTest, DB2IndexesAreQualifiedShortAndLeaveNullKeysOut) {
+    struct Case {
+        QString ServerVersion;
+        QString Unique;
+    };
+    const QString longName = QString(140, u'X');
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((longName + u"_T"_s).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8));
+    const QString shortened = QString(119, u'X') + u"_"_s + hash;
+    const Case cases[] = {
+        {QString(),
+         u"create unique index \"S\".\"UK_CODE_T\" on \"S\".\"T\" (\"CODE\") exclude null keys"_s},
+        {u"11.05.0800"_s,
+         u"create unique index \"S\".\"UK_CODE_T\" on \"S\".\"T\" (\"CODE\") exclude null keys"_s},
+        {u"10.05.0000"_s,
+         u"create unique index \"S\".\"UK_CODE_T\" on \"S\".\"T\" (\"CODE\") exclude null keys"_s},
+        {u"09.07.0011"_s, u"create index \"S\".\"UK_CODE_T\" on \"S\".\"T\" (\"CODE\")"_s},
+        {u"DSN12015"_s, u"create index \"S\".\"UK_CODE_T\" on \"S\".\"T\" (\"CODE\")"_s},
+    };
+    for (const Case& c : cases) {
+        auto creator = Creator(u"DB2"_s);
+        dynamic_cast<TDB2TableCreator&>(*creator).SetServerVersion(c.ServerVersion);
+        TTableInfo info = Describe(u"S"_s, u"T"_s,
+                                   {{u"CODE"_s, u"varchar(10)"_s}, {u"NAME"_s, u"varchar(10)"_s}});
+        info.IndexKinds().SetValue(u"UK_CODE"_s, u"UNIQUE"_s);
+        info.IndexColumns().SetValue(u"UK_CODE"_s, u"CODE"_s);
+        info.IndexKinds().SetValue(longName, u"NON_UNIQUE"_s);
+        info.IndexColumns().SetValue(longName, u"NAME"_s);
+        creator->SetTableInfo(&info);
+        const test::TLogCapture log;
+        creator->BuildStatements();
+        EXPECT_TRUE(creator->Sql().contains(u"\"CODE\" varchar(10),"_s))
+            << creator->Sql().toStdString();
+        ASSERT_EQ(creator->IndexSqls().size(), 2);
+        EXPECT_EQ(creator->IndexSqls()[0], c.Unique) << c.ServerVersion.toStdString();
+        EXPECT_EQ(creator->IndexSqls()[1],
+                  u"create index \"S\".\""_s + shortened + u"\" on \"S\".\"T\" (\"NAME\")"_s);
+        EXPECT_EQ(shortened.toUtf8().size(), 128);
+        EXPECT_EQ(log.Lines().contains(u"[warn]\tIndex UK_CODE_T is created non-unique: a unique "
+                                       "index of this database allows one NULL key only"_s),
+                  !c.Unique.contains(u"unique"_s))
+            << log.Lines().join(u'\n').toStdString();
+    }
 }
 
 // Without a key there is no constraint line and no comma before ")"; an index named after its
@@ -158,9 +214,13 @@ struct TDefaultCase {
 
 // Per kind: the current date or time where the type takes it, the yes/no words of the kind's
 // flag type, bare numbers in numeric types, and every other default as a literal.
+// Db2 for LUW 11.5 SQL reference, CREATE TABLE, default-clause: CURRENT TIMESTAMP for a
+// TIMESTAMP column, CURRENT DATE for a DATE column, CURRENT TIME for a TIME column; the current
+// date (midnight) has no default on a time stamp column.
 TEST(TableCreatorTest, DefaultClausesOfEveryKind) {
     const TDefaultCase cases[] = {
-        {"DB2", u"timestamp"_s, u"current_date"_s, u" DEFAULT CURRENT_TIMESTAMP "_s},
+        {"DB2", u"timestamp"_s, u"current_date"_s, QString()},
+        {"DB2", u"timestamp(6)"_s, u"current_timestamp"_s, u" DEFAULT CURRENT_TIMESTAMP "_s},
         {"DB2", u"date"_s, u"CURRENT TIMESTAMP"_s, u" DEFAULT CURRENT_DATE "_s},
         {"DB2", u"time"_s, u"current_time"_s, u" DEFAULT CURRENT_TIME "_s},
         {"DB2", u"varchar(10)"_s, u"current_time"_s, QString()},
@@ -326,6 +386,66 @@ TEST(TableCreatorTest, FailingIndexIsAWarningAndTheOthersAreCreated) {
     const TTableInfo read = db.Dictionary().GetTableInfo(QString(), u"t"_s);
     EXPECT_FALSE(read.IndexColumns().Contains(u"one_t"_s));
     EXPECT_EQ(read.IndexColumns().Value(u"second_t"_s), u"b"_s);
+}
+
+// Db2 for LUW 11.5, table page sizes and CREATE TABLE byte counts: a row holds at most 4005 bytes
+// in a 4 KB page (8101, 16293, 32677 in 8, 16, 32 KB pages); a nullable column takes one byte
+// more than its value: INTEGER 4, BIGINT and DOUBLE 8, DECIMAL(p,s) p/2+1, DECFLOAT(34) 16, CHAR(n)
+// n, VARCHAR(n) n+4, DATE 4, TIME 3, TIMESTAMP(p) 7+(p+1)/2, a LOB its descriptor (72 bytes up to
+// 1K, 316 up to 2G). CREATE TABLE T1 (C1 INTEGER, C2 VARCHAR(5000)) needs 5 + 5005 bytes.
+TEST(TableCreatorTest, DB2RowSizeIsCountedAndAWideRowIsNamed) {
+    const std::tuple<QString, bool, int> columns[] = {
+        {u"integer"_s, false, 5},
+        {u"integer"_s, true, 4},
+        {u"varchar(5000)"_s, false, 5005},
+        {u"bigint"_s, true, 8},
+        {u"double"_s, false, 9},
+        {u"decimal(10,2)"_s, true, 6},
+        {u"decimal(31,0)"_s, false, 17},
+        {u"decfloat(34)"_s, true, 16},
+        {u"character(10)"_s, true, 10},
+        {u"varchar(16) for bit data"_s, true, 20},
+        {u"date"_s, true, 4},
+        {u"time"_s, true, 3},
+        {u"timestamp"_s, true, 10},
+        {u"timestamp(9)"_s, false, 13},
+        {u"timestamp(0)"_s, true, 7},
+        {u"clob(1K)"_s, true, 72},
+        {u"blob(2G)"_s, true, 316},
+        {u"clob(2G)"_s, false, 317},
+        {u"dbclob(1G)"_s, true, 316},
+        {u"clob"_s, true, 168},
+    };
+    for (const auto& [type, notNull, bytes] : columns) {
+        EXPECT_EQ(TDB2TableCreator::ColumnBytes(type, !notNull), bytes) << type.toStdString();
+    }
+
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(u"t.db"_s));
+    db.Connection().ExecSql(u"create table \"WIDE\" (x int)"_s);
+    auto creator = Creator(u"DB2"_s);
+    creator->SetExecutor(db.Executor());
+    TTableInfo info =
+        Describe(QString(), u"WIDE"_s, {{u"C1"_s, u"integer"_s}, {u"C2"_s, u"varchar(5000)"_s}});
+    creator->SetTableInfo(&info);
+    const test::TLogCapture log;
+    const QString note = u"A row of table \"WIDE\" needs 5010 bytes, more than the 4005 bytes of a "
+                         "4 KB page: it needs a table space of 8 KB (8101 bytes), 16 KB (16293) "
+                         "or 32 KB (32677) pages, or extended row size."_s;
+    try {
+        creator->ExecuteTableOnly(); // the table exists already: the statement fails
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().endsWith(u" "_s + note)) << error.Message().toStdString();
+    }
+    EXPECT_TRUE(log.Lines().contains(u"[warn]\t"_s + note))
+        << log.Lines().join(u'\n').toStdString();
+
+    TTableInfo narrow =
+        Describe(QString(), u"N"_s, {{u"C1"_s, u"integer"_s}, {u"C2"_s, u"varchar(3995)"_s}});
+    dynamic_cast<TDB2TableCreator&>(*creator).SetTableInfo(&narrow);
+    creator->BuildStatements();
+    EXPECT_EQ(dynamic_cast<TDB2TableCreator&>(*creator).RowBytes(), 4005);
 }
 
 } // namespace

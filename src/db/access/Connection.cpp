@@ -53,9 +53,22 @@ void Connection::Open() {
     } else {
         transport = std::make_unique<OdbcTransport>(*this);
     }
-    const std::lock_guard lock(cancelMutex_);
-    transport_ = std::move(transport);
-    inTransaction_ = false;
+    {
+        const std::lock_guard lock(cancelMutex_);
+        transport_ = std::move(transport);
+        inTransaction_ = false;
+    }
+    // The session settings that every statement of this connection relies on; a connection
+    // whose session cannot be set up is not used.
+    const QString session = SpecificOption(QStringLiteral("SessionSql"));
+    if (!session.isEmpty()) {
+        try {
+            ExecSql(session);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
 }
 
 void Connection::Close() {

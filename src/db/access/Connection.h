@@ -66,7 +66,8 @@ public:
     // True when the kind (or the "Transport" option) selects in-process SQLite.
     bool UsesSqliteTransport() const;
 
-    // Opens with the current settings; a connection that is open already stays as it is.
+    // Opens with the current settings; a connection that is open already stays as it is. The
+    // statement of the specific option "SessionSql", when set, runs right after connecting.
     void Open();
     // Ends every result set of the queries on this connection, rolls back an open transaction
     // and disconnects. Errors while disconnecting are not reported: the link is gone either way.

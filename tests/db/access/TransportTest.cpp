@@ -419,6 +419,30 @@ TEST_P(TransportTest, ClosingTheConnectionEndsItsQueries) {
     EXPECT_EQ(query.AsInteger(0), 1);
 }
 
+// The session statement runs on every connect (a temporary table lives as long as its session),
+// and a connection whose session statement fails is not left open.
+TEST_P(TransportTest, SessionStatementRunsOnEveryConnect) {
+    connection_.Close();
+    connection_.SetSpecificOption(
+        QStringLiteral("SessionSql"),
+        QStringLiteral("create temporary table session_mark (x integer)"));
+    for (int i = 0; i < 2; ++i) {
+        connection_.Open();
+        access::Query query(&connection_);
+        query.SetSQL(QStringLiteral("select count(*) from session_mark"));
+        query.Open();
+        EXPECT_EQ(query.AsInteger(0), 0);
+        query.Close();
+        connection_.Close();
+    }
+    connection_.SetSpecificOption(QStringLiteral("SessionSql"),
+                                  QStringLiteral("select * from no_such_table"));
+    EXPECT_THROW(connection_.Open(), access::DbError);
+    EXPECT_FALSE(connection_.Connected());
+    connection_.SetSpecificOption(QStringLiteral("SessionSql"), QString());
+    connection_.Open();
+}
+
 // Stop in the SQL window: another thread cancels a statement that would run for minutes. The
 // cancel is repeated until the statement ends, since it may come before the statement started.
 TEST_P(TransportTest, CancelFromAnotherThreadEndsARunningStatement) {
