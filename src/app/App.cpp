@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
+#include "base/Interrupt.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
@@ -331,13 +332,21 @@ bool TDBConvertApp::RunCmdLine() {
     if (QCoreApplication::instance() == nullptr) {
         core = std::make_unique<QCoreApplication>(Argc(), Argv());
     }
+    // SIGINT and SIGTERM end the run at the next row with its committed rows told.
+    const InterruptHandlers interrupts;
+    GlobalStore().KeepsRecentLists = false;
     TDBConvertCmdLineProcessor processor(Arguments());
     processor.SetDBObjectFactories(SourceDBObjectFactory(), TargetDBObjectFactory());
     processor.SetConvertObjectFactories(SourceConvertObjectFactory(), TargetConvertObjectFactory());
     processor.SetSessionObjectFactory(SessionObjectFactory());
     const bool result = processor.Run();
     // Cron and scripts see any item that was not a full success.
-    return result && processor.ErrorCount() == 0 && processor.UnsuccessfulSessions() == 0;
+    const bool succeeded = result && processor.ErrorCount() == 0 &&
+                           processor.UnsuccessfulSessions() == 0 && InterruptSignal() == 0;
+    if (!succeeded) {
+        processor.TellStdErr(processor.ClosingLine());
+    }
+    return succeeded;
 }
 
 } // namespace tarnwell

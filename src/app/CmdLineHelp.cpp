@@ -138,8 +138,10 @@ QString UsageText(const QString& programName) {
     text += QStringLiteral(
         "\nExit status:\n"
         "  0  the job ran without errors (and for --help and --version)\n"
-        "  1  start-up or the logon failed, or the job logged an error (the log file\n"
-        "     says what happened)\n");
+        "  1  start-up or the logon failed, the job logged an error, or an item was not\n"
+        "     loaded completely (the log file and standard error say what happened)\n"
+        "  130, 143  the run was stopped by SIGINT or SIGTERM (the log says how many rows\n"
+        "     were committed)\n");
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
 #include "base/Exception.h"
+#include "base/Interrupt.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
@@ -20,6 +21,7 @@
 #include "session/SessionObjectFactory.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <QFileInfo>
@@ -70,6 +72,12 @@ int TCmdLineProcessor::ErrorCount() const {
     return errorCounter_ ? errorCounter_->Count() : 0;
 }
 
+void TCmdLineProcessor::TellStdErr(const QString& line) const {
+    if (stdErrAppender_) {
+        stdErrAppender_->Append(line);
+    }
+}
+
 bool TCmdLineProcessor::Init() {
     if (arguments_.isEmpty()) {
         return false;
@@ -81,6 +89,10 @@ bool TCmdLineProcessor::Init() {
     stdErrAppender_ = std::make_unique<StdErrLogAppender>();
     stdErrAppender_->SetLevelError();
     Logger().AddAppender(stdErrAppender_.get());
+    // The run's own errors (items, rows, the database) are logged on the global logger: they
+    // reach standard error through the same appender, which drops a line that only repeats the
+    // one before it.
+    TLog::GetLogger().AddAppender(stdErrAppender_.get());
     logAppender_ = std::make_unique<TFileLogAppender>(logFile_);
     logAppender_->SetLevelInfo();
     Logger().AddAppender(logAppender_.get());
@@ -97,7 +109,11 @@ bool TCmdLineProcessor::Run() {
     try {
         return Execute();
     } catch (const std::exception& e) {
-        Logger().Error(ExceptionMessage(e));
+        try {
+            Logger().Error(ExceptionMessage(e));
+        } catch (const std::exception&) {
+            // The log file is what failed; standard error, first in line, has the message.
+        }
         return false;
     }
 }
@@ -203,13 +219,34 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     Logger().Info(workspaceFile_);
     const QStringList lines = SplitLines(ReadTextFile(workspaceFile_).Text);
     for (const QString& line : lines) {
+        if (InterruptSignal() != 0) {
+            return;
+        }
         // Lines are used as they stand: a trailing blank is part of the path.
         sessionFile_ = line;
         RunSession();
     }
 }
 
+QString TDBConvertCmdLineProcessor::ClosingLine() const {
+    QString line = QStringLiteral("tarnwell: ");
+    if (const int signal = InterruptSignal(); signal != 0) {
+        line += QStringLiteral("interrupted by ") +
+                (signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")) +
+                QStringLiteral("; ");
+    }
+    if (items_ == 0) {
+        return line + QStringLiteral("the run failed");
+    }
+    return line + QString::number(failedItems_) + QStringLiteral(" of ") +
+           QString::number(items_) + QStringLiteral(" items failed, ") +
+           QString::number(partlyItems_) + QStringLiteral(" partly loaded");
+}
+
 void TDBConvertCmdLineProcessor::RunSession() {
+    if (InterruptSignal() != 0) {
+        return;
+    }
     if (!FileExists(sessionFile_)) {
         Logger().Error(QStringLiteral("session file: ") + sessionFile_ +
                        QStringLiteral(" not exists."));
@@ -220,7 +257,13 @@ void TDBConvertCmdLineProcessor::RunSession() {
         Logger().Error(QStringLiteral("invalid session file: ") + sessionFile_);
         return;
     }
-    if (!TConvertSessionCmdHandler(SessionObjectFactory()).Run(sessionFile_, LogFile())) {
+    TConvertSessionCmdHandler handler(SessionObjectFactory(),
+                                      [this](const QString& line) { TellStdErr(line); });
+    const bool succeeded = handler.Run(sessionFile_, LogFile());
+    items_ += handler.Items();
+    failedItems_ += handler.FailedItems();
+    partlyItems_ += handler.PartlyItems();
+    if (!succeeded) {
         ++unsuccessfulSessions_;
     }
 }
@@ -277,6 +320,39 @@ std::unique_ptr<TerminalProgressLine> TerminalProgressForStdErr() {
         width);
 }
 
+// One line: a message of several lines (a statement and the database's answer) is joined.
+QString OneLine(const QString& text) {
+    QString line = text.trimmed();
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+// "tarnwell: ORDERS -> "orders": Partly, 998 rows loaded, 2 refused (bad-row file: <path>)",
+// with the item's error and what it left behind.
+QString OutcomeLine(const TItemOutcome& outcome) {
+    QString line = QStringLiteral("tarnwell: ") + outcome.Source;
+    if (!outcome.Dest.isEmpty()) {
+        line += QStringLiteral(" -> \"") + outcome.Dest + QLatin1Char('"');
+    }
+    line += QStringLiteral(": ") + outcome.State + QStringLiteral(", ") +
+            QString::number(outcome.Loaded) + QStringLiteral(" rows loaded");
+    if (outcome.Refused > 0) {
+        line += QStringLiteral(", ") + QString::number(outcome.Refused) +
+                QStringLiteral(" refused");
+    }
+    if (!outcome.BadFile.isEmpty()) {
+        line += QStringLiteral(" (bad-row file: ") + outcome.BadFile + QLatin1Char(')');
+    }
+    if (!outcome.Error.isEmpty()) {
+        line += QStringLiteral(": ") + OneLine(outcome.Error);
+    }
+    if (!outcome.Note.isEmpty()) {
+        line += QStringLiteral("; ") + OneLine(outcome.Note);
+    }
+    return line;
+}
+
 } // namespace
 
 bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFile) {
@@ -313,6 +389,23 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
         throw;
     }
     store.CurrentConvertTypeOptions = previous;
+    for (const TItemOutcome& outcome : executor->ItemOutcomes()) {
+        ++items_;
+        if (outcome.State == QStringLiteral("Success")) {
+            continue;
+        }
+        ++(outcome.State == QStringLiteral("Partly") ? partlyItems_ : failedItems_);
+        if (!stdErr_) {
+            continue;
+        }
+        // Standard error got the first row errors only; the log file has every one.
+        if (const int more = outcome.Refused - outcome.RefusedLogged; more > 0) {
+            stdErr_(QStringLiteral("\u2026 ") + QString::number(more) +
+                    (logFile.isEmpty() ? QStringLiteral(" more row errors (no log file)")
+                                       : QStringLiteral(" more row errors in the log")));
+        }
+        stdErr_(OutcomeLine(outcome));
+    }
     return succeeded;
 }
 

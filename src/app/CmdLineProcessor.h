@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ public:
 
     // How many errors were logged on "cmdline" during the run.
     int ErrorCount() const;
+    // Writes a line of the run's outcome on standard error.
+    void TellStdErr(const QString& line) const;
 
     const QStringList& Params() const { return params_; }
     const QString& LogFile() const { return logFile_; }
@@ -80,6 +83,12 @@ public:
     const QString& SqlTarget() const { return sqlTarget_; }
     // Sessions run whose items were not all judged "Success" (or whose run failed).
     int UnsuccessfulSessions() const { return unsuccessfulSessions_; }
+    // The items of the sessions run, and how many of them failed or were loaded partly.
+    int Items() const { return items_; }
+    int FailedItems() const { return failedItems_; }
+    int PartlyItems() const { return partlyItems_; }
+    // The line that closes a run that did not succeed: how many items failed.
+    QString ClosingLine() const;
 
 private:
     bool Logon();
@@ -100,17 +109,33 @@ private:
     TDBConvertObjectFactory* sourceConvertObjectFactory_ = nullptr;
     TDBConvertObjectFactory* targetConvertObjectFactory_ = nullptr;
     int unsuccessfulSessions_ = 0;
+    int items_ = 0;
+    int failedItems_ = 0;
+    int partlyItems_ = 0;
 };
 
-// Runs one session file from the command line.
+// Runs one session file from the command line. Each item not judged "Success" gets one line on
+// standard error with its rows and its first error, after the row errors of the log that were
+// not shown there.
 class TConvertSessionCmdHandler {
 public:
-    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : factory_(factory) {}
+    // stdErr writes one line on standard error (none: nothing is told there).
+    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory,
+                                       std::function<void(const QString&)> stdErr = {})
+        : factory_(factory), stdErr_(std::move(stdErr)) {}
     // True when the run got through and every item was judged "Success".
     bool Run(const QString& sessionFile, const QString& logFile);
 
+    int Items() const { return items_; }
+    int FailedItems() const { return failedItems_; }
+    int PartlyItems() const { return partlyItems_; }
+
 private:
     TSessionObjectFactory* factory_;
+    std::function<void(const QString&)> stdErr_;
+    int items_ = 0;
+    int failedItems_ = 0;
+    int partlyItems_ = 0;
 };
 
 } // namespace tarnwell

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
+#include "base/FileError.h"
 #include "base/Logger.h"
 
 #include <algorithm>
@@ -56,27 +57,35 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
         return;
     }
     const QByteArray path = QFile::encodeName(fileName);
+    // Errors name the file: a run with several files to write must say which one failed.
+    const auto fail = [&fileName](int error) {
+        throw FileError(error, QStringLiteral("Cannot write \"") + fileName + QLatin1Char('"'));
+    };
     FileDescriptor fd(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.Get() < 0) {
-        throw InOutError(errno);
+        fail(errno);
     }
     const QString head = QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + tag;
-    if (text.size() <= kLogPiece) {
-        WriteAll(fd.Get(), (head + text + kLineBreak).toUtf8()); // one write, as a whole line
-    } else {
-        WriteAll(fd.Get(), head.toUtf8());
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype count = std::min(kLogPiece, text.size() - at);
-            if (at + count < text.size() && text.at(at + count - 1).isHighSurrogate()) {
-                ++count; // a pair is encoded together
+    try {
+        if (text.size() <= kLogPiece) {
+            WriteAll(fd.Get(), (head + text + kLineBreak).toUtf8()); // one write, a whole line
+        } else {
+            WriteAll(fd.Get(), head.toUtf8());
+            for (qsizetype at = 0; at < text.size();) {
+                qsizetype count = std::min(kLogPiece, text.size() - at);
+                if (at + count < text.size() && text.at(at + count - 1).isHighSurrogate()) {
+                    ++count; // a pair is encoded together
+                }
+                WriteAll(fd.Get(), QStringView(text).mid(at, count).toUtf8());
+                at += count;
             }
-            WriteAll(fd.Get(), QStringView(text).mid(at, count).toUtf8());
-            at += count;
+            WriteAll(fd.Get(), kLineBreak.toUtf8());
         }
-        WriteAll(fd.Get(), kLineBreak.toUtf8());
+    } catch (const InOutError& error) {
+        fail(error.ErrorCode());
     }
     if (::close(fd.Release()) != 0) {
-        throw InOutError(errno);
+        fail(errno);
     }
 }
 
@@ -103,6 +112,12 @@ void TFileLogAppender::Append(const QString& text) {
 }
 
 void StdErrLogAppender::Append(const QString& text) {
+    const QString message = text.mid(text.indexOf(QLatin1Char('\t')) + 1);
+    if (!last_.isEmpty() &&
+        (message == last_ || message.endsWith(QStringLiteral(", ") + last_))) {
+        return;
+    }
+    last_ = message;
     QString line = text;
     line.replace(kLineBreak, QStringLiteral("\n"));
     line += QLatin1Char('\n');

@@ -11,7 +11,7 @@ class TLogger;
 
 // Writes one log line: "[" + local time as yyyy-mm-dd hh:mm:ss:zzz + "] " + text + CR LF,
 // in UTF-8 without BOM. The file is opened, appended and closed for every line so that other
-// programs can read it during a run. An empty file name writes nothing. Raises InOutError
+// programs can read it during a run. An empty file name writes nothing. Raises FileError
 // when the file cannot be opened or written.
 void AppendLogLine(const QString& fileName, const QString& text);
 // The same for the text tag + text; a long text is written in pieces, never copied whole.
@@ -63,7 +63,12 @@ private:
 // run then tells the person at the terminal what failed even when it has no log file.
 class StdErrLogAppender : public TLogAppender {
 public:
+    // A message that only repeats the one printed before it (the same error told again with
+    // where it happened: "In <place>, <message>") is not printed again.
     void Append(const QString& text) override;
+
+private:
+    QString last_;
 };
 
 // Keeps the most recent lines in memory. With a MaxSize the text is cut back to MaxSize

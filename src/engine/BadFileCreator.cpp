@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Exception.h"
+#include "base/FileError.h"
 #include "base/FileDescriptor.h"
 #include "base/Logger.h"
 #include "io/DataReader.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -45,7 +47,62 @@ void LogError(const QString& what, const std::exception& e) {
     TLog::GetLogger().Debug(what + ExceptionMessage(e));
 }
 
+// The bytes a file system takes for one name.
+constexpr qsizetype kMaxNameBytes = 255;
+
+QString ShortHash(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+const QString kBadSuffix = QStringLiteral("_bad.csv");
+
+// The name with a hash before its "_bad.csv" (or its extension).
+QString WithHash(const QString& path, const QString& hash) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype cut = name.endsWith(kBadSuffix) ? name.size() - kBadSuffix.size()
+                                                    : name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = cut < 0 ? name.size() : cut;
+    QString stem = name.left(at);
+    const QString tail = QLatin1Char('-') + hash + name.mid(at);
+    while (!stem.isEmpty() && (stem + tail).toUtf8().size() > kMaxNameBytes) {
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    }
+    const QString folder = info.path();
+    return (path.contains(QLatin1Char('/')) ? folder + QLatin1Char('/') : QString()) + stem + tail;
+}
+
 } // namespace
+
+QString TBadFileCreator::FitFileName(const QString& path) {
+    if (QFileInfo(path).fileName().toUtf8().size() <= kMaxNameBytes) {
+        return path;
+    }
+    return WithHash(path, ShortHash(QFileInfo(path).fileName()));
+}
+
+QString TBadFileCreator::UniqueFileName(const QString& name, const QString& owner) {
+    QString fitted = FitFileName(name);
+    const auto used = usedNames_.constFind(fitted.toLower());
+    if (used != usedNames_.constEnd() && *used != owner) {
+        fitted = WithHash(fitted, ShortHash(owner));
+    }
+    usedNames_.insert(fitted.toLower(), owner);
+    return fitted;
+}
+
+void TBadFileCreator::Fail(const QString& what, const std::exception& error) {
+    LogError(what, error);
+    if (!failure_.isEmpty()) {
+        return; // one line an item: the rest would repeat it
+    }
+    const auto* io = dynamic_cast<const InOutError*>(&error);
+    failure_ = QStringLiteral("Cannot write the bad-row file \"") + fileName_ +
+               QStringLiteral("\": ") +
+               (io != nullptr ? SystemErrorText(io->ErrorCode()) : ExceptionMessage(error));
+    TLog::GetLogger().Error(failure_);
+}
 
 TBadFileCreator::TBadFileCreator() : writer_(std::make_unique<TTxtWriter>()) {
     writer_->SetEncoding(QStringLiteral("UTF-8 + BOM"));
@@ -55,7 +112,9 @@ TBadFileCreator::~TBadFileCreator() = default;
 
 void TBadFileCreator::Setup(TDataReader& reader) {
     reader_ = &reader;
-    fileName_ = reader.GetBadFileName();
+    failure_.clear();
+    owner_ = reader.GetDesc();
+    fileName_ = UniqueFileName(reader.GetBadFileName(), owner_);
     columnCount_ = reader.GetFieldCount();
     QStringList names;
     names.reserve(columnCount_);
@@ -70,6 +129,7 @@ void TBadFileCreator::Setup(TDataReader& reader) {
 
 void TBadFileCreator::StartCreate() {
     written_ = false;
+    failure_.clear();
 }
 
 void TBadFileCreator::WriteRow() {
@@ -79,7 +139,7 @@ void TBadFileCreator::WriteRow() {
         try {
             values.append(reader_->GetValue(i));
         } catch (const std::exception& e) {
-            LogError(QStringLiteral("Write bad file error: "), e);
+            Fail(QStringLiteral("Write bad file error: "), e);
             return;
         }
     }
@@ -101,20 +161,26 @@ void TBadFileCreator::WriteRow(const QStringList& values) {
         writer_->Write();
         written_ = true;
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("Write bad file error: "), e);
+        Fail(QStringLiteral("Write bad file error: "), e);
+    }
+}
+
+void TBadFileCreator::Close() {
+    if (!isOpen_) {
+        return;
+    }
+    isOpen_ = false;
+    try {
+        writer_->AfterWork();
+    } catch (const std::exception& e) {
+        Fail(QStringLiteral("Close bad file error: "), e);
     }
 }
 
 void TBadFileCreator::Finish() {
-    if (isOpen_) {
-        try {
-            writer_->AfterWork();
-        } catch (const std::exception& e) {
-            LogError(QStringLiteral("Close bad file error: "), e);
-        }
-        isOpen_ = false;
-    }
-    if (!written_) {
+    Close();
+    // No name when the item ended before its reader could name the file.
+    if (!written_ && !fileName_.isEmpty()) {
         QFile::remove(fileName_);
     }
 }
@@ -134,7 +200,7 @@ void TBadFileCreator::OpenFile() {
         writer_->BeforeWork();
         isOpen_ = true;
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("Create bad file error: "), e);
+        Fail(QStringLiteral("Create bad file error: "), e);
     }
 }
 

@@ -35,6 +35,7 @@ public:
     void StartRun() {
         sharedWriterReady_ = false;
         destinationOpen_ = false;
+        badFile_.StartRun();
     }
 
     void PrepareConvert() override;

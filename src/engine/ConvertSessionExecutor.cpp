@@ -3,8 +3,10 @@
 #include "base/AppPaths.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
+#include "base/Interrupt.h"
 #include "base/Logger.h"
 #include "base/TextFile.h"
+#include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertSession.h"
 #include "engine/Outputer.h"
@@ -95,7 +97,10 @@ bool TConvertSessionExecutor::Execute() {
     KeepSessionCopy();
     bool result = false;
     runFailed_ = false;
+    interrupted_ = false;
+    runError_.clear();
     states_.clear();
+    outcomes_.clear();
     try {
         TConvertSession& session = ConvertSession();
         itemCount_ = session.ItemCount();
@@ -114,6 +119,7 @@ bool TConvertSessionExecutor::Execute() {
     } catch (const std::exception& e) {
         const QString message = ExceptionMessage(e);
         runFailed_ = true;
+        runError_ = message;
         if (Outputer() != nullptr) {
             try {
                 Outputer()->Output(message);
@@ -163,6 +169,40 @@ void TConvertSessionExecutor::ReportFailed(const QString& location, const QStrin
     TLog::GetLogger().Error(QStringLiteral("In ") + location + QStringLiteral(", ") + message);
 }
 
+void TConvertSessionExecutor::AddOutcome(int index, const QString& state, int loaded,
+                                         const QString& error, bool ranLoop) {
+    TItemOutcome outcome;
+    const QString fallback = QStringLiteral("Item on index: ") + QString::number(index);
+    try {
+        TConvertSession& session = ConvertSession();
+        outcome.Source = session.SourceItemName();
+        outcome.Dest = session.DestItemName();
+    } catch (const std::exception& e) {
+        TLog::GetLogger().Debug(ExceptionMessage(e));
+    }
+    if (outcome.Source.isEmpty()) {
+        outcome.Source = fallback;
+    }
+    outcome.State = state;
+    outcome.Loaded = loaded;
+    outcome.Error = error;
+    if (ranLoop) {
+        const TConvertStatus& status = converter_.Status();
+        outcome.Refused = status.ErrorCount;
+        outcome.RefusedLogged = converter_.LoggedErrors();
+        outcome.Note = status.Message;
+        if (outcome.Error.isEmpty() && state != kSuccess) {
+            outcome.Error = status.Message;
+            outcome.Note.clear();
+        }
+        TBadFileCreator& badFile = ConvertSession().Item().BadFile();
+        if (outcome.Refused > 0 && badFile.Written()) {
+            outcome.BadFile = badFile.FileName();
+        }
+    }
+    outcomes_.push_back(outcome);
+}
+
 void TConvertSessionExecutor::FinishSharedDestination() {
     TConvertItem& item = ConvertSession().Item();
     if (!item.DestinationOpen() || item.Writer() == nullptr) {
@@ -183,6 +223,12 @@ void TConvertSessionExecutor::FinishSharedDestination() {
                 }
             }
             states_[lastRanState_] = kFailed;
+            if (static_cast<std::size_t>(lastRanState_) < outcomes_.size()) {
+                TItemOutcome& outcome = outcomes_[static_cast<std::size_t>(lastRanState_)];
+                outcome.State = kFailed;
+                outcome.Loaded = item.Writer()->CommittedRows().value_or(0);
+                outcome.Error = ExceptionMessage(e);
+            }
         }
     }
 }
@@ -200,7 +246,7 @@ void TConvertSessionExecutor::RunItems() {
     lastRanName_.clear();
     Output(QStringLiteral("Start Convert"));
     int started = 0;
-    for (int i = 0; i < itemCount_ && !stopRequested_.load(); ++i) {
+    for (int i = 0; i < itemCount_ && !stopRequested_.load() && InterruptSignal() == 0; ++i) {
         ++started;
         try {
             session.ConfigOne(i);
@@ -210,6 +256,7 @@ void TConvertSessionExecutor::RunItems() {
                          ExceptionMessage(e));
             failed_.append(QStringLiteral("Item on index: ") + QString::number(i));
             states_.append(kFailed);
+            AddOutcome(i, kFailed, 0, ExceptionMessage(e), false);
             continue;
         }
         QString name;
@@ -236,10 +283,26 @@ void TConvertSessionExecutor::RunItems() {
                 lastRanState_ = static_cast<int>(states_.size());
                 lastRanName_ = name;
                 states_.append(kFailed);
+                // The rows committed before the failure are in the destination all the same.
+                totalConverted_ += converter_.CommittedAtFailure();
+                AddOutcome(i, kFailed, converter_.CommittedAtFailure(), message, true);
                 continue;
             }
             converted = converter_.Status().ConvertedCount;
             partly = converter_.IsStopped() || converter_.Status().ErrorCount > 0;
+            if (converter_.Interrupted()) {
+                // Stopped from outside: the open block was rolled back, the item did not finish.
+                interrupted_ = true;
+                Outputer()->Output(QStringLiteral("Convert Failed"));
+                TellBatch(kFailed, 0);
+                failed_.append(name);
+                lastRanState_ = static_cast<int>(states_.size());
+                lastRanName_ = name;
+                states_.append(kFailed);
+                totalConverted_ += converted;
+                AddOutcome(i, kFailed, converted, QString(), true);
+                continue;
+            }
         }
         try {
             session.AfterConvertOne(i);
@@ -251,10 +314,18 @@ void TConvertSessionExecutor::RunItems() {
         lastRanState_ = static_cast<int>(states_.size());
         lastRanName_ = name;
         totalConverted_ += converted;
-        const QString& state = partly ? kPartly : kSuccess;
-        (partly ? failed_ : succeeded_).append(name);
+        // A refused row the bad-row file could not keep is lost: the item failed.
+        const TBadFileCreator& badFile = item.BadFile();
+        const bool lostRows = session.WritesData() && badFile.Failed();
+        const QString& state = lostRows ? kFailed : partly ? kPartly : kSuccess;
+        (state != kSuccess ? failed_ : succeeded_).append(name);
         states_.append(state);
+        AddOutcome(i, state, converted, lostRows ? badFile.Failure() : QString(),
+                   session.WritesData());
         TellBatch(state, converted);
+    }
+    if (InterruptSignal() != 0) {
+        interrupted_ = true;
     }
     // The last item that ran may not have reached the shared destination's final commit.
     FinishSharedDestination();

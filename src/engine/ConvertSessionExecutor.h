@@ -7,6 +7,7 @@
 #include <atomic>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tarnwell {
 
@@ -41,6 +42,26 @@ private:
     bool cmdLine_ = false;
 };
 
+// What one item of a run came to, for a report outside the log (the command line's standard
+// error).
+struct TItemOutcome {
+    QString Source;
+    QString Dest;
+    QString State;
+    // Rows in the destination: converted, or committed before the item failed.
+    int Loaded = 0;
+    // Rows refused, and how many of them were logged at level error.
+    int Refused = 0;
+    int RefusedLogged = 0;
+    // The bad-row file holding the refused rows, when one was written.
+    QString BadFile;
+    // Why the item failed or stopped early.
+    QString Error;
+    // What the item left behind besides its rows (committed and in-doubt rows, an emptied
+    // table).
+    QString Note;
+};
+
 // Runs the items of a convert session one after the other through one record loop, judges each
 // as "Success", "Partly" or "Failed" and ends with the totals.
 class TConvertSessionExecutor : public TSessionExecutor {
@@ -60,6 +81,12 @@ public:
     const QStringList& SucceededItems() const { return succeeded_; }
     // The judgement of every item of the last run, in order ("Success", "Partly", "Failed").
     const QStringList& ItemStates() const { return states_; }
+    // The outcome of every item of the last run, in order.
+    const std::vector<TItemOutcome>& ItemOutcomes() const { return outcomes_; }
+    // The last run ended on SIGINT or SIGTERM.
+    bool Interrupted() const { return interrupted_; }
+    // Why the last run itself failed (outside its items); empty when it did not.
+    const QString& RunError() const { return runError_; }
     // Every item of the last run was judged "Success" and the run itself did not fail.
     bool AllSucceeded() const;
 
@@ -74,6 +101,10 @@ private:
     void FinishSharedDestination();
     void KeepSessionCopy();
     TConvertSession& ConvertSession() const;
+    // Records the outcome of the item just judged; names that cannot be read become the item's
+    // index.
+    void AddOutcome(int index, const QString& state, int loaded, const QString& error,
+                    bool ranLoop);
 
     TGridDataConverter converter_;
     TConvertOutputer* convertOutputer_ = nullptr;
@@ -82,6 +113,9 @@ private:
     int itemCount_ = 0;
     int totalConverted_ = 0;
     bool runFailed_ = false;
+    bool interrupted_ = false;
+    QString runError_;
+    std::vector<TItemOutcome> outcomes_;
     QStringList failed_;
     QStringList succeeded_;
     QStringList states_;

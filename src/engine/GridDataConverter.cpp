@@ -1,6 +1,8 @@
 #include "engine/GridDataConverter.h"
 
 #include "base/Exception.h"
+#include "base/FileError.h"
+#include "base/Interrupt.h"
 #include "base/Logger.h"
 #include "db/access/DbError.h"
 #include "engine/BadFileCreator.h"
@@ -29,7 +31,21 @@ bool DebugEnabled() {
 
 } // namespace
 
+QString CommittedRowsText(int committed, int inDoubt) {
+    if (inDoubt <= 0) {
+        return QString::number(committed) + QStringLiteral(" rows committed.");
+    }
+    return QString::number(committed) + QStringLiteral(" rows committed; rows ") +
+           QString::number(committed + 1) + QChar(0x2013) + QString::number(committed + inDoubt) +
+           QStringLiteral(" in doubt: the connection was lost while they were being committed");
+}
+
 bool FailureEndsItem(const std::exception& error) {
+    // A file that cannot be written (a script on a full disk) fails every row after it alike.
+    if (dynamic_cast<const InOutError*>(&error) != nullptr ||
+        dynamic_cast<const FileError*>(&error) != nullptr) {
+        return true;
+    }
     // The database error's classification is the one place that knows a lost connection or a
     // failed transaction; anything else that fails on a row is that row's failure.
     const access::DbErrorKind kind = access::ErrorKindOf(error);
@@ -42,6 +58,10 @@ TGridDataConverter::TGridDataConverter(const TickClock& clock) : TIterativeConve
 TGridDataConverter::~TGridDataConverter() = default;
 
 void TGridDataConverter::Init() {
+    // An item that fails before its start must not show the counts of the item before it.
+    Status().ConvertedCount = 0;
+    Status().ErrorCount = 0;
+    Status().Message.clear();
     reader_ = nullptr;
     writer_ = nullptr;
     badFile_ = nullptr;
@@ -67,6 +87,9 @@ void TGridDataConverter::Init() {
     pendingCount_ = 0;
     lastRowIndex_ = -1;
     settledIndex_ = -1;
+    interrupted_ = false;
+    destinationOpen_ = false;
+    committedAtFailure_ = 0;
     SetErrorsToAllow(item_->ErrorsToAllow());
     Status().SourceDescription = reader_->GetDesc();
     Status().DestDescription = writer_->GetDesc();
@@ -97,8 +120,13 @@ void TGridDataConverter::StartConvert() {
             }
             LogStep("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             writer_->BeforeWork();
+            destinationOpen_ = true;
             laterFailures_ = laterFailures_ && writer_->DefersRows();
             item_->DestinationOpened();
+            if (const QString note = writer_->EmptyingNote(); !note.isEmpty()) {
+                Status().Message = note;
+                Status().FireMessage();
+            }
         }
         updateBase_ = writer_->UpdateOutcome();
         ChooseCellColumns();
@@ -112,6 +140,11 @@ void TGridDataConverter::StartConvert() {
         LogStep("TGridDataConverter.StartConvert Done");
     } catch (const std::exception& e) {
         RecordItemError(ExceptionMessage(e));
+        if (writer_->EmptiedOnItsOwn()) {
+            // The emptying was committed before the load failed to start.
+            Status().Message = EmptiedText(0);
+            Status().FireMessage();
+        }
         throw;
     }
 }
@@ -125,11 +158,16 @@ void TGridDataConverter::ChooseCellColumns() {
 }
 
 void TGridDataConverter::EndConvert() {
+    if (InterruptSignal() != 0) {
+        EndInterrupted();
+        return;
+    }
     try {
         if (ClosesDestination()) {
             LogStep("TGridDataConverter.EndConvert DataWriter.AfterWork");
             // Closed whatever the commit's outcome: a failed one is not to be tried again.
             item_->DestinationClosed();
+            destinationOpen_ = false;
             writer_->AfterWork();
             ClearPending();
             // The last block's refused rows are known only now.
@@ -151,9 +189,18 @@ void TGridDataConverter::EndConvert() {
         throw;
     }
     ReportUpdateOutcome();
-    if (badFile_->Written()) {
+    // Closed here, so that rows it could not take are known before the item is judged.
+    badFile_->Close();
+    if (badFile_->Failed()) {
+        // Logged at level error already; the log file gets it with the item.
+        Status().LastError = badFile_->Failure();
+        Status().FireError();
+    } else if (badFile_->Written()) {
         RecordItemError(QStringLiteral("Please see the Bad File: ") + badFile_->FileName() +
                         QLatin1Char('.'));
+    }
+    if (ClosesDestination()) {
+        TellKeptRows();
     }
     if (!IsStopped()) {
         Status().AdjustTotal();
@@ -161,7 +208,65 @@ void TGridDataConverter::EndConvert() {
     Status().Finish();
 }
 
+void TGridDataConverter::TellKeptRows() {
+    const std::optional<int> committed = writer_->CommittedRows();
+    if (!committed) {
+        return;
+    }
+    QString message;
+    if (IsStopped()) {
+        // The window's Stop: the rows kept, and where.
+        message = QStringLiteral("Stopped: ") + QString::number(*committed) +
+                  QStringLiteral(" rows committed. ") + writer_->GetDesc();
+    }
+    if (writer_->EmptiedOnItsOwn()) {
+        message += (message.isEmpty() ? QString() : QStringLiteral(" ")) + EmptiedText(*committed);
+    }
+    if (!message.isEmpty()) {
+        Status().Message = message;
+        Status().FireMessage();
+    }
+}
+
+QString TGridDataConverter::EmptiedText(int loaded) {
+    return QStringLiteral("table emptied, ") + QString::number(loaded) +
+           QStringLiteral(" rows loaded");
+}
+
+void TGridDataConverter::EndInterrupted() {
+    // The open block is rolled back, not committed: the rows that stay are those committed
+    // before the signal, and the log says how many.
+    interrupted_ = true;
+    item_->DestinationClosed();
+    destinationOpen_ = false;
+    writer_->AbandonWork();
+    ClearPending();
+    const int committed = writer_->CommittedRows().value_or(Status().ConvertedCount);
+    committedAtFailure_ = committed;
+    Status().ConvertedCount = committed;
+    QString message =
+        QStringLiteral("Interrupted: ") + CommittedRowsText(committed, writer_->InDoubtRows());
+    if (message.endsWith(QLatin1Char('.'))) {
+        message.chop(1);
+    }
+    if (writer_->EmptiedOnItsOwn()) {
+        message += QStringLiteral("; ") + EmptiedText(committed);
+    }
+    Status().Message = message;
+    Status().LastError = message;
+    Status().FireMessage();
+    Log().Info(message);
+    Status().Finish();
+}
+
 void TGridDataConverter::Cleanup() {
+    if (destinationOpen_ && !item_->InSet()) {
+        // A failure ended the item before its last commit: the open block is rolled back now, so
+        // the rows counted as committed are the ones that stay.
+        destinationOpen_ = false;
+        writer_->AbandonWork();
+        committedAtFailure_ = writer_->CommittedRows().value_or(committedAtFailure_);
+    }
     if (badFile_ != nullptr) {
         badFile_->Finish();
     }
@@ -485,7 +590,12 @@ void TGridDataConverter::EndItemOnFailure(const std::exception& error) {
     // The rows before the failure are not all lost: the user is told how many are in the
     // destination, in the log file and the window alike.
     if (const std::optional<int> committed = writer_->CommittedRows()) {
-        Status().Message = QString::number(*committed) + QStringLiteral(" rows committed.");
+        committedAtFailure_ = *committed;
+        QString message = CommittedRowsText(*committed, writer_->InDoubtRows());
+        if (writer_->EmptiedOnItsOwn()) {
+            message += QStringLiteral(" ") + EmptiedText(*committed);
+        }
+        Status().Message = message;
         Status().FireMessage();
     }
 }
@@ -493,7 +603,12 @@ void TGridDataConverter::EndItemOnFailure(const std::exception& error) {
 void TGridDataConverter::RecordItemError(const QString& message) {
     TConvertStatus& status = Status();
     const int index = reader_ != nullptr ? reader_->GetIndex() : 0;
-    status.LastError = QStringLiteral("On record index ") + QString::number(index) +
+    // Past the last row (the last commit), the failure is told as after that row, not at a row
+    // the source does not have.
+    const bool afterRows = lastRowIndex_ >= 0 && index > lastRowIndex_;
+    status.LastError = (afterRows ? QStringLiteral("After record index ") +
+                                        QString::number(lastRowIndex_)
+                                  : QStringLiteral("On record index ") + QString::number(index)) +
                        QStringLiteral(", ") + message;
     status.FireError();
     Log().Error(message);

@@ -21,6 +21,9 @@ class TDataWriter;
 // fail the same way and no row is to blame. Values the destination refused stay row failures.
 bool FailureEndsItem(const std::exception& error);
 
+// "N rows committed." or, with rows whose commit got no answer, which rows are in doubt.
+QString CommittedRowsText(int committed, int inDoubt);
+
 // The record loop of the engine: copies the rows of a convert item's reader into its writer,
 // value by value as text. A row that cannot be read, set or written is counted, described,
 // written to the bad-row file (unless it failed while being read) and skipped.
@@ -33,6 +36,10 @@ public:
     void SetItem(RecordLoopItem* item) { item_ = item; }
     RecordLoopItem* Item() const { return item_; }
     int ColumnCount() const { return columnCount_; }
+    // The last item ended on SIGINT or SIGTERM: its open block was rolled back.
+    bool Interrupted() const { return interrupted_; }
+    // The rows an item that failed or was interrupted left committed in the destination.
+    int CommittedAtFailure() const { return committedAtFailure_; }
 
 protected:
     void Init() override;
@@ -60,6 +67,11 @@ private:
     // The columns whose values go from the reader to the writer as held, without their texts.
     void ChooseCellColumns();
     void RecordItemError(const QString& message);
+    // Ends an interrupted item: the open block rolled back, the committed rows told.
+    void EndInterrupted();
+    // At the end of a destination: the rows a stop kept, and a table emptied on its own.
+    void TellKeptRows();
+    static QString EmptiedText(int loaded);
     // A failure that ends the item: recorded, and the rows already committed logged.
     void EndItemOnFailure(const std::exception& error);
     QString WriteErrorText() const;
@@ -108,6 +120,10 @@ private:
     // failure ended the rows (-1: none).
     int lastRowIndex_ = -1;
     int settledIndex_ = -1;
+    bool interrupted_ = false;
+    // The writer's BeforeWork ran for this item and its AfterWork has not.
+    bool destinationOpen_ = false;
+    int committedAtFailure_ = 0;
 };
 
 } // namespace tarnwell

@@ -1,6 +1,7 @@
 #include "engine/IterativeConverter.h"
 
 #include "base/Exception.h"
+#include "base/Interrupt.h"
 #include "base/Logger.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void TIterativeConverter::AnnounceErrorLimit() {
 }
 
 bool TIterativeConverter::ShouldStop() {
-    if (IsStopped()) {
+    if (IsStopped() || InterruptSignal() != 0) {
         return true;
     }
     if (ErrorLimitExceeded()) {

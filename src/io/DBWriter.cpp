@@ -90,29 +90,92 @@ void TUniDBWriter::CheckUpsertKey() const {
                     QStringLiteral(", so no row can be merged by it; no row was loaded."));
 }
 
-void TUniDBWriter::ClearTable() {
-    try {
-        query_->SetSQL(SqlCreator().BuildTruncate());
-        query_->Execute();
-        return;
-    } catch (const std::exception&) {
-        // Some databases refuse a plain truncate; deleting every row empties the table too.
+void TUniDBWriter::RunStatement(const QString& sql) {
+    Query().Connection()->ExecSql(sql);
+}
+
+void TUniDBWriter::CommitOpenWork() {
+    access::Connection* connection = Query().Connection();
+    if (connection->InTransaction()) {
+        connection->Commit();
     }
+}
+
+namespace {
+
+// A truncate the database refused with a reason of its own; a lost connection or a failed
+// transaction is no such refusal and ends the load.
+bool IsRefusal(const std::exception& error) {
+    const access::DbErrorKind kind = access::ErrorKindOf(error);
+    return kind != access::DbErrorKind::ConnectionLost &&
+           kind != access::DbErrorKind::TransactionFailed;
+}
+
+const QString kReplaceSavepoint = QStringLiteral("tarnwell_replace");
+
+} // namespace
+
+void TUniDBWriter::DeleteAll() {
     const QString deleteSql = SqlCreator().BuildDelete();
     try {
-        query_->SetSQL(deleteSql);
-        query_->Execute();
+        RunStatement(deleteSql);
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error,
                                  deleteSql + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
 }
 
+void TUniDBWriter::NoteRefusedTruncate(const QString& truncateSql, const std::exception& error) {
+    emptyingNote_ = QStringLiteral("The table was emptied with delete: ") + truncateSql +
+                    QStringLiteral(" was refused: ") + ExceptionMessage(error);
+}
+
+void TUniDBWriter::ClearTable() {
+    const QString truncateSql = TruncateStatement();
+    try {
+        RunStatement(truncateSql);
+        return;
+    } catch (const std::exception& error) {
+        if (!IsRefusal(error)) {
+            throw;
+        }
+        NoteRefusedTruncate(truncateSql, error);
+    }
+    DeleteAll();
+}
+
+void TUniDBWriter::ClearTableInTransaction() {
+    // A refused truncate must not end the transaction the rows go into: a savepoint takes it
+    // back, and the rows are deleted instead.
+    RunStatement(QStringLiteral("savepoint ") + kReplaceSavepoint);
+    const QString truncateSql = TruncateStatement();
+    try {
+        RunStatement(truncateSql);
+    } catch (const std::exception& error) {
+        if (!IsRefusal(error)) {
+            throw;
+        }
+        TLog::GetLogger().Debug(QStringLiteral("Truncate refused, rows deleted instead: ") +
+                                ExceptionMessage(error));
+        RunStatement(QStringLiteral("rollback to savepoint ") + kReplaceSavepoint);
+        DeleteAll();
+    }
+    RunStatement(QStringLiteral("release savepoint ") + kReplaceSavepoint);
+}
+
+QString TUniDBWriter::TruncateStatement() const {
+    return SqlCreator().BuildTruncate();
+}
+
 void TUniDBWriter::BeforeWork() {
     rowCount_ = 0;
     committedRows_ = 0;
     updateCounts_.reset();
+    inDoubtRows_ = 0;
+    emptiedOnItsOwn_ = false;
+    emptyingNote_.clear();
     stopped_ = false;
+    executor_.reset();
     fieldNames_ = GetFieldNames();
     if (fieldNames_.isEmpty()) {
         throw Exception(QStringLiteral("FieldNames is not init."));
@@ -123,30 +186,58 @@ void TUniDBWriter::BeforeWork() {
     if (stopped_) {
         return;
     }
-    if (GetLoadType().toLower() == QStringLiteral("replace")) {
-        ClearTable();
-    }
-    AfterTableCleared();
-    PrepareConnection();
-    ChooseExecutor();
-    // Rows go in blocks only to a caller that takes failures reported later, and only for
-    // inserts: an update or upsert of a row can depend on the rows before it in the block.
     const QString loadType = GetLoadType().toLower();
-    if (failureHandler_ &&
-        (loadType == QStringLiteral("append") || loadType == QStringLiteral("replace"))) {
-        executor_ = std::make_unique<TArrayExecutor>(failureHandler_);
-    } else {
-        executor_ = std::make_unique<TOneByOneExecutor>();
+    PrepareConnection();
+    try {
+        // Rows go in blocks only to a caller that takes failures reported later, and only for
+        // inserts: an update or upsert of a row can depend on the rows before it in the block.
+        if (failureHandler_ &&
+            (loadType == QStringLiteral("append") || loadType == QStringLiteral("replace"))) {
+            executor_ = std::make_unique<TArrayExecutor>(failureHandler_);
+        } else {
+            executor_ = std::make_unique<TOneByOneExecutor>();
+        }
+        executor_->SetSqlCreator(&SqlCreator());
+        executor_->SetFieldNames(&fieldNames_);
+        executor_->SetDataSet(query_.get());
+        if (loadType == QStringLiteral("replace")) {
+            if (EmptiesInLoadTransaction() && executor_->HoldsTransactions()) {
+                // Emptied and loaded in one transaction: a load that fails before its first
+                // commit leaves the table as it was.
+                executor_->SetEmptying([this] { ClearTableInTransaction(); });
+            } else {
+                ClearTable();
+                emptiedOnItsOwn_ = true;
+            }
+        }
+        AfterTableCleared();
+        ChooseExecutor();
+        executor_->Prepare();
+    } catch (...) {
+        // Nothing of a load that could not start stays open.
+        executor_.reset();
+        RestoreConnection();
+        throw;
     }
-    executor_->SetSqlCreator(&SqlCreator());
-    executor_->SetFieldNames(&fieldNames_);
-    executor_->SetDataSet(query_.get());
-    executor_->Prepare();
     if (const auto* blocks = dynamic_cast<const TArrayExecutor*>(executor_.get());
         blocks != nullptr && blocks->UsesArrays()) {
         executorKind_ =
             blocks->UsesMultiRowInserts() ? QStringLiteral("multi_row") : QStringLiteral("array");
     }
+}
+
+void TUniDBWriter::AbandonWork() {
+    const std::unique_ptr<TDBWriteExecutor> executor = std::move(executor_);
+    if (executor) {
+        executor->Abandon();
+        committedRows_ = executor->CommittedRows();
+        inDoubtRows_ = executor->InDoubtRows();
+    }
+    RestoreConnection();
+}
+
+int TUniDBWriter::InDoubtRows() const {
+    return executor_ ? executor_->InDoubtRows() : inDoubtRows_;
 }
 
 void TUniDBWriter::AfterWork() {
@@ -157,11 +248,13 @@ void TUniDBWriter::AfterWork() {
         } catch (...) {
             committedRows_ = executor->CommittedRows();
             updateCounts_ = executor->UpdateOutcome();
+            inDoubtRows_ = executor->InDoubtRows();
             RestoreConnection();
             throw;
         }
         committedRows_ = executor->CommittedRows();
         updateCounts_ = executor->UpdateOutcome();
+        inDoubtRows_ = executor->InDoubtRows();
     }
     RestoreConnection();
     AfterWorkHook();
@@ -215,6 +308,18 @@ bool TUniDBWriter::SetCell(int column, const access::CellView& cell) {
 void TUniDBWriter::Write() {
     executor_->Write(rowCount_);
     ++rowCount_;
+}
+
+QString TDB2Writer::TruncateStatement() const {
+    return QStringLiteral("TRUNCATE TABLE ") + SqlCreator().GetQualifiedTableName() +
+           QStringLiteral(" IMMEDIATE");
+}
+
+void TDB2Writer::ClearTable() {
+    // The truncate must be the first statement of its unit of work: what is open is committed
+    // first, and the truncate (in autocommit) is its own unit of work.
+    CommitOpenWork();
+    TUniDBWriter::ClearTable();
 }
 
 void TOracleWriter::CheckBeforeWork() {

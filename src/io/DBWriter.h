@@ -64,6 +64,10 @@ public:
     void Write() override;
     std::optional<int> CommittedRows() const override;
     std::optional<UpdateCounts> UpdateOutcome() const override;
+    int InDoubtRows() const override;
+    void AbandonWork() override;
+    bool EmptiedOnItsOwn() const override { return emptiedOnItsOwn_; }
+    QString EmptyingNote() const override { return emptyingNote_; }
     void SetRowFailureHandler(RowFailureHandler handler) override {
         failureHandler_ = std::move(handler);
     }
@@ -82,6 +86,17 @@ protected:
     virtual void AfterWorkHook() {}
     void Stop() { stopped_ = true; }
     access::Query& Query() const { return *query_; }
+    // Whether the emptying of a "Replace" can share the transaction of the first rows (a
+    // transactional truncate or delete); otherwise it is committed on its own before them.
+    virtual bool EmptiesInLoadTransaction() const { return true; }
+    virtual QString TruncateStatement() const;
+    // Empties the table in its own unit of work: the truncate, or the delete when the database
+    // refuses the truncate with a reason (told by EmptyingNote).
+    virtual void ClearTable();
+    // Runs one statement of the emptying on the destination connection.
+    virtual void RunStatement(const QString& sql);
+    // Commits a unit of work that is open on the destination connection.
+    virtual void CommitOpenWork();
 
 private:
     // A key that names no column would update every row of the table: refused before anything
@@ -90,7 +105,10 @@ private:
     // An upsert by a key that is no primary key or unique index would refuse every row: refused
     // once, before the first row.
     void CheckUpsertKey() const;
-    void ClearTable();
+    // The emptying inside the load's first transaction.
+    void ClearTableInTransaction();
+    void DeleteAll();
+    void NoteRefusedTruncate(const QString& truncateSql, const std::exception& error);
 
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;
@@ -101,6 +119,9 @@ private:
     int committedRows_ = 0;
     // The executor's update counts when it went at AfterWork.
     std::optional<UpdateCounts> updateCounts_;
+    int inDoubtRows_ = 0;
+    bool emptiedOnItsOwn_ = false;
+    QString emptyingNote_;
     bool stopped_ = false;
     QString executorKind_;
 };
@@ -112,12 +133,21 @@ public:
 
 protected:
     void CheckBeforeWork() override;
+    // Oracle's truncate commits by itself.
+    bool EmptiesInLoadTransaction() const override { return false; }
 };
 
-// The writer of a DB2 destination.
+// The writer of a DB2 destination. Its truncate ("TRUNCATE TABLE ... IMMEDIATE") cannot share a
+// unit of work with other statements, so a "Replace" empties the table in a unit of work of its
+// own before the rows.
 class TDB2Writer : public TUniDBWriter {
 public:
     QString ClassName() const override { return QStringLiteral("TDB2Writer"); }
+
+protected:
+    bool EmptiesInLoadTransaction() const override { return false; }
+    QString TruncateStatement() const override;
+    void ClearTable() override;
 };
 
 // The writer of the embedded SQLite kind. A file in the rollback-journal mode "delete" is loaded

@@ -44,6 +44,18 @@ public:
     virtual std::optional<int> CommittedRows() const { return std::nullopt; }
     // For an update: how its rows went since BeforeWork; none for other loads.
     virtual std::optional<UpdateCounts> UpdateOutcome() const { return std::nullopt; }
+    // Rows after the committed ones whose commit was sent but never answered: the connection was
+    // lost while they were being committed, so they may or may not be in the destination.
+    virtual int InDoubtRows() const { return 0; }
+    // Ends the work instead of AfterWork without committing: the rows since the last commit are
+    // rolled back. The committed rows stay as CommittedRows tells.
+    virtual void AbandonWork() {}
+    // A "Replace" whose emptying was committed on its own, before the rows: a load that fails
+    // after it leaves the table emptied.
+    virtual bool EmptiedOnItsOwn() const { return false; }
+    // What BeforeWork has to tell about how the table was emptied (a refused truncate); empty
+    // when nothing.
+    virtual QString EmptyingNote() const { return QString(); }
     // A writer may send rows to the database in blocks, later than Write returns. It then reports
     // each row of a block that the database refused to this handler, in row order: the row's
     // ordinal among the rows given to Write since BeforeWork (from 0) and the row's error. The

@@ -1,7 +1,11 @@
 #include "io/SqlWriter.h"
 
+#include "base/Exception.h"
+#include "base/FileError.h"
 #include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
+
+#include <QFile>
 
 namespace tarnwell {
 
@@ -64,7 +68,48 @@ void TSqlWriter::Write() {
             TSqlCreator::RefuseNullKey(struct_->FieldNames().value(key));
         }
     }
-    WriteText(template_.Fill(literals_));
+    try {
+        WriteText(template_.Fill(literals_));
+    } catch (const InOutError& error) {
+        FailWrite(error);
+    }
+}
+
+void TSqlWriter::AfterWork() {
+    try {
+        TFlatFileWriter::AfterWork();
+    } catch (const InOutError& error) {
+        SetIncomplete();
+        FailWrite(error);
+    }
+}
+
+void TSqlWriter::AbandonWork() {
+    try {
+        CloseFile();
+    } catch (const std::exception&) {
+        // The item's own failure is the one reported.
+    }
+    SetIncomplete();
+}
+
+void TSqlWriter::FailWrite(const InOutError& error) {
+    // Raised again with the path: the statement of a row that cannot be written is not that
+    // row's fault, and the message must say which file.
+    throw FileError(error.ErrorCode(),
+                    QStringLiteral("Cannot write \"") + ExpandedFileName() + QLatin1Char('"'));
+}
+
+void TSqlWriter::SetIncomplete() {
+    const QString name = ExpandedFileName();
+    if (!QFile::exists(name)) {
+        return;
+    }
+    const QString incomplete = name + QStringLiteral(".incomplete");
+    QFile::remove(incomplete);
+    if (!QFile::rename(name, incomplete)) {
+        QFile::remove(name);
+    }
 }
 
 } // namespace tarnwell

@@ -26,8 +26,16 @@ public:
     void SetValue(int column, const QString& text) override;
     void SetNull(int column) override;
     void Write() override;
+    // A script that could not be finished is renamed with ".incomplete" appended, so that it
+    // is never taken for a whole one.
+    void AfterWork() override;
+    void AbandonWork() override;
 
 private:
+    // The file's path and the system's message in an I/O error.
+    [[noreturn]] void FailWrite(const InOutError& error);
+    void SetIncomplete();
+
     TTableStruct* struct_ = nullptr;
     TSqlCreator creator_;
     TSqlCreator::Template template_;

@@ -132,6 +132,8 @@ void TOneByOneExecutor::Prepare() {
     commitInterval_ = dialect_->GetCommitInterval();
     useUnicode_ = ReadBoolText(connection->SpecificOption(QStringLiteral("UseUnicode")), false);
     transaction_.reset(); // a transaction an earlier Prepare left open is rolled back
+    inDoubtRows_ = 0;
+    committedOnce_ = false;
     if (UsesTransaction() && connection->InTransaction()) {
         connection->Rollback();
     }
@@ -146,9 +148,6 @@ void TOneByOneExecutor::Prepare() {
         if (!creator_->HasLobFields()) {
             query_->Prepare();
         }
-        if (UsesTransaction()) {
-            transaction_ = std::make_unique<access::TransactionGuard>(*connection);
-        }
         params_.clear();
         fieldTypes_.clear();
         maxDigits_.clear();
@@ -162,9 +161,45 @@ void TOneByOneExecutor::Prepare() {
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
-        transaction_.reset(); // a failed Prepare leaves no transaction open
         access::ThrowWithMessage(error, StatementError(error));
     }
+    if (UsesTransaction()) {
+        // The emptying's errors carry its own statement, not the row statement.
+        BeginTransaction();
+    } else if (emptying_) {
+        emptying_();
+    }
+}
+
+void TOneByOneExecutor::BeginTransaction() {
+    transaction_ = std::make_unique<access::TransactionGuard>(*query_->Connection());
+    if (emptying_ && !committedOnce_) {
+        emptying_();
+    }
+}
+
+void TOneByOneExecutor::CommitRows(int rows, bool continueAfter) {
+    try {
+        transaction_->Commit();
+    } catch (const std::exception& error) {
+        // The commit may have reached the server and only its answer got lost: nobody can tell
+        // whether these rows are in.
+        if (access::ErrorKindOf(error) == access::DbErrorKind::ConnectionLost) {
+            inDoubtRows_ = rows - committedRows_;
+        }
+        throw;
+    }
+    committedRows_ = rows;
+    committedOnce_ = true;
+    if (continueAfter) {
+        BeginTransaction();
+    }
+}
+
+void TOneByOneExecutor::Abandon() {
+    // The guard rolls back what was not committed.
+    transaction_.reset();
+    dateLog_.clear();
 }
 
 QString TOneByOneExecutor::StatementError(const std::exception& error) const {
@@ -413,8 +448,7 @@ void TOneByOneExecutor::Write(int row) {
     if (!transaction_) {
         committedRows_ = writtenRows_;
     } else if (commitInterval_ > 0 && writtenRows_ % commitInterval_ == 0) {
-        transaction_->CommitAndContinue();
-        committedRows_ = writtenRows_;
+        CommitRows(writtenRows_, true);
     }
     dateLog_.clear();
 }
@@ -422,9 +456,8 @@ void TOneByOneExecutor::Write(int row) {
 void TOneByOneExecutor::Finish() {
     if (transaction_) {
         // A failed commit keeps the guard, which rolls the block back when the executor goes.
-        transaction_->Commit();
+        CommitRows(writtenRows_, false);
         transaction_.reset();
-        committedRows_ = writtenRows_;
     }
     if (!creator_->HasLobFields()) {
         query_->Unprepare();
@@ -603,7 +636,9 @@ TArrayExecutor::TSent TArrayExecutor::SendBlock(bool commit) {
         }
     }
     if (commit && sent.Outcome == Outcome::AllWritten) {
-        transaction_->CommitAndContinue();
+        // Counted as committed by CommitRows, on this thread, as soon as the commit held: a
+        // failure to open the next transaction must not take it back.
+        CommitRows(writtenRows_ + rows, true);
         sent.Committed = true;
     }
     return sent;
@@ -622,17 +657,15 @@ void TArrayExecutor::SettleSent(const TSent& sent) {
         ExecuteRowByRow(sending_);
     }
     if (!sent.Committed) {
-        transaction_->CommitAndContinue();
+        CommitRows(writtenRows_, true);
     }
-    committedRows_ = writtenRows_;
     sending_.Rows = 0;
 }
 
 void TArrayExecutor::RestartTransaction() {
-    access::Connection* connection = query_->Connection();
     transaction_->Rollback();
     transaction_.reset();
-    transaction_ = std::make_unique<access::TransactionGuard>(*connection);
+    BeginTransaction();
 }
 
 void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
@@ -675,6 +708,20 @@ void TArrayExecutor::FlushRows() {
     if (arrays_) {
         Flush(false);
     }
+}
+
+void TArrayExecutor::Abandon() {
+    if (inFlight_.valid()) {
+        // A block whose commit held is counted by CommitRows; any other outcome is rolled back.
+        try {
+            inFlight_.get();
+        } catch (const std::exception& error) {
+            TLog::GetLogger().Debug(QStringLiteral("Block abandoned: ") + ExceptionMessage(error));
+        }
+    }
+    filling_.Rows = 0;
+    sending_.Rows = 0;
+    TOneByOneExecutor::Abandon();
 }
 
 void TArrayExecutor::Finish() {

@@ -43,6 +43,17 @@ public:
     virtual int CommittedRows() const = 0;
     // See TDataWriter::UpdateOutcome.
     virtual std::optional<UpdateCounts> UpdateOutcome() const { return std::nullopt; }
+    // Rows after the committed ones whose commit got no answer: the connection was lost while
+    // they were being committed.
+    virtual int InDoubtRows() const { return 0; }
+    // Ends the work without committing: what was not committed is rolled back.
+    virtual void Abandon() {}
+    // Whether the rows go in transactions; an emptying given to SetEmptying then joins the first.
+    virtual bool HoldsTransactions() const { return false; }
+    // Statements that empty the table, run at the start of the first transaction (and again when
+    // that transaction is rolled back before its commit), so the emptying is committed with the
+    // first rows or not at all. Set before Prepare.
+    void SetEmptying(std::function<void()> emptying) { emptying_ = std::move(emptying); }
     // Whether rows are reported later than their Write.
     virtual bool DefersRows() const { return false; }
     // Rows given to Write whose outcome is not known yet.
@@ -58,6 +69,7 @@ protected:
     access::Query* query_ = nullptr;
     const QStringList* fieldNames_ = nullptr;
     TSqlCreator* creator_ = nullptr;
+    std::function<void()> emptying_;
 };
 
 // Prepares the row statement once, binds each row's values as typed parameters, executes once
@@ -83,6 +95,9 @@ public:
     bool SetCell(int column, const access::CellView& cell) override;
     int CommittedRows() const override { return committedRows_; }
     std::optional<UpdateCounts> UpdateOutcome() const override;
+    int InDoubtRows() const override { return inDoubtRows_; }
+    void Abandon() override;
+    bool HoldsTransactions() const override { return UsesTransaction(); }
 
 protected:
     void BindValue(int row, int column, const QString& text);
@@ -95,12 +110,21 @@ protected:
     void BindUnsetColumns();
     // Raises when a key column of an update or upsert is NULL: such a row matches nothing.
     void CheckKeyValues() const;
+    // Opens the next transaction; the first one (until a commit held) starts with the emptying.
+    void BeginTransaction();
+    // Commits the open transaction, which holds the rows up to `rows`, and opens the next one
+    // when asked. A commit that got no answer because the connection was lost leaves those rows
+    // in doubt.
+    void CommitRows(int rows, bool continueAfter);
 
     std::unique_ptr<TDBHelper> dialect_;
     std::unique_ptr<access::TransactionGuard> transaction_;
     int commitInterval_ = 1000;
     int writtenRows_ = 0;
     int committedRows_ = 0;
+    int inDoubtRows_ = 0;
+    // A commit held since Prepare: the emptying is in the destination for good.
+    bool committedOnce_ = false;
     bool useUnicode_ = false;
     std::vector<access::Param*> params_;
     std::vector<TFieldType> fieldTypes_;
@@ -146,6 +170,7 @@ public:
     bool DefersRows() const override { return arrays_; }
     int PendingRows() const override;
     void FlushRows() override;
+    void Abandon() override;
     bool UsesArrays() const { return arrays_; }
     bool UsesMultiRowInserts() const { return multiRows_ > 0; }
 

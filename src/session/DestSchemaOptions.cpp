@@ -1,5 +1,8 @@
 #include "session/DestSchemaOptions.h"
 
+#include "base/Exception.h"
+#include "base/TextHelpers.h"
+
 namespace tarnwell {
 
 namespace {
@@ -8,6 +11,14 @@ namespace {
 QStringList LoadTypesByNumber() {
     return {TDestTableOptions::Append(), TDestTableOptions::Replace(), TDestTableOptions::Update(),
             TDestTableOptions::Upsert(), TDestTableOptions::StructOnly()};
+}
+
+// A stored load type that is none of them: the session is refused, since taking it for
+// "Append" would add the rows to a table the user meant to replace or update.
+[[noreturn]] void RefuseLoadType(const QString& stored, const QString& validValues) {
+    throw Exception(QStringLiteral("LoadType=") + stored +
+                    QStringLiteral(" is not a load type; valid values: ") + validValues +
+                    QLatin1Char('.'));
 }
 
 } // namespace
@@ -58,11 +69,15 @@ const OptionFields<TDestTableOptions>& TDestTableOptions::Fields() {
                     return QString::number(LoadTypeNumber(b.LoadType));
                 },
                 [](TDestTableOptions& b, const OptionFields<TDestTableOptions>::Stored& s) {
-                    const int number = ReadIntegerText(s.value_or(QString())).value_or(0);
-                    const QString loadType = LoadTypeOfNumber(number);
-                    if (!loadType.isEmpty()) {
-                        b.LoadType = loadType;
+                    const QString stored = s.value_or(QString()).trimmed();
+                    const std::optional<int> number = ReadIntegerText(stored);
+                    const QString loadType = LoadTypeOfNumber(number.value_or(0));
+                    if (loadType.isEmpty() || (!number && !stored.isEmpty())) {
+                        RefuseLoadType(stored, QStringLiteral("0 (Append), 1 (Replace), 2 "
+                                                              "(Update), 3 (Upsert), 4 (Struct "
+                                                              "Only)"));
                     }
+                    b.LoadType = loadType;
                 },
                 [](const TDestTableOptions& a, const TDestTableOptions& b) {
                     return a.LoadType == b.LoadType;

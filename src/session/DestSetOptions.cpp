@@ -1,5 +1,6 @@
 #include "session/DestSetOptions.h"
 
+#include "base/Exception.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 
@@ -14,8 +15,15 @@ const OptionFields<TDestBatchDBOptions>& TDestBatchDBOptions::Fields() {
                 b.LoadType = TDestTableOptions::Replace();
             } else if (text == QStringLiteral("1")) {
                 b.LoadType = TDestTableOptions::Append();
+            } else if (const int number = TDestTableOptions::LoadTypeNumber(text);
+                       number >= 0 || text.isEmpty()) {
+                b.LoadType = TDestTableOptions::LoadTypeOfNumber(number);
             } else {
-                b.LoadType = text;
+                // Taken for "Append", a misspelt load type would add rows meant to replace.
+                throw Exception(QStringLiteral("LoadType=") + text +
+                                QStringLiteral(" is not a load type; valid values: Append, "
+                                               "Replace, Update, Upsert, Struct Only (or 0 for "
+                                               "Replace, 1 for Append)."));
             }
         },
         [](const TDestBatchDBOptions& a, const TDestBatchDBOptions& b) {

@@ -19,6 +19,9 @@ struct GlobalValues {
     TDBConvertObjectFactory* SourceConvertObjectFactory = nullptr;
     TDBConvertObjectFactory* TargetConvertObjectFactory = nullptr;
     TConvertTypeOptions* CurrentConvertTypeOptions = nullptr;
+    // Loading a session puts it on its kind's recent list; unattended runs leave the window's
+    // lists alone.
+    bool KeepsRecentLists = true;
 };
 
 GlobalValues& GlobalStore();

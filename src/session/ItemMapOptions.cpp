@@ -137,6 +137,15 @@ void TTableItemMapDestColumnOptions::StoreOrApplyFieldsMap(const QString& source
         dest.AddDefaultFieldInfos(source.OriginColumnNames());
         return;
     }
+    if (!maps_.Contains(sourceItem)) {
+        // Without a map the columns cannot be paired; an empty map is no answer either.
+        throw Exception(QStringLiteral("No column map is stored for the table \"") + sourceItem +
+                        QStringLiteral("\" and its existing destination table: map its columns "
+                                       "(\"Map Fields\") and save the session, or name its "
+                                       "destination \"") +
+                        TItemMapItem::ToBeCreated() +
+                        QStringLiteral("\" to load the columns of the same names."));
+    }
     translator_.Apply(maps_.Value(sourceItem), source, dest);
 }
 

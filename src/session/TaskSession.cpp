@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/SettingsStore.h"
+#include "session/GlobalStore.h"
 #include "session/SessionFileFrame.h"
 
 #include <QFile>
@@ -43,7 +44,9 @@ bool TTaskSession::IsChanged() const {
 
 void TTaskSession::LoadFromFile(const QString& fileName) {
     fileName_ = fileName;
-    recentList_.Add(fileName);
+    if (GlobalStore().KeepsRecentLists) {
+        recentList_.Add(fileName);
+    }
 }
 
 } // namespace tarnwell

@@ -7,6 +7,7 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
+#include "base/Interrupt.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "base/NameValueList.h"
@@ -142,6 +143,10 @@ int RunTarnwell(int argc, char** argv) {
         ok = false;
     }
     TTarnwell::Free();
+    // A run ended by a signal exits as the shell reports one: 128 + the signal's number.
+    if (const int signal = InterruptSignal(); signal != 0) {
+        return 128 + signal;
+    }
     return ok ? 0 : 1;
 }
 

@@ -307,15 +307,13 @@ TEST_F(CmdLineProcessorTest, WorkspaceRunsItsLinesAsTheyStand) {
         QStringList{u"[error]\tworkspace file: "_s + Path(u"none.txt"_s) + u" not exists."_s});
 }
 
+// The error reaches standard error once, where the standard-error appender (first in line)
+// puts it; the run then ends as failed instead of raising it again for a second print.
 TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsTheRunWithTheIoError) {
     TDBConvertCmdLineProcessor processor({u"logfile="_s + Path(u"missing/run.log"_s)});
     processor.SetDBObjectFactories(&source, &target);
-    try {
-        processor.Run();
-        ADD_FAILURE() << "no error";
-    } catch (const InOutError& e) {
-        EXPECT_EQ(e.Message(), u"I/O error 2"_s);
-    }
+    EXPECT_FALSE(processor.Run());
+    EXPECT_FALSE(QFileInfo::exists(Path(u"missing/run.log"_s)));
 }
 
 TEST_F(CmdLineProcessorTest, EmptyLogFileWritesNothing) {

@@ -1,12 +1,15 @@
 #include "base/Logger.h"
 
 #include "base/Exception.h"
+#include "base/FileError.h"
 #include "base/ExceptionStat.h"
 #include "base/LogAppender.h"
 #include "support/TestSupport.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -124,16 +127,23 @@ TEST(LogAppenderTest, UnwritableFileRaisesTheIoError) {
         QString path;
         QString message;
     };
+    // The message names the file and says what went wrong: a run writes several files.
     const Case cases[] = {
-        {dir.filePath(QStringLiteral("missing/run.log")), QStringLiteral("I/O error 2")},
-        {dir.path(), QStringLiteral("I/O error 21")}, // a folder, not a file
+        {dir.filePath(QStringLiteral("missing/run.log")), SystemErrorText(ENOENT)},
+        {dir.path(), SystemErrorText(EISDIR)}, // a folder, not a file
+        {QStringLiteral("/dev/full"), SystemErrorText(ENOSPC)},
     };
     for (const Case& c : cases) {
+        if (c.path.startsWith(QStringLiteral("/dev/")) && !QFileInfo::exists(c.path)) {
+            ADD_FAILURE() << c.path.toStdString() << " is missing";
+            continue;
+        }
         try {
             AppendLogLine(c.path, QStringLiteral("x"));
             ADD_FAILURE() << "no error for " << c.path.toStdString();
-        } catch (const InOutError& e) {
-            EXPECT_EQ(e.Message(), c.message);
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Cannot write \"") + c.path + QStringLiteral("\": ") + c.message);
         }
     }
 }

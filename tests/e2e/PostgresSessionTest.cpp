@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 
@@ -265,16 +267,27 @@ TEST_F(PostgresSessionTest, UpsertByACompositeKeyMergesAndOneWithoutUniqueIndexI
     EXPECT_FALSE(QFile::exists(dir.filePath(u"Documents/Tarnwell/sales_bad.csv"_s)));
 }
 
-// The server dies in the middle of a long copy: the item fails with the server's error, the log
-// says how many rows were committed, and exactly those rows are in the table.
-// Rows of a text column go one by one, rows of a varchar column in blocks sent while the next
-// block is read: either way the log names exactly the rows the server kept.
+// The server dies in the middle of a long copy: the item fails with the server's error and the
+// log says how many rows were committed, exactly those in the table; a commit the server may
+// have taken without its answer arriving is told as in doubt, and the table then holds either
+// count. Killed at varied moments, rows of a text column going one by one and rows of a varchar
+// column in blocks sent while the next block is read.
 TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRowsInTheLog) {
     Lite({u"create table big (id integer, name text)"_s,
           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
           u"insert into big select i, 'row ' || i from n"_s});
-    for (const QString& type : {u"text"_s, u"varchar(40)"_s}) {
-        SCOPED_TRACE(type.toStdString());
+    struct Moment {
+        const char* type;
+        int rows; // rows in the table before the kill
+        int pauseMs; // and a pause after that
+    };
+    const Moment moments[] = {{"text", 2000, 0},        {"varchar(40)", 2000, 0},
+                              {"varchar(40)", 1, 0},     {"varchar(40)", 5000, 37},
+                              {"text", 1, 113},          {"varchar(40)", 20000, 5},
+                              {"varchar(40)", 1000, 1}, {"text", 9000, 0}};
+    for (const Moment& moment : moments) {
+        const QString type = QLatin1String(moment.type);
+        SCOPED_TRACE(type.toStdString() + " after " + std::to_string(moment.rows) + " rows");
         Pg({u"drop table if exists \"Sales Data\".big"_s,
             u"create table \"Sales Data\".big (id integer, name %1)"_s.arg(type)});
         QFile::remove(LogFile());
@@ -287,16 +300,17 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
         run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
         ASSERT_TRUE(run.waitForStarted());
 
-        // Kill the server once the first blocks are committed.
         QElapsedTimer waited;
         waited.start();
         int committed = 0;
-        while (committed < 2000 && waited.elapsed() < 30000 && run.state() == QProcess::Running) {
-            QThread::msleep(50);
+        while (committed < moment.rows && waited.elapsed() < 30000 &&
+               run.state() == QProcess::Running) {
+            QThread::msleep(10);
             committed =
                 PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0).toInt();
         }
-        ASSERT_GE(committed, 2000) << "the copy did not get going";
+        ASSERT_GE(committed, moment.rows) << "the copy did not get going";
+        QThread::msleep(static_cast<unsigned long>(moment.pauseMs));
         Server().Kill();
         const bool ended = run.waitForFinished(30000);
         const bool restarted = Server().Restart();
@@ -307,15 +321,63 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
         EXPECT_EQ(run.exitCode(), 1);
         const QString log = LogText();
         const QRegularExpressionMatch line =
-            QRegularExpression(u"(\\d+) rows committed\\."_s).match(log);
+            QRegularExpression(u"(\\d+) rows committed(\\.|; rows (\\d+)\u2013(\\d+) in doubt: "
+                               u"the connection was lost while they were being committed)"_s)
+                .match(log);
         ASSERT_TRUE(line.hasMatch()) << log.toStdString();
-        EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".big"_s),
-                  (QList<QStringList>{{line.captured(1)}}))
-            << log.toStdString();
+        const QString count =
+            PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0);
+        if (line.captured(3).isEmpty()) {
+            EXPECT_EQ(count, line.captured(1)) << log.toStdString();
+        } else {
+            EXPECT_EQ(line.captured(3).toInt(), line.captured(1).toInt() + 1);
+            EXPECT_TRUE(count == line.captured(1) || count == line.captured(4))
+                << count.toStdString() << "\n"
+                << log.toStdString();
+        }
         EXPECT_LT(line.captured(1).toInt(), 200000);
         EXPECT_TRUE(log.contains(u"Convert Failed"_s) || log.contains(u"Exception"_s))
             << log.toStdString();
+        const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_TRUE(err.contains(u"tarnwell: big -> \"big\": Failed, "_s + line.captured(1) +
+                                 u" rows loaded: "_s))
+            << err.toStdString();
     }
+}
+
+// SIGTERM during a copy into PostgreSQL: the open block is rolled back, the log's committed
+// count is what the table holds, and the run exits with 143.
+TEST_F(PostgresSessionTest, SigtermEndsTheCopyWithTheCommittedRowsInTheLog) {
+    Lite({u"create table big (id integer, name text)"_s,
+          u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+          u"insert into big select i, 'row ' || i from n"_s});
+    Pg({u"create table \"Sales Data\".big (id integer, name varchar(40))"_s});
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, dir.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, CopySession("big")));
+    ASSERT_TRUE(run.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    int committed = 0;
+    while (committed < 3000 && waited.elapsed() < 30000 && run.state() == QProcess::Running) {
+        QThread::msleep(10);
+        committed = PgRows(u"select count(*) from \"Sales Data\".big"_s).value(0).value(0).toInt();
+    }
+    ASSERT_GE(committed, 3000) << "the copy did not get going";
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), SIGTERM), 0);
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 143);
+    const QString log = LogText();
+    const QRegularExpressionMatch line =
+        QRegularExpression(u"Interrupted: (\\d+) rows committed\r\n"_s).match(log);
+    ASSERT_TRUE(line.hasMatch()) << log.toStdString();
+    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".big"_s),
+              (QList<QStringList>{{line.captured(1)}}));
+    EXPECT_GE(line.captured(1).toInt(), 3000);
 }
 
 // Logons the server refuses: the run fails with the server's reason and shows no password.

@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/Exception.h"
+#include "base/FileError.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "io/DataReader.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +135,8 @@ TEST_F(BadFileCreatorTest, UnusablePathFallsBackToTheDocumentsFolder) {
     EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(u'\n').toStdString();
 }
 
+// A row that cannot be kept in the file is a lost row: the first failure of the item is an
+// error that names the file, and Failed tells the item.
 TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
     struct Case {
         const char* label;
@@ -145,25 +149,30 @@ TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
         bool written;
     };
     const QString readFailure = u"[debug]\tWrite bad file error: cannot read"_s;
+    const QString fallback = FallbackFolder() + u"/t_bad.csv"_s;
+    const QString plain = dir_.filePath(u"t_bad.csv"_s);
+    const QString cannot = u"[error]\tCannot write the bad-row file \""_s;
     const Case cases[] = {
         {"create",
          {{u"1"_s, u"a"_s, u""_s}, {u"2"_s, u"b"_s, u""_s}},
          true,
          false,
          {u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR),
+          cannot + fallback + u"\": "_s + SystemErrorText(ENOTDIR),
           u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR)},
          false},
         {"write",
          {{u"1"_s, TFakeReader::FailValue, u""_s}, {u"2"_s, u"b"_s, u""_s}},
          false,
          false,
-         {readFailure},
+         {readFailure, cannot + plain + u"\": cannot read"_s},
          true},
         {"close",
          {{u"1"_s, u"a"_s, u""_s}},
          false,
          true,
-         {u"[debug]\tClose bad file error: I/O error %1"_s.arg(EFBIG)},
+         {u"[debug]\tClose bad file error: I/O error %1"_s.arg(EFBIG),
+          cannot + plain + u"\": "_s + SystemErrorText(EFBIG)},
          true},
     };
     for (const Case& c : cases) {
@@ -189,6 +198,7 @@ TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
         }
         EXPECT_EQ(log.Lines(), c.log);
         EXPECT_EQ(creator.Written(), c.written);
+        EXPECT_TRUE(creator.Failed());
         EXPECT_FALSE(creator.IsOpen());
         QFile::remove(FallbackFolder());
     }
@@ -201,6 +211,68 @@ TEST_F(BadFileCreatorTest, RowThatFailsToBeReadIsLeftOutOfTheFile) {
                        name);
     RunItem(creator, reader);
     EXPECT_EQ(test::ReadBytes(name), Bom + "\"2\",\"b\",\"c\"\r\n");
+}
+
+// A reader of one table, told apart from others by its description.
+class TNamedReader : public TFakeReader {
+public:
+    TNamedReader(const QString& table, const QStringList& names, const QString& badFileName)
+        : TFakeReader(names, {{u"1"_s, u"a"_s, u""_s}}, badFileName), table_(table) {}
+    QString GetDesc() const override { return u"From Table: "_s + table_; }
+
+private:
+    QString table_;
+};
+
+// Tables whose names differ only where a file name cannot (a/b and a\b, A and a) would write
+// over each other's file within one run: the second gets a name of its own, every run the same.
+TEST_F(BadFileCreatorTest, ItemsOfOneRunNeverShareAFile) {
+    const QString shared = dir_.filePath(u"a_b_bad.csv"_s);
+    for (int run = 0; run < 2; ++run) {
+        TBadFileCreator creator;
+        creator.StartRun();
+        TNamedReader first(u"a/b"_s, names_, shared);
+        RunItem(creator, first);
+        TNamedReader second(u"a\\b"_s, names_, shared);
+        RunItem(creator, second);
+        TNamedReader again(u"a/b"_s, names_, shared);
+        again.Open();
+        creator.Setup(again);
+
+        EXPECT_EQ(QFileInfo(creator.FileName()).fileName(), u"a_b_bad.csv"_s)
+            << "an item keeps the name its table had before";
+        ASSERT_TRUE(QFileInfo::exists(shared));
+        const QStringList files =
+            QDir(dir_.path()).entryList({u"a_b-*_bad.csv"_s}, QDir::Files, QDir::Name);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(u"^a_b-[0-9a-f]{8}_bad\\.csv$"_s).match(files[0]).hasMatch())
+            << files[0].toStdString();
+        EXPECT_EQ(test::ReadBytes(shared), Bom + "\"1\",\"a\",\"\"\r\n");
+        EXPECT_EQ(test::ReadBytes(dir_.filePath(files[0])), Bom + "\"1\",\"a\",\"\"\r\n");
+    }
+}
+
+// A table name of 250 characters makes a file name beyond the file system's 255 bytes: it is
+// shortened and given a hash, so the file can be written and two such tables stay apart.
+TEST_F(BadFileCreatorTest, ALongTableNameIsShortenedWithAHash) {
+    const QString longA = QString(250, u'x') + u"a"_s;
+    const QString longB = QString(250, u'x') + u"b"_s;
+    QStringList written;
+    for (const QString& table : {longA, longB}) {
+        TBadFileCreator creator;
+        TNamedReader reader(table, names_, dir_.filePath(table + u"_bad.csv"_s));
+        RunItem(creator, reader);
+        EXPECT_TRUE(creator.Written());
+        EXPECT_FALSE(creator.Failed()) << creator.Failure().toStdString();
+        const QString name = QFileInfo(creator.FileName()).fileName();
+        EXPECT_LE(name.toUtf8().size(), 255);
+        EXPECT_TRUE(name.endsWith(u"_bad.csv"_s)) << name.toStdString();
+        EXPECT_EQ(test::ReadBytes(creator.FileName()), Bom + "\"1\",\"a\",\"\"\r\n");
+        written.append(name);
+    }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_EQ(TBadFileCreator::FitFileName(dir_.filePath(u"t_bad.csv"_s)),
+              dir_.filePath(u"t_bad.csv"_s));
 }
 
 } // namespace

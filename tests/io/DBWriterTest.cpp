@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -775,6 +776,52 @@ TEST_P(DBWriterTest, AWriterGoneBeforeItsLastCommitRollsBackItsOpenBlock) {
     EXPECT_EQ(CountFromSecondConnection(), 1001);
 }
 
+// A "Replace" empties the table in the transaction of its first rows: a load that ends before
+// its first commit (a lost server, an interrupt) leaves the table as it was; once a block is
+// committed, the emptying is too.
+TEST_P(DBWriterTest, AReplaceThatEndsBeforeItsFirstCommitLeavesThePreviousRows) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    writer_.BeforeWork();
+    WriteRow({u"3"_s, u"new"_s});
+    writer_.AbandonWork();
+    EXPECT_FALSE(connection_.InTransaction());
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+    EXPECT_EQ(writer_.CommittedRows(), 0);
+    EXPECT_FALSE(writer_.EmptiedOnItsOwn());
+
+    writer_.BeforeWork();
+    for (int i = 1; i <= 1002; ++i) {
+        WriteRow({QString::number(100 + i), u"new"_s});
+    }
+    writer_.AbandonWork();
+    EXPECT_EQ(writer_.CommittedRows(), 1000);
+    EXPECT_EQ(CountFromSecondConnection(), 1000); // no old row: emptied with the first block
+    EXPECT_TRUE(Rows(u"\"ID\""_s).value(0) == QStringList{u"101"_s});
+}
+
+// Rows given to a caller that takes refused rows later go in blocks, and a block with a refused
+// row is rolled back to its start and run again row by row: in the first block of a "Replace"
+// the emptying is run again with it, so no old row comes back.
+TEST_P(DBWriterTest, ARefusedRowInTheFirstBlockOfAReplaceBringsNoOldRowBack) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    QList<int> refused;
+    writer_.SetRowFailureHandler([&refused](int ordinal, const std::exception&) {
+        refused.append(ordinal);
+        return true;
+    });
+    writer_.BeforeWork();
+    WriteRow({u"1"_s, u"new"_s});
+    WriteRow({u"1"_s, u"duplicate"_s}); // refused: the key is taken by the row before
+    WriteRow({u"5"_s, u"new"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(refused, QList<int>{1});
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"new"_s}, {u"5"_s, u"new"_s}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
                          ::testing::Values(TTransportKind::SqliteInProcess,
                                            TTransportKind::SqliteOdbc,
@@ -824,6 +871,88 @@ TEST(SqliteWriterTest, LoadsWithATruncatedJournalAndSetsTheModeBack) {
             EXPECT_FALSE(QFile::exists(file + u"-journal"_s));
         }
     }
+}
+
+// A DB2 writer whose statements are recorded instead of sent: DB2 cannot run here.
+class TRecordingDB2Writer : public TDB2Writer {
+public:
+    QStringList Statements;
+    // The SQLSTATE and message with which the truncate is refused; none: it is run.
+    QString RefuseTruncate;
+    bool LoseConnection = false;
+
+protected:
+    void RunStatement(const QString& sql) override {
+        Statements.append(sql);
+        if (sql.startsWith(u"TRUNCATE"_s) && LoseConnection) {
+            throw access::DbError(u"[IBM][CLI Driver] SQL30081N  A communication error"_s,
+                                  u"08001"_s, -30081, access::DbErrorKind::ConnectionLost);
+        }
+        if (sql.startsWith(u"TRUNCATE"_s) && !RefuseTruncate.isEmpty()) {
+            throw access::DbError(RefuseTruncate, u"42501"_s, -551, access::DbErrorKind::Other);
+        }
+    }
+    void CommitOpenWork() override { Statements.append(u"COMMIT"_s); }
+};
+
+// Db2 for LUW SQL reference, TRUNCATE statement: IMMEDIATE is required for row-organized
+// tables, and TRUNCATE must be the first statement of its unit of work (so what is open is
+// committed first). A truncate refused for a stated reason falls back to delete, which the
+// writer tells; a lost connection does not.
+TEST(DB2WriterTest, ReplaceTruncatesFirstInItsOwnUnitOfWork) {
+    RegisterDatabaseKinds();
+    struct Case {
+        const char* label;
+        QString refuse;
+        QStringList statements;
+        QString note;
+    };
+    const QString truncate = u"TRUNCATE TABLE \"S\".\"T\" IMMEDIATE"_s;
+    const Case cases[] = {
+        {"truncated", QString(), {u"COMMIT"_s, truncate}, QString()},
+        {"refused",
+         u"SQL0551N  The statement failed: no privilege"_s,
+         {u"COMMIT"_s, truncate, u"delete from \"S\".\"T\""_s},
+         u"The table was emptied with delete: "_s + truncate +
+             u" was refused: SQL0551N  The statement failed: no privilege"_s},
+    };
+    // The rows' statement is prepared on an SQLite file without the table: BeforeWork fails
+    // once the emptying is done, which is all this needs.
+    QTemporaryDir dir;
+    access::Connection connection(u"SQLite"_s);
+    connection.SetDatabase(dir.filePath(u"x.db"_s));
+    connection.Open();
+    TTableStruct structure;
+    structure.SetDBType(u"DB2"_s);
+    structure.SetSchema(u"S"_s);
+    structure.SetTable(u"T"_s);
+    structure.SetLoadType(u"Replace"_s);
+    structure.SetFieldType(u"ID"_s, ftInteger);
+    structure.SetFieldNames({u"ID"_s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TRecordingDB2Writer writer;
+        writer.SetConnection(&connection);
+        writer.SetTableStruct(&structure);
+        writer.RefuseTruncate = c.refuse;
+        EXPECT_ANY_THROW(writer.BeforeWork());
+        EXPECT_EQ(writer.Statements, c.statements);
+        EXPECT_EQ(writer.EmptyingNote(), c.note);
+        EXPECT_TRUE(writer.EmptiedOnItsOwn()); // committed before the rows, whatever follows
+    }
+
+    TRecordingDB2Writer lost;
+    lost.SetConnection(&connection);
+    lost.SetTableStruct(&structure);
+    lost.LoseConnection = true;
+    try {
+        lost.BeforeWork();
+        ADD_FAILURE() << "a lost connection was taken for a refusal";
+    } catch (const access::DbError& error) {
+        EXPECT_EQ(error.Kind(), access::DbErrorKind::ConnectionLost);
+    }
+    EXPECT_EQ(lost.Statements, (QStringList{u"COMMIT"_s, truncate}));
+    EXPECT_FALSE(lost.EmptiedOnItsOwn());
 }
 
 TEST(OracleWriterTest, RefusesBFileColumns) {

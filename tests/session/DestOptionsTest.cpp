@@ -124,15 +124,28 @@ TEST_F(DestOptionsTest, LoadTypeReadsItsNumbersAndStructOnlySurvives) {
         {"LoadType=2\r\n", QString(), u"Update"_s},
         {"LoadType=3\r\n", QString(), u"Upsert"_s},
         {"LoadType=4\r\n", QString(), u"Struct Only"_s},
-        {"LoadType=7\r\n", u"Upsert"_s, u"Upsert"_s},
-        {"LoadType=-1\r\n", u"Update"_s, u"Update"_s},
-        {"LoadType=Replace\r\n", u"Upsert"_s, u"Append"_s},
+        {"LoadType=\r\n", u"Upsert"_s, u"Append"_s},
     };
     for (const Case& c : cases) {
         TTableDestOptions dest;
         dest.SetLoadType(c.before);
         dest.LoadFromFile(Write(QByteArray("[Load]\r\n") + c.line), u"Load"_s);
         EXPECT_EQ(dest.LoadType(), c.after) << c.line;
+    }
+
+    // A value that is no load type would have appended rows meant to replace or update: the
+    // session is refused, naming the values that are.
+    for (const char* stored : {"7", "-1", "Replace", "Upsert", "1x"}) {
+        TTableDestOptions dest;
+        try {
+            dest.LoadFromFile(Write(QByteArray("[Load]\r\nLoadType=") + stored + "\r\n"),
+                              u"Load"_s);
+            ADD_FAILURE() << "no error for " << stored;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"LoadType="_s + QLatin1String(stored) +
+                                       u" is not a load type; valid values: 0 (Append), 1 "
+                                       u"(Replace), 2 (Update), 3 (Upsert), 4 (Struct Only)."_s);
+        }
     }
 
     // What each load type writes, and what a new file reads back.

@@ -123,7 +123,7 @@ TEST_F(TableSetTest, BatchLoadTypeReadsZeroAsReplaceAndOneAsAppend) {
     } cases[] = {{"LoadType=0\r\n", u"Replace"_s},
                  {"loadtype=1\r\n", u"Append"_s},
                  {"LoadType=Upsert\r\n", u"Upsert"_s},
-                 {"LoadType=2\r\n", u"2"_s},
+                 {"LoadType=update\r\n", u"Update"_s},
                  {"LoadType=Struct Only\r\n", u"Struct Only"_s},
                  {"", QString()}};
     for (const auto& c : cases) {
@@ -137,6 +137,20 @@ TEST_F(TableSetTest, BatchLoadTypeReadsZeroAsReplaceAndOneAsAppend) {
         back.LoadFromFile(file, u"Load"_s);
         EXPECT_TRUE(back.SameAs(contain)) << c.line;
         EXPECT_EQ(back.Batch.LoadType, c.loadType) << c.line;
+    }
+    // Anything else would be taken for "Append": the session is refused.
+    for (const char* stored : {"2", "Apend", "-1"}) {
+        TSchemaContainOptions contain;
+        try {
+            contain.LoadFromFile(Write(QByteArray("[LOAD]\r\nLoadType=") + stored + "\r\n"),
+                                 u"Load"_s);
+            ADD_FAILURE() << "no error for " << stored;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"LoadType="_s + QLatin1String(stored) +
+                                       u" is not a load type; valid values: Append, Replace, "
+                                       u"Update, Upsert, Struct Only (or 0 for Replace, 1 for "
+                                       u"Append)."_s);
+        }
     }
 }
 

@@ -65,6 +65,10 @@ QString OdbcConnectionString::Build(const Connection& connection) {
             // in blocks as they are read.
             text += Attribute(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
             text += Attribute(QStringLiteral("Fetch"), QStringLiteral("1000"));
+            // A driver entry may switch on the driver's own communication and debug logs, which
+            // leave a file per connection in the working folder: off for every connection.
+            text += Attribute(QStringLiteral("CommLog"), QStringLiteral("0"));
+            text += Attribute(QStringLiteral("Debug"), QStringLiteral("0"));
         }
     }
     text += Attribute(QStringLiteral("UID"), connection.Username());

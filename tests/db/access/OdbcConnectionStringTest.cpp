@@ -29,7 +29,7 @@ TEST(OdbcConnectionStringTest, BuiltPerKind) {
         {"DB2", "", "", 0, "LOCALDB", "DRIVER=DB2;DATABASE=LOCALDB;UID=scott;PWD=tiger;"},
         {"PostgreSQL", "PostgreSQL Unicode", "127.0.0.1", 5432, "postgres",
          "DRIVER=PostgreSQL Unicode;SERVER=127.0.0.1;PORT=5432;DATABASE=postgres;"
-         "MaxVarcharSize=8000;UseDeclareFetch=1;Fetch=1000;UID=scott;PWD=tiger;"},
+         "MaxVarcharSize=8000;UseDeclareFetch=1;Fetch=1000;CommLog=0;Debug=0;UID=scott;PWD=tiger;"},
     };
     for (const TConnectionCase& entry : cases) {
         SCOPED_TRACE(entry.Expected);
