@@ -12,6 +12,7 @@ public:
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
                          const QStringList& columns, const QString& keyColumn) const override;
     bool NeedStringToDateFunction() const override { return true; }
+    int MaxNameBytes(const QString& /*serverVersion*/) const override { return 128; }
     QString GetStringToDateFunction(TFieldType /*fieldType*/) const override {
         return QStringLiteral("TIMESTAMP_FORMAT");
     }

@@ -205,6 +205,11 @@ QStringList TDBDictionary::GetUniqueIndexColumns(const QString& schema, const QS
     return columns;
 }
 
+QStringList TDBDictionary::GetReferencingTables(const QString& /*schema*/,
+                                                const QString& /*table*/) {
+    return QStringList();
+}
+
 QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {
     return QStringLiteral("drop table ") + DBHelper().QualifiedName(schema, table);
 }

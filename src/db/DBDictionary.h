@@ -70,6 +70,11 @@ public:
     virtual TTableInfo GetTableInfo(const QString& schema, const QString& table);
     // Columns that a unique index of their own covers; indexes over several columns are left out.
     virtual QStringList GetUniqueIndexColumns(const QString& schema, const QString& table);
+    // The other tables whose foreign keys reference the table, each as "schema.table" (the bare
+    // name where the kind has no schemas), in name order; a table that references only itself
+    // is not listed. Emptying a listed table's parent deletes or orphans the listed table's
+    // rows. The base reads no foreign keys and lists none.
+    virtual QStringList GetReferencingTables(const QString& schema, const QString& table);
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
 
     QString GetSelectAllSql(const QString& schema, const QString& table) const;

@@ -15,6 +15,8 @@ public:
     bool NeedStringToDateFunction() const override { return true; }
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     QString GetTestQuery() const override { return QStringLiteral("select sysdate from dual"); }
+    // 128 bytes from release 12.2 on, 30 before (and when the version cannot be read).
+    int MaxNameBytes(const QString& serverVersion) const override;
     QString LimitRows(const QString& selectText, int rows) const override;
     QString GetDateToCharExpr(const QString& column, const QString& format) const override;
     QString GetNumberToCharExpr(const QString& column, const QString& format) const override;

@@ -5,6 +5,7 @@
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/Query.h"
+#include "db/DBDictionary.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
 #include "io/WriteExecutor.h"
@@ -56,6 +57,31 @@ void TUniDBWriter::CheckUpdateKey() const {
     SqlCreator().KeyColumn();
 }
 
+void TUniDBWriter::CheckTableIsSafeToLoad() const {
+    access::Connection* connection = query_->Connection();
+    if (connection == nullptr || !connection->Connected()) {
+        return;
+    }
+    const std::unique_ptr<TDBDictionary> dictionary = TDBDictionary::CreateDictionary(connection);
+    const QString nameError =
+        dictionary->DBHelper().NameLengthError(QStringLiteral("destination table name"),
+                                               TableStruct()->Table(), connection->ServerVersion());
+    if (!nameError.isEmpty()) {
+        throw Exception(nameError);
+    }
+    if (GetLoadType().toLower() != QStringLiteral("replace")) {
+        return;
+    }
+    const QStringList others =
+        dictionary->GetReferencingTables(TableStruct()->Schema(), TableStruct()->Table());
+    if (!others.isEmpty()) {
+        throw Exception(QStringLiteral("Replace refused: ") + SqlCreator().GetQualifiedTableName() +
+                        QStringLiteral(" is referenced by the foreign keys of ") +
+                        others.join(QStringLiteral(", ")) +
+                        QStringLiteral("; emptying it would delete or orphan their rows."));
+    }
+}
+
 void TUniDBWriter::ClearTable() {
     try {
         query_->SetSQL(SqlCreator().BuildTruncate());
@@ -83,6 +109,7 @@ void TUniDBWriter::BeforeWork() {
         throw Exception(QStringLiteral("FieldNames is not init."));
     }
     CheckUpdateKey();
+    CheckTableIsSafeToLoad();
     CheckBeforeWork();
     if (stopped_) {
         return;

@@ -86,6 +86,10 @@ private:
     // A key that names no column would update every row of the table: refused before anything
     // is changed.
     void CheckUpdateKey() const;
+    // Refuses, before anything is changed, a table name the destination would cut (its rows
+    // would go to another table) and a "Replace" of a table that other tables reference: emptying
+    // it would delete their rows (cascading keys) or leave them pointing at nothing.
+    void CheckTableIsSafeToLoad() const;
     void ClearTable();
 
     std::unique_ptr<access::Query> query_;
