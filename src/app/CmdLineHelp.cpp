@@ -128,6 +128,11 @@ QString UsageText(const QString& programName) {
     text += QStringLiteral("\nDatabase kinds (KIND) and their logon parameters; a name in "
                            "brackets is read\nwhen the first name is not given:\n");
     text += KindsText();
+    text += QStringLiteral(
+        "\nPasswords: a password parameter is wiped from the process list once read,\n"
+        "but it stays in the shell's history. Leave it out instead and set\n"
+        "TARNWELL_SOURCE_PASSWORD or TARNWELL_TARGET_PASSWORD; PostgreSQL also reads\n"
+        "the password file ~/.pgpass (or the one PGPASSFILE names).\n");
 
     text +=
         QStringLiteral("\nExamples:\n  ") + p +

@@ -5,6 +5,7 @@
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 
+#include <algorithm>
 #include <QFileInfo>
 
 namespace tarnwell {
@@ -15,6 +16,7 @@ struct Values {
     QString defaultFieldType;
     int readBuffer = AppSettings::kDefaultReadBuffer;
     int commitRows = AppSettings::kDefaultCommitRows;
+    int sqliteBusyTimeout = AppSettings::kDefaultSqliteBusyTimeoutSeconds;
     QString passPhrase = QLatin1String(AppSettings::kDefaultPassPhrase);
     bool showLaunch = true;
 };
@@ -33,6 +35,7 @@ void AppSettings::LoadConfig(const QString& configFile) {
     values.defaultFieldType.clear();
     values.readBuffer = kDefaultReadBuffer;
     values.commitRows = kDefaultCommitRows;
+    values.sqliteBusyTimeout = kDefaultSqliteBusyTimeoutSeconds;
     values.passPhrase = QLatin1String(kDefaultPassPhrase);
     if (!QFileInfo(configFile).isFile()) {
         return;
@@ -50,6 +53,11 @@ void AppSettings::LoadConfig(const QString& configFile) {
     const int commitRows = ini.ReadInteger(QStringLiteral("DBWrite"), QStringLiteral("CommitRows"),
                                            kDefaultCommitRows);
     values.commitRows = commitRows < 1 ? kDefaultCommitRows : commitRows;
+    const int busyTimeout = ini.ReadInteger(QStringLiteral("SQLite"), QStringLiteral("BusyTimeout"),
+                                            kDefaultSqliteBusyTimeoutSeconds);
+    // Kept below the milliseconds an int holds.
+    values.sqliteBusyTimeout =
+        busyTimeout < 0 ? kDefaultSqliteBusyTimeoutSeconds : std::min(busyTimeout, 2000000);
     // An empty value keys nothing of its own: stored passwords stay under the default phrase.
     const QString passPhrase =
         ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), QString());
@@ -73,6 +81,10 @@ int AppSettings::ReadBuffer() {
 
 int AppSettings::CommitRows() {
     return Current().commitRows;
+}
+
+int AppSettings::SqliteBusyTimeoutSeconds() {
+    return Current().sqliteBusyTimeout;
 }
 
 const QString& AppSettings::PassPhrase() {

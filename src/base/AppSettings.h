@@ -21,6 +21,10 @@ public:
     // Rows per commit of the database writers: "CommitRows" of "DBWrite"; a value below 1 or
     // missing gives 1000.
     static int CommitRows();
+    // How long an SQLite connection waits for a lock that another connection holds (a reader's
+    // transaction) before it fails with "database is locked": "BusyTimeout" of "SQLite" in
+    // seconds; 0 fails at once; a value below 0 or missing gives 30.
+    static int SqliteBusyTimeoutSeconds();
     // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security", the
     // default when that is missing or empty; the default is the value every build has used, so
     // stored settings stay readable. Never empty.
@@ -31,6 +35,7 @@ public:
 
     static constexpr int kDefaultReadBuffer = 50;
     static constexpr int kDefaultCommitRows = 1000;
+    static constexpr int kDefaultSqliteBusyTimeoutSeconds = 30;
     static constexpr const char* kDefaultPassPhrase = "40713";
 };
 

@@ -38,6 +38,27 @@ void TDB2DBDictionary::GetConstraints(const QString& schema, const QString& tabl
     }
 }
 
+QStringList TDB2DBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
+    const QString schemaName = DequoteName(schema);
+    QString sql =
+        QStringLiteral("SELECT DISTINCT TABSCHEMA, TABNAME FROM SYSCAT.REFERENCES WHERE ");
+    CatalogParams params;
+    if (schemaName.isEmpty()) {
+        sql += QStringLiteral("REFTABSCHEMA=CURRENT SCHEMA");
+    } else {
+        sql += QStringLiteral("REFTABSCHEMA=:REFTABSCHEMA");
+        params.append({QStringLiteral("REFTABSCHEMA"), schemaName});
+    }
+    sql += QStringLiteral(" AND REFTABNAME=:REFTABNAME AND NOT (TABSCHEMA=REFTABSCHEMA AND "
+                          "TABNAME=REFTABNAME) ORDER BY TABSCHEMA, TABNAME");
+    params.append({QStringLiteral("REFTABNAME"), DequoteName(table)});
+    QStringList tables;
+    for (const QStringList& row : RunCatalog(sql, params).Rows) {
+        tables.append(row.value(0).trimmed() + QLatin1Char('.') + row.value(1).trimmed());
+    }
+    return tables;
+}
+
 QString TDB2DBDictionary::PrepareMetaName(const QString& name) const {
     return DBHelper().QuoteName(name);
 }

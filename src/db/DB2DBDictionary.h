@@ -14,6 +14,8 @@ public:
     QString PrepareMetaName(const QString& name) const override;
     QStringList GetSchemas() override;
     QString GetCurrentSchema() override;
+    // From SYSCAT.REFERENCES; without a schema, that of the current schema.
+    QStringList GetReferencingTables(const QString& schema, const QString& table) override;
 };
 
 } // namespace tarnwell

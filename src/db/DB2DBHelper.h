@@ -13,6 +13,7 @@ public:
                          const QStringList& columns, const QStringList& keyColumns,
                          const QStringList& types) const override;
     bool NeedStringToDateFunction() const override { return true; }
+    int MaxNameBytes(const QString& /*serverVersion*/) const override { return 128; }
     QString GetStringToDateFunction(TFieldType /*fieldType*/) const override {
         return QStringLiteral("TIMESTAMP_FORMAT");
     }

@@ -227,6 +227,9 @@ QList<QStringList> TDBDictionary::GetUniqueKeys(const QString& schema, const QSt
         }
     }
     return keys;
+QStringList TDBDictionary::GetReferencingTables(const QString& /*schema*/,
+                                                const QString& /*table*/) {
+    return QStringList();
 }
 
 QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {

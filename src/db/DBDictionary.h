@@ -73,6 +73,11 @@ public:
     // The column lists of the table's primary key and of each unique index over plain columns:
     // the keys that name at most one row of the whole table.
     virtual QList<QStringList> GetUniqueKeys(const QString& schema, const QString& table);
+    // The other tables whose foreign keys reference the table, each as "schema.table" (the bare
+    // name where the kind has no schemas), in name order; a table that references only itself
+    // is not listed. Emptying a listed table's parent deletes or orphans the listed table's
+    // rows. The base reads no foreign keys and lists none.
+    virtual QStringList GetReferencingTables(const QString& schema, const QString& table);
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
 
     QString GetSelectAllSql(const QString& schema, const QString& table) const;

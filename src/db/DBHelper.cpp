@@ -38,6 +38,18 @@ bool TDBHelper::CanUseRecordCount(const access::Connection& /*connection*/,
     return true;
 }
 
+QString TDBHelper::NameLengthError(const QString& what, const QString& name,
+                                   const QString& serverVersion) const {
+    const int limit = MaxNameBytes(serverVersion);
+    const qsizetype bytes = name.trimmed().toUtf8().size();
+    if (limit <= 0 || bytes <= limit) {
+        return QString();
+    }
+    return QStringLiteral("The %1 %2 is %3 bytes long; the destination database keeps at most %4 "
+                          "bytes of a name, so it would cut the name or refuse it.")
+        .arg(what, name.trimmed(), QString::number(bytes), QString::number(limit));
+}
+
 QString TDBHelper::QualifiedName(const QString& schema, const QString& table) const {
     const QString trimmedSchema = schema.trimmed();
     const QString quotedTable = QuoteName(table.trimmed());

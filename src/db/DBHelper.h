@@ -62,6 +62,14 @@ public:
                                    const QString& selectText) const;
     // name=type pairs a dialect may adjust before a table is created.
     virtual void AdjustColumnTypes(QStringList& /*columnTypes*/) const {}
+    // The most UTF-8 bytes of a table or column name that a server of the version (its version
+    // text) keeps; 0 when the kind sets no limit. A longer name is cut or refused by the server.
+    virtual int MaxNameBytes(const QString& /*serverVersion*/) const { return 0; }
+
+    // Why a name cannot be given to the server as it is ("The destination table name ... is 70
+    // bytes long; ..."), empty when it can.
+    QString NameLengthError(const QString& what, const QString& name,
+                            const QString& serverVersion) const;
 
     // The quoted table, preceded by the quoted schema and "." when the schema is not empty.
     QString QualifiedName(const QString& schema, const QString& table) const;

@@ -41,6 +41,15 @@ void TDBLogon::ApplyOption() {
     tunnel_->SetPassword(settings.Password);
 }
 
+void TDBLogon::TakePasswordFromEnvironment() {
+    if (!option_->Password().isEmpty() || option_->Side() == LogonSide::None) {
+        return;
+    }
+    const char* name = option_->Side() == LogonSide::Source ? "TARNWELL_SOURCE_PASSWORD"
+                                                            : "TARNWELL_TARGET_PASSWORD";
+    option_->SetPassword(qEnvironmentVariable(name));
+}
+
 void TDBLogon::StartTunnel() {
     if (!option_->UseSSH()) {
         return;
@@ -52,6 +61,7 @@ void TDBLogon::StartTunnel() {
 
 bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     option_->LoadFromIni(fileName, section);
+    TakePasswordFromEnvironment();
     ApplyOption();
     const QString head = QStringLiteral("Can not via ini login database ") +
                          connection_->Database() + QStringLiteral(". ");
@@ -72,6 +82,7 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
 
 bool TDBLogon::LogonFromParams(const QStringList& params) {
     option_->LoadFromParams(params);
+    TakePasswordFromEnvironment();
     ApplyOption();
     try {
         connection_->Open();

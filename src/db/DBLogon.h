@@ -63,6 +63,10 @@ public:
 private:
     // Copies the option's settings into the connection and the tunnel.
     void ApplyOption();
+    // A logon read without a password takes its side's from the environment
+    // (TARNWELL_SOURCE_PASSWORD, TARNWELL_TARGET_PASSWORD), which no other user can read, unlike
+    // the command line.
+    void TakePasswordFromEnvironment();
     // Starts the tunnel when the option asks for one and points the connection at it.
     void StartTunnel();
     bool QueryAlive();

@@ -99,6 +99,28 @@ TTableInfo TOracleDBDictionary::GetTableInfo(const QString& schema, const QStrin
     return info;
 }
 
+QStringList TOracleDBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
+    const QString owner = DequoteName(schema);
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT c.OWNER, c.TABLE_NAME FROM ALL_CONSTRAINTS c, ALL_CONSTRAINTS p WHERE "
+        "c.CONSTRAINT_TYPE = 'R' AND c.R_OWNER = p.OWNER AND c.R_CONSTRAINT_NAME = "
+        "p.CONSTRAINT_NAME AND p.CONSTRAINT_TYPE IN ('P', 'U') AND p.TABLE_NAME=:TABLE_NAME AND ");
+    if (owner.isEmpty()) {
+        sql += QStringLiteral("p.OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')");
+    } else {
+        sql += QStringLiteral("p.OWNER=:OWNER");
+    }
+    sql += QStringLiteral(" AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME) ORDER BY "
+                          "c.OWNER, c.TABLE_NAME");
+    QStringList tables;
+    const CatalogResult result =
+        RunCatalog(sql, NameParams(QStringLiteral("OWNER"), owner, DequoteName(table)));
+    for (const QStringList& row : result.Rows) {
+        tables.append(row.value(0) + QLatin1Char('.') + row.value(1));
+    }
+    return tables;
+}
+
 void TOracleDBDictionary::ReadOracleColumns(const QString& owner, const QString& tableName,
                                             TTableInfo& info) {
     const CatalogResult result =

@@ -15,6 +15,10 @@ public:
     // column=DATA_TYPE as the catalog stores it (upper case, no length).
     NameValueList GetDBFieldTypes(const QString& schema, const QString& table) override;
     TTableInfo GetTableInfo(const QString& schema, const QString& table) override;
+    // The tables of the foreign keys (ALL_CONSTRAINTS type "R") that point at the table's
+    // primary or unique keys; without a schema, those of the current schema. Only tables the
+    // user may see are listed.
+    QStringList GetReferencingTables(const QString& schema, const QString& table) override;
 
 private:
     void ReadOracleColumns(const QString& owner, const QString& tableName, TTableInfo& info);

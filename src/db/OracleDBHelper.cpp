@@ -2,6 +2,7 @@
 
 #include "db/access/Connection.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace tarnwell {
@@ -79,6 +80,18 @@ QString TOracleDBHelper::GetNumberToCharExpr(const QString& column, const QStrin
         return quoted;
     }
     return QStringLiteral("ltrim(to_char(%1,'%2')) %1").arg(quoted, EscapeString(format));
+}
+
+int TOracleDBHelper::MaxNameBytes(const QString& serverVersion) const {
+    // The driver reports "19.00.0000" or "12.02.0001"; the release is its first two numbers.
+    static const QRegularExpression release(QStringLiteral("(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = release.match(serverVersion);
+    if (!match.hasMatch()) {
+        return 30;
+    }
+    const int major = match.captured(1).toInt();
+    const int minor = match.captured(2).toInt();
+    return major > 12 || (major == 12 && minor >= 2) ? 128 : 30;
 }
 
 bool TOracleDBHelper::CanUseLoader(const access::Connection& connection) const {

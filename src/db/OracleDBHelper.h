@@ -16,6 +16,8 @@ public:
     bool NeedStringToDateFunction() const override { return true; }
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     QString GetTestQuery() const override { return QStringLiteral("select sysdate from dual"); }
+    // 128 bytes from release 12.2 on, 30 before (and when the version cannot be read).
+    int MaxNameBytes(const QString& serverVersion) const override;
     // Any select text is limited from outside: ROWNUM in its own condition would limit before an
     // ORDER BY and cannot follow a text whose structure is unknown.
     QString LimitRows(const QString& selectText, int rows) const override;

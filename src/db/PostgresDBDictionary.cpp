@@ -52,6 +52,26 @@ QStringList TPostgresDBDictionary::ObjectNames(const QString& schema, const QStr
          {QStringLiteral("KINDS"), kinds}});
 }
 
+QStringList TPostgresDBDictionary::GetReferencingTables(const QString& schema,
+                                                        const QString& table) {
+    const auto rows = TableRows(
+        QStringLiteral("select distinct cast(cn.nspname as text), cast(c.relname as text) "
+                       "from pg_catalog.pg_constraint k "
+                       "join pg_catalog.pg_class t on t.oid = k.confrelid "
+                       "join pg_catalog.pg_namespace n on n.oid = t.relnamespace "
+                       "join pg_catalog.pg_class c on c.oid = k.conrelid "
+                       "join pg_catalog.pg_namespace cn on cn.oid = c.relnamespace "
+                       "where k.contype = 'f' and k.conrelid <> k.confrelid and "
+                       "cast(n.nspname as text) = :SCHEMA_NAME and "
+                       "cast(t.relname as text) = :TABLE_NAME order by 1, 2"),
+        schema, table);
+    QStringList tables;
+    for (const QStringList& row : rows) {
+        tables.append(row.value(0) + QLatin1Char('.') + row.value(1));
+    }
+    return tables;
+}
+
 void TPostgresDBDictionary::ReadColumns(const QString& schema, const QString& table,
                                         TTableInfo& info, TypeTextRule /*rule*/) {
     const auto rows = TableRows(

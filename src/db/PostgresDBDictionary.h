@@ -24,6 +24,8 @@ public:
     // Tables (partitioned ones too) and views (materialised ones too) of the schema.
     QStringList GetTables(const QString& schema) override;
     QStringList GetViews(const QString& schema) override;
+    // From pg_constraint: the tables of every foreign key that points at the table.
+    QStringList GetReferencingTables(const QString& schema, const QString& table) override;
 
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,

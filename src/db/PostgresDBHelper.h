@@ -25,6 +25,8 @@ public:
     // 30000 bytes (4 per parameter) as a lost connection, so statements stay well below it.
     int MultiRowInsertParams() const override { return 7000; }
     QString GetTestQuery() const override { return QStringLiteral("select 1"); }
+    // NAMEDATALEN - 1: the server cuts a longer name silently.
+    int MaxNameBytes(const QString& /*serverVersion*/) const override { return 63; }
     QString LimitRows(const QString& selectText, int rows) const override {
         return selectText + QStringLiteral(" LIMIT %1").arg(rows);
     }

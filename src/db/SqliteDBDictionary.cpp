@@ -32,6 +32,21 @@ QStringList TSqliteDBDictionary::ObjectNames(const QString& schema, const QStrin
                        {{QStringLiteral("TYPE"), type}});
 }
 
+QStringList TSqliteDBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
+    const auto rows = TableRows(
+        QStringLiteral("select distinct m.name from ") +
+            DBHelper().QuoteName(CatalogSchemaName(schema)) +
+            QStringLiteral(".sqlite_master m join pragma_foreign_key_list(m.name, :SCHEMA_NAME) f "
+                           "where m.type = 'table' and lower(f.\"table\") = lower(:TABLE_NAME) "
+                           "and lower(m.name) <> lower(:TABLE_NAME) order by m.name"),
+        schema, table);
+    QStringList tables;
+    for (const QStringList& row : rows) {
+        tables.append(row.value(0));
+    }
+    return tables;
+}
+
 void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& table,
                                       TTableInfo& info) {
     AddIndexRows(

@@ -24,6 +24,9 @@ public:
     // Read from the schema's own sqlite_master, which the ODBC driver's catalog ignores.
     QStringList GetTables(const QString& schema) override;
     QStringList GetViews(const QString& schema) override;
+    // The tables of the schema whose declared foreign keys name the table (names compared as
+    // SQLite does, without regard to case), whether or not the connection enforces them.
+    QStringList GetReferencingTables(const QString& schema, const QString& table) override;
 
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,

@@ -2,6 +2,10 @@
 
 #include "base/Exception.h"
 #include "base/Logger.h"
+#include "db/access/Connection.h"
+#include "db/DBDictionary.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
 #include "io/DataReader.h"
 #include "io/DataWriter.h"
 #include "io/FilterDataReader.h"
@@ -9,6 +13,9 @@
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/DestOptions.h"
 #include "session/SourceOptions.h"
+#include "session/TableSourceOptions.h"
+
+#include <QFileInfo>
 
 namespace tarnwell {
 
@@ -16,6 +23,31 @@ namespace {
 
 void LogStep(const QString& step) {
     TLog::GetLogger().Debug(step);
+}
+
+// A server named as this machine: the names a logon gives for a local server differ, the server
+// does not.
+QString HostKey(const QString& server) {
+    const QString host = server.trimmed().toLower();
+    if (host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("::1") ||
+        host.startsWith(QLatin1String("127."))) {
+        return QStringLiteral("localhost");
+    }
+    return host;
+}
+
+// Whether two connections reach the same database: one SQLite file, or one server, port and
+// database of the same kind.
+bool SameDatabase(const access::Connection& source, const access::Connection& dest) {
+    if (source.ProviderName().compare(dest.ProviderName(), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    if (source.ProviderName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        const QString file = QFileInfo(source.Database()).canonicalFilePath();
+        return !file.isEmpty() && file == QFileInfo(dest.Database()).canonicalFilePath();
+    }
+    return HostKey(source.Server()) == HostKey(dest.Server()) && source.Port() == dest.Port() &&
+           source.Database() == dest.Database();
 }
 
 } // namespace
@@ -69,6 +101,7 @@ void TConvertItem::PrepareConvert() {
         throw Exception(
             QStringLiteral("TConvertItem.PrepareConvert: the item has no reader or writer"));
     }
+    CheckSourceIsNotDestination();
 
     LogStep(QStringLiteral("ConfigDataReaderWithConvertRowsSelectOptions"));
     ApplyRowsSelect();
@@ -89,6 +122,44 @@ void TConvertItem::PrepareConvert() {
     log.Debug(DestOptions->Describe());
     log.Debug(reader_->GetDebugDesc());
     log.Debug(writer_->GetDebugDesc());
+}
+
+void TConvertItem::CheckSourceIsNotDestination() const {
+    const auto* source = dynamic_cast<const TTableSourceOptions*>(SourceOptions);
+    const auto* dest = dynamic_cast<const TTableDestOptions*>(DestOptions);
+    if (source == nullptr || dest == nullptr || !dest->WritesData() ||
+        !dest->SqlFileName().trimmed().isEmpty() || source->SourceFactory() == nullptr ||
+        dest->Factory() == nullptr) {
+        return;
+    }
+    TDBObjectFactory* sourceSide = source->SourceFactory();
+    TDBObjectFactory* destSide = dest->Factory();
+    const access::Connection* sourceConnection = sourceSide->GetConnection();
+    const access::Connection* destConnection = destSide->GetConnection();
+    if (sourceConnection == nullptr || destConnection == nullptr ||
+        !SameDatabase(*sourceConnection, *destConnection)) {
+        return;
+    }
+    // Each side's empty schema is its own current schema.
+    const auto qualified = [](TDBObjectFactory* side, const QString& schema, const QString& table) {
+        const QString schemaName =
+            schema.trimmed().isEmpty() ? side->GetDictionary()->GetCurrentSchema() : schema;
+        return side->GetDictionary()->DBHelper().QualifiedName(schemaName.trimmed(),
+                                                               table.trimmed());
+    };
+    const QString sourceTable = qualified(sourceSide, source->SchemaName(), source->TableName());
+    const QString destTable = qualified(destSide, dest->SchemaName(), dest->TableName());
+    // SQLite compares names without regard to case; the server kinds as the quoted names say.
+    const Qt::CaseSensitivity cs =
+        sourceConnection->ProviderName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+            ? Qt::CaseInsensitive
+            : Qt::CaseSensitive;
+    if (sourceTable.compare(destTable, cs) == 0) {
+        throw Exception(QStringLiteral("The source and the destination are the same table ") +
+                        destTable +
+                        QStringLiteral(" of one database: the load would change the rows it "
+                                       "reads. Choose another destination table."));
+    }
 }
 
 void TConvertItem::ApplyRowsSelect() {

@@ -57,6 +57,9 @@ private:
     void ApplyRowsSelect();
     // Raises when the rows to skip cover a known total of source rows.
     void CheckSkipRows(int total) const;
+    // Raises when the item would write into the very table it reads, on the same database: the
+    // load would empty or rewrite the rows it reads, or wait for ever on its own reader's lock.
+    void CheckSourceIsNotDestination() const;
 
     TDataReader* reader_ = nullptr;
     TDataWriter* writer_ = nullptr;

@@ -60,6 +60,31 @@ void TUniDBWriter::CheckUpdateKey() const {
     SqlCreator().KeyColumns();
 }
 
+void TUniDBWriter::CheckTableIsSafeToLoad() const {
+    access::Connection* connection = query_->Connection();
+    if (connection == nullptr || !connection->Connected()) {
+        return;
+    }
+    const std::unique_ptr<TDBDictionary> dictionary = TDBDictionary::CreateDictionary(connection);
+    const QString nameError =
+        dictionary->DBHelper().NameLengthError(QStringLiteral("destination table name"),
+                                               TableStruct()->Table(), connection->ServerVersion());
+    if (!nameError.isEmpty()) {
+        throw Exception(nameError);
+    }
+    if (GetLoadType().toLower() != QStringLiteral("replace")) {
+        return;
+    }
+    const QStringList others =
+        dictionary->GetReferencingTables(TableStruct()->Schema(), TableStruct()->Table());
+    if (!others.isEmpty()) {
+        throw Exception(QStringLiteral("Replace refused: ") + SqlCreator().GetQualifiedTableName() +
+                        QStringLiteral(" is referenced by the foreign keys of ") +
+                        others.join(QStringLiteral(", ")) +
+                        QStringLiteral("; emptying it would delete or orphan their rows."));
+    }
+}
+
 void TUniDBWriter::CheckUpsertKey() const {
     if (GetLoadType().toLower() != QStringLiteral("upsert") ||
         !SqlCreator().Dialect().UpsertNeedsUniqueKey()) {
@@ -182,6 +207,7 @@ void TUniDBWriter::BeforeWork() {
     }
     CheckUpdateKey();
     CheckUpsertKey();
+    CheckTableIsSafeToLoad();
     CheckBeforeWork();
     if (stopped_) {
         return;

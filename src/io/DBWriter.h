@@ -109,6 +109,10 @@ private:
     void ClearTableInTransaction();
     void DeleteAll();
     void NoteRefusedTruncate(const QString& truncateSql, const std::exception& error);
+    // Refuses, before anything is changed, a table name the destination would cut (its rows
+    // would go to another table) and a "Replace" of a table that other tables reference: emptying
+    // it would delete their rows (cascading keys) or leave them pointing at nothing.
+    void CheckTableIsSafeToLoad() const;
 
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;

@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
 #include "base/TextHelpers.h"
+#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "schema/CreateDestTableCommand.h"
@@ -118,6 +119,41 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destItem
     return finalName;
 }
 
+QString TTableItemMapDestColumnOptions::CheckedDestName(const QString& destItem,
+                                                        const QStringList& otherItems) const {
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(destSet_);
+    if (destSet == nullptr) {
+        throw InvalidCastError();
+    }
+    const TDestSetContainOptions& contain = destSet->Contain();
+    const QString name = contain.SafeTableName(destItem).trimmed();
+    if (destFactory_ != nullptr) {
+        const access::Connection* connection = destFactory_->GetConnection();
+        const QString error = destFactory_->GetDictionary()->DBHelper().NameLengthError(
+            QStringLiteral("destination table name"), name,
+            connection != nullptr && connection->Connected() ? connection->ServerVersion()
+                                                             : QString());
+        if (!error.isEmpty()) {
+            throw Exception(error);
+        }
+    }
+    QStringList sameTable;
+    for (const QString& other : otherItems) {
+        // Names that differ only in case are one table where the destination folds them.
+        if (contain.SafeTableName(other).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            sameTable.append(other);
+        }
+    }
+    if (!sameTable.isEmpty()) {
+        throw Exception(QStringLiteral("The destination table ") + name +
+                        QStringLiteral(" is also the destination of another item of this session "
+                                       "(") +
+                        sameTable.join(QStringLiteral(", ")) +
+                        QStringLiteral("); each item needs a table of its own."));
+    }
+    return name;
+}
+
 void TTableItemMapDestColumnOptions::StoreOrApplyFieldsMap(const QString& sourceItem,
                                                            bool toBeCreated) {
     ItemSource& source = sourceSet_->Source();
@@ -223,6 +259,17 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     if (toBeCreated) {
         destItem = sourceSet->Choice().NameForNewItem(sourceItem);
     }
+    QStringList otherItems;
+    for (qsizetype c = 0; c < items_.size(); ++c) {
+        if (c == b || !items_[c].Included) {
+            continue;
+        }
+        const QString other = items_[c].DestItem;
+        otherItems.append(other.compare(TItemMapItem::ToBeCreated(), Qt::CaseInsensitive) == 0
+                              ? sourceSet->Choice().NameForNewItem(items_[c].SourceItem)
+                              : other);
+    }
+    destItem = destSide_->CheckedDestName(destItem, otherItems);
     // A table that cannot be created is reported; filling the structure then names the
     // missing table for the item.
     try {

@@ -106,6 +106,11 @@ public:
     virtual QString PrepareDestTable(const QString& destItem);
     // Builds the indexes of a table created for the item, now that its rows are loaded.
     virtual void FinishItem();
+    // The table an item's destination name stands for (SafeTableName of the contain block),
+    // refused when the destination would cut the name or when another item of the session
+    // (otherItems, destination names as stored) names the same table: nothing is created for
+    // such an item, and no item loads the rows of another into one table.
+    QString CheckedDestName(const QString& destItem, const QStringList& otherItems) const;
     virtual QString DestItemName(int position) const { return items_->at(position).DestItem; }
 
 private:

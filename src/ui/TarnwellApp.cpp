@@ -11,6 +11,7 @@
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "base/NameValueList.h"
+#include "base/SecretArguments.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "io/DBConvertObjectFactory.h"
@@ -23,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <QApplication>
+#include <string>
+#include <vector>
 
 namespace tarnwell {
 
@@ -114,6 +117,18 @@ void TTarnwell::Free() {
 }
 
 int RunTarnwell(int argc, char** argv) {
+    // The run works on copies of its arguments: the originals, which every local user can read
+    // in the process list, lose their passwords before anything else happens.
+    std::vector<std::string> copies(argv, argv + argc);
+    std::vector<char*> ownArgv;
+    ownArgv.reserve(copies.size() + 1);
+    for (std::string& copy : copies) {
+        ownArgv.push_back(copy.data());
+    }
+    ownArgv.push_back(nullptr);
+    WipeSecretArguments(argc, argv);
+    argv = ownArgv.data();
+
     TDebugHelper::Install();
     RegisterDatabaseKinds();
     // Help and version come before the settings, the application object and any logon.

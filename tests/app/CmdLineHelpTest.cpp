@@ -95,6 +95,9 @@ TEST(CmdLineHelpTest, UsageNamesTheJobParametersTheProgramAndTheExitStatuses) {
     EXPECT_TRUE(usage.contains(u"\n  tw SESSION-FILE "_s));
     EXPECT_TRUE(usage.contains(u"\nExit status:\n  0  "_s));
     EXPECT_TRUE(usage.contains(u"\n  1  start-up or the logon failed"_s));
+    // How to keep passwords off the command line.
+    EXPECT_TRUE(usage.contains(u"TARNWELL_SOURCE_PASSWORD or TARNWELL_TARGET_PASSWORD"_s));
+    EXPECT_TRUE(usage.contains(u"~/.pgpass"_s));
     EXPECT_TRUE(usage.endsWith(u'\n'));
     for (const QString& line : usage.split(u'\n')) {
         EXPECT_LE(line.size(), 80) << line.toStdString();

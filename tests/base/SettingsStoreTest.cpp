@@ -175,6 +175,33 @@ TEST(AppSettingsTest, CommitRowsDefaultsToAThousandAndRefusesLessThanOne) {
     AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
 }
 
+TEST(AppSettingsTest, SqliteBusyTimeoutDefaultsToThirtySeconds) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"config.ini"_s);
+    const struct {
+        const char* content; // nullptr: no file
+        int seconds;
+    } cases[] = {
+        {nullptr, 30},
+        {"[SQLite]\r\nBusyTimeout=5\r\n", 5},
+        {"[sqlite]\r\nbusytimeout = 0\r\n", 0},
+        {"[SQLite]\r\nBusyTimeout=-1\r\n", 30},
+        {"[SQLite]\r\nBusyTimeout=soon\r\n", 30},
+        {"[SQLite]\r\nBusyTimeout=99999999\r\n", 2000000},
+        {"[DBWrite]\r\nBusyTimeout=7\r\n", 30},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.content != nullptr) {
+            test::WriteBytes(file, c.content);
+        }
+        AppSettings::LoadConfig(file);
+        EXPECT_EQ(AppSettings::SqliteBusyTimeoutSeconds(), c.seconds)
+            << (c.content ? c.content : "<none>");
+    }
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+}
+
 TEST(AppPathsTest, AppDataFolderIsCreatedAndEndsWithSeparator) {
     const QString folder = GetAppDataFolder(u"Tarnwell"_s);
     EXPECT_TRUE(folder.endsWith(u'/'));

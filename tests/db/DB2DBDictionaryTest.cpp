@@ -121,6 +121,32 @@ TEST_F(DB2DBDictionaryTest, ConstraintsFromSyscatColumns) {
     EXPECT_EQ(noSchema.PrimaryKey(), info.PrimaryKey());
 }
 
+// The referencing tables come from the catalog view SYSCAT.REFERENCES (IBM Db2 SQL Reference,
+// "SYSCAT.REFERENCES catalog view": one row per referential constraint, TABSCHEMA/TABNAME the
+// dependent table, REFTABSCHEMA/REFTABNAME the parent). A self-reference is left out by the
+// statement; the catalog's padded names are trimmed.
+TEST_F(DB2DBDictionaryTest, ReferencingTablesFromSyscatReferences) {
+    const QString withSchema =
+        u"SELECT DISTINCT TABSCHEMA, TABNAME FROM SYSCAT.REFERENCES WHERE "
+        "REFTABSCHEMA=:REFTABSCHEMA AND REFTABNAME=:REFTABNAME AND NOT (TABSCHEMA=REFTABSCHEMA "
+        "AND TABNAME=REFTABNAME) ORDER BY TABSCHEMA, TABNAME"_s;
+    const QString withoutSchema =
+        u"SELECT DISTINCT TABSCHEMA, TABNAME FROM SYSCAT.REFERENCES WHERE "
+        "REFTABSCHEMA=CURRENT SCHEMA AND REFTABNAME=:REFTABNAME AND NOT (TABSCHEMA=REFTABSCHEMA "
+        "AND TABNAME=REFTABNAME) ORDER BY TABSCHEMA, TABNAME"_s;
+    catalog_->Results[withSchema].Rows = {{u"APP     "_s, u"ORDER_LINES"_s},
+                                          {u"SALES"_s, u"INVOICES "_s}};
+    catalog_->Results[withoutSchema].Rows = {};
+
+    EXPECT_EQ(dictionary_->GetReferencingTables(u"APP"_s, u"\"ORDERS\""_s),
+              (QStringList{u"APP.ORDER_LINES"_s, u"SALES.INVOICES"_s}));
+    EXPECT_EQ(dictionary_->GetReferencingTables(QString(), u"LONELY"_s), QStringList());
+    EXPECT_EQ(catalog_->Calls,
+              (QList<TCatalogCall>{
+                  {withSchema, {{u"REFTABSCHEMA"_s, u"APP"_s}, {u"REFTABNAME"_s, u"ORDERS"_s}}},
+                  {withoutSchema, {{u"REFTABNAME"_s, u"LONELY"_s}}}}));
+}
+
 TEST_F(DB2DBDictionaryTest, MetaNamesAreQuoted) {
     EXPECT_EQ(dictionary_->PrepareMetaName(u"APP"_s), u"\"APP\""_s);
     EXPECT_EQ(dictionary_->PrepareMetaName(u"\"My Tab\""_s), u"\"My Tab\""_s);

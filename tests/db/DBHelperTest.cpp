@@ -2,6 +2,7 @@
 #include "db/access/Connection.h"
 #include "db/DB2DBHelper.h"
 #include "db/OracleDBHelper.h"
+#include "db/PostgresDBHelper.h"
 #include "db/SqliteDBHelper.h"
 #include "support/TestSupport.h"
 
@@ -257,6 +258,38 @@ TEST(DBHelperTest, DateConversionsTakeTheColumnsType) {
         EXPECT_EQ(TDB2DBHelper().ToColumnDateType(conversion, type), expected);
     }
     EXPECT_EQ(TOracleDBHelper().ToColumnDateType(u"to_date(?,'x')"_s, ftDate), u"to_date(?,'x')"_s);
+}
+
+TEST(DBHelperTest, NameLimitsPerKindAndServerVersion) {
+    const struct {
+        const char* name;
+        int limit;
+        int expected;
+    } cases[] = {
+        {"PostgreSQL", TPostgresDBHelper().MaxNameBytes(u"16.4"_s), 63},
+        {"DB2", TDB2DBHelper().MaxNameBytes(u"11.05.0900"_s), 128},
+        {"Oracle 19c", TOracleDBHelper().MaxNameBytes(u"19.00.0000"_s), 128},
+        {"Oracle 12.2", TOracleDBHelper().MaxNameBytes(u"12.02.0001"_s), 128},
+        {"Oracle 12.1", TOracleDBHelper().MaxNameBytes(u"12.01.0002"_s), 30},
+        {"Oracle 11g", TOracleDBHelper().MaxNameBytes(u"11.02.0004"_s), 30},
+        {"Oracle, no version", TOracleDBHelper().MaxNameBytes(QString()), 30},
+        {"SQLite", TSqliteDBHelper().MaxNameBytes(u"3.40.1"_s), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.limit, c.expected) << c.name;
+    }
+
+    const TPostgresDBHelper postgres;
+    // 63 bytes pass; a 64th byte, or characters of two bytes each past 63 bytes, do not.
+    EXPECT_EQ(postgres.NameLengthError(u"table name"_s, QString(63, u'a'), QString()), QString());
+    EXPECT_EQ(postgres.NameLengthError(u"table name"_s, QString(64, u'a'), QString()),
+              u"The table name "_s + QString(64, u'a') +
+                  u" is 64 bytes long; the destination database keeps at most 63 bytes of a "
+                  u"name, so it would cut the name or refuse it."_s);
+    EXPECT_NE(postgres.NameLengthError(u"table name"_s, QString(32, QChar(0xe9)), QString()),
+              QString());
+    EXPECT_EQ(TSqliteDBHelper().NameLengthError(u"table name"_s, QString(500, u'a'), QString()),
+              QString());
 }
 
 TEST(DBHelperTest, DateFunctionsAndTestQueries) {

@@ -59,6 +59,36 @@ TEST_F(DBLogonTest, LogonFromParamsOpensTheSidesOwnFile) {
     EXPECT_FALSE(sourceLogon.IsConnected());
 }
 
+// A password left off the command line comes from the side's environment variable; one given
+// as a parameter wins. Nothing listens on the port: the logon fails after the password is set.
+TEST_F(DBLogonTest, APasswordMissingFromTheParametersComesFromTheSidesEnvironment) {
+    qputenv("TARNWELL_SOURCE_PASSWORD", "from source env");
+    qputenv("TARNWELL_TARGET_PASSWORD", "from target env");
+    const QStringList params{u"pg_hostname=127.0.0.1"_s, u"pg_port=1"_s, u"pg_database=db"_s,
+                             u"pg_username=u"_s};
+    const struct {
+        const char* name;
+        LogonSide side;
+        QStringList extra;
+        QString expected;
+    } cases[] = {
+        {"source from its variable", LogonSide::Source, {}, u"from source env"_s},
+        {"target from its variable", LogonSide::Target, {}, u"from target env"_s},
+        {"the parameter wins", LogonSide::Target, {u"pg_password=given"_s}, u"given"_s},
+    };
+    for (const auto& c : cases) {
+        TDBLogon logon(u"PostgreSQL"_s, c.side);
+        EXPECT_NE(LogonError([&] { logon.LogonFromParams(params + c.extra); }), u"<no error>"_s)
+            << c.name;
+        EXPECT_EQ(logon.Connection().Password(), c.expected) << c.name;
+    }
+    qunsetenv("TARNWELL_SOURCE_PASSWORD");
+    TDBLogon unset(u"PostgreSQL"_s, LogonSide::Source);
+    LogonError([&] { unset.LogonFromParams(params); });
+    EXPECT_EQ(unset.Connection().Password(), QString());
+    qunsetenv("TARNWELL_TARGET_PASSWORD");
+}
+
 TEST_F(DBLogonTest, FailedLogonsNameTheirWayAndTheDatabase) {
     const QString missing = dir.filePath(u"missing.db"_s);
     TDBLogon logon(u"SQLite"_s, LogonSide::Source);

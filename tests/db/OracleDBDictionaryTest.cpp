@@ -111,6 +111,31 @@ TEST_F(OracleDBDictionaryTest, TableInfoReadsTheCatalogViews) {
               "EMP_CODE_UK=UNIQUE\r\n"_s);
 }
 
+// The referencing tables come from the data dictionary view ALL_CONSTRAINTS (Oracle Database
+// Reference, "ALL_CONSTRAINTS": CONSTRAINT_TYPE 'R' is a referential constraint whose R_OWNER and
+// R_CONSTRAINT_NAME name the primary or unique key it points at). The view is joined with itself
+// to reach the parent's table; a self-reference is left out by the statement.
+TEST_F(OracleDBDictionaryTest, ReferencingTablesFromAllConstraints) {
+    const QString head =
+        u"SELECT DISTINCT c.OWNER, c.TABLE_NAME FROM ALL_CONSTRAINTS c, ALL_CONSTRAINTS p WHERE "
+        "c.CONSTRAINT_TYPE = 'R' AND c.R_OWNER = p.OWNER AND c.R_CONSTRAINT_NAME = "
+        "p.CONSTRAINT_NAME AND p.CONSTRAINT_TYPE IN ('P', 'U') AND p.TABLE_NAME=:TABLE_NAME AND "_s;
+    const QString tail = u" AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME) ORDER BY "
+                         "c.OWNER, c.TABLE_NAME"_s;
+    const QString withOwner = head + u"p.OWNER=:OWNER"_s + tail;
+    const QString withoutOwner = head + u"p.OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')"_s + tail;
+    catalog_->Results[withOwner].Rows = {{u"SCOTT"_s, u"BONUS"_s}, {u"HR"_s, u"JOB_HISTORY"_s}};
+    catalog_->Results[withoutOwner].Rows = {};
+
+    EXPECT_EQ(Dictionary().GetReferencingTables(u"\"SCOTT\""_s, u"EMP"_s),
+              (QStringList{u"SCOTT.BONUS"_s, u"HR.JOB_HISTORY"_s}));
+    EXPECT_EQ(Dictionary().GetReferencingTables(QString(), u"DEPT"_s), QStringList());
+    EXPECT_EQ(
+        catalog_->Calls,
+        (QList<TCatalogCall>{{withOwner, {{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}}},
+                             {withoutOwner, {{u"TABLE_NAME"_s, u"DEPT"_s}}}}));
+}
+
 TEST_F(OracleDBDictionaryTest, QuotedAndBlankNamesAreLookedUpAsStored) {
     DescribeEmp();
     const TTableInfo info = dictionary_->GetTableInfo(u" \"SCOTT\" "_s, u"\"EMP\""_s);

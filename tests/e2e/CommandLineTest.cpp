@@ -4,12 +4,18 @@
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
+#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -282,6 +288,49 @@ TEST_F(SqlJobTest, ErrorsAlsoGoToStandardErrorWithOrWithoutALogFile) {
         EXPECT_EQ(ErrorEntriesOfLog(Log()), withoutLogFile);
         EXPECT_FALSE(stdErr.contains(u"[info]"_s)) << stdErr.toStdString();
     }
+}
+
+// Every local user can read a process's arguments: a password given as a parameter is wiped from
+// them before the logon starts. The "server" takes the connection and never answers, so the run
+// waits in its logon while its arguments are read; the test then ends it.
+TEST_F(CommandLineTest, APasswordParameterIsGoneFromTheProcessList) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, dir.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, Path(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, Path(u"data"_s));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TARNWELL_EXE),
+                  {u"source_dbtype=PostgreSQL"_s, u"pg_hostname=127.0.0.1"_s,
+                   u"pg_port="_s + QString::number(ntohs(address.sin_port)), u"pg_database=db"_s,
+                   u"pg_username=u"_s, u"pg_password=Sw0rdf1sh!"_s,
+                   u"logfile="_s + Path(u"run.log"_s)});
+    ASSERT_TRUE(process.waitForStarted());
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 60000), 1) << "the logon never reached the server";
+    const int accepted = accept(listener, nullptr, nullptr);
+
+    QFile cmdline(u"/proc/%1/cmdline"_s.arg(process.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray arguments = cmdline.readAll();
+    process.kill();
+    process.waitForFinished();
+    close(accepted);
+    close(listener);
+
+    EXPECT_TRUE(arguments.contains("pg_username=u")) << arguments.toStdString();
+    EXPECT_TRUE(arguments.contains("pg_password=")) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains("Sw0rdf1sh")) << arguments.toStdString();
 }
 
 TEST_F(CommandLineTest, UnknownDatabaseKindIsLoggedAndFails) {

@@ -381,6 +381,146 @@ TEST_F(PostgresSessionTest, SigtermEndsTheCopyWithTheCommittedRowsInTheLog) {
 }
 
 // Logons the server refuses: the run fails with the server's reason and shows no password.
+// Reading and emptying one table over two connections of one server would wait for ever on the
+// reader's lock (and empty the table a kill leaves behind): refused at once, the rows kept. The
+// run has the time limit of every run (test::RunTarnwell gives -1 when it is reached).
+TEST_F(PostgresSessionTest, TheSameTableAsSourceAndTargetIsRefusedAndKeepsItsRows) {
+    Pg({u"create table \"Sales Data\".t (id integer primary key, name text)"_s,
+        u"insert into \"Sales Data\".t select i, 'row ' || i from generate_series(1, 50) i"_s});
+    const QString session = Session(
+        u"same.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                       "SourceSchema=Sales Data\r\nSourceTable=t\r\nDestSchema=Sales Data\r\n"
+                       "DestTable=t\r\nLoadType=1\r\n");
+    const int code = test::RunTarnwell(
+        PgLogon(u"source"_s) + QStringList{u"target_dbtype=PostgreSQL"_s, u"session="_s + session,
+                                           u"logfile="_s + LogFile()},
+        dir.path(), &stdErr);
+
+    EXPECT_EQ(code, 1) << stdErr.toStdString() << LogText().toStdString();
+    EXPECT_TRUE(LogText().contains(u"The source and the destination are the same table "
+                                   "\"Sales Data\".\"t\" of one database"_s))
+        << LogText().toStdString();
+    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".t"_s), (QList<QStringList>{{u"50"_s}}));
+}
+
+// Two tables copied one way and then back, over two connections of one server: the second item
+// empties the table the first one read, which only works when the first item's reads ended
+// their transaction.
+TEST_F(PostgresSessionTest, AReadTableCanBeEmptiedByALaterItem) {
+    Pg({u"create table \"Sales Data\".a (id integer primary key, name text)"_s,
+        u"create table \"Sales Data\".b (id integer primary key, name text)"_s,
+        u"insert into \"Sales Data\".a select i, 'a' || i from generate_series(1, 30) i"_s,
+        u"insert into \"Sales Data\".b select i, 'b' || i from generate_series(1, 20) i"_s});
+    const QString session =
+        Session(u"swap.ula"_s,
+                "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                "DestType=TableSet\r\nSourceSchema=Sales Data\r\nSelectedItems=a,b\r\n"
+                "DestSchema=Sales Data\r\nLoadType=1\r\n"
+                "TableMaps=-1;a;b|-1;b;a\r\n"
+                "FieldsMaps=a=-1;id;id;;0|-1;name;name;;0,b=-1;id;id;;0|-1;name;name;;0\r\n");
+    const int code = test::RunTarnwell(
+        PgLogon(u"source"_s) + QStringList{u"target_dbtype=PostgreSQL"_s, u"session="_s + session,
+                                           u"logfile="_s + LogFile()},
+        dir.path(), &stdErr);
+
+    EXPECT_EQ(code, 0) << stdErr.toStdString() << LogText().toStdString();
+    // b took a's 30 rows, then a took them back from b.
+    EXPECT_EQ(PgRows(u"select count(*), min(name) from \"Sales Data\".b"_s),
+              (QList<QStringList>{{u"30"_s, u"a1"_s}}));
+    EXPECT_EQ(PgRows(u"select count(*), min(name) from \"Sales Data\".a"_s),
+              (QList<QStringList>{{u"30"_s, u"a1"_s}}));
+}
+
+// A parent whose rows a child table references with ON DELETE CASCADE: emptying it for
+// "Replace" would delete every child row. The item fails naming the child; no row is touched.
+TEST_F(PostgresSessionTest, ReplaceOfAParentWithACascadingChildFailsAndKeepsEveryRow) {
+    Lite({u"create table parent (id integer primary key, name text)"_s,
+          u"insert into parent values (1, 'new')"_s});
+    Pg({u"create table \"Sales Data\".parent (id integer primary key, name text)"_s,
+        u"create table \"Sales Data\".child (id integer, pid integer references "
+        u"\"Sales Data\".parent (id) on delete cascade)"_s,
+        u"insert into \"Sales Data\".parent values (1, 'old'), (2, 'old')"_s,
+        u"insert into \"Sales Data\".child values (10, 1), (20, 2)"_s});
+    const QString session = Session(
+        u"parent.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                         "SourceTable=parent\r\nDestSchema=Sales Data\r\nDestTable=parent\r\n"
+                         "LoadType=1\r\n");
+
+    EXPECT_EQ(Run(true, session), 1);
+
+    EXPECT_TRUE(LogText().contains(u"Replace refused: \"Sales Data\".\"parent\" is referenced by "
+                                   "the foreign keys of Sales Data.child; emptying it would "
+                                   "delete or orphan their rows."_s))
+        << LogText().toStdString();
+    EXPECT_TRUE(stdErr.contains(u"Sales Data.child"_s)) << stdErr.toStdString();
+    EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".child"_s),
+              (QList<QStringList>{{u"2"_s}}));
+    EXPECT_EQ(PgRows(u"select id, name from \"Sales Data\".parent order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+}
+
+// Two source tables whose names share their first 63 bytes would become one PostgreSQL table:
+// both items are refused before any table is created.
+TEST_F(PostgresSessionTest, NamesTheServerWouldCutAreRefusedBeforeAnythingIsCreated) {
+    const QString stem = QString(63, u'k');
+    Lite({u"create table "_s + stem + u"_one (id integer)"_s,
+          u"insert into "_s + stem + u"_one values (1)"_s,
+          u"create table "_s + stem + u"_two (id integer)"_s,
+          u"insert into "_s + stem + u"_two values (2)"_s});
+    const QByteArray one = (stem + u"_one"_s).toLatin1();
+    const QByteArray two = (stem + u"_two"_s).toLatin1();
+    const QString session =
+        Session(u"long.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                               "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=" +
+                                   one + "," + two +
+                                   "\r\nDestSchema=Sales Data\r\nLoadType=1\r\nTableMaps=-1;" +
+                                   one + ";To Be Created|-1;" + two + ";To Be Created\r\n");
+
+    EXPECT_EQ(Run(true, session), 1);
+
+    EXPECT_EQ(PgRows(u"select count(*) from pg_tables where schemaname = 'Sales Data'"_s),
+              (QList<QStringList>{{u"0"_s}}));
+    for (const QByteArray& name : {one, two}) {
+        EXPECT_TRUE(LogText().contains(u"The destination table name "_s +
+                                       QString::fromLatin1(name) +
+                                       u" is 67 bytes long; the destination database keeps at "
+                                       u"most 63 bytes of a name"_s))
+            << LogText().toStdString();
+    }
+}
+
+// The password need not be on the command line: the target's environment variable, or
+// PostgreSQL's password file, gives it.
+TEST_F(PostgresSessionTest, ThePasswordComesFromTheEnvironmentOrThePasswordFile) {
+    const QString script = dir.filePath(u"job.sql"_s);
+    test::WriteBytes(script, "select 1;\n");
+    const QStringList args{u"source_dbtype=SQLite"_s,
+                           u"source_database="_s + sqlite,
+                           u"target_dbtype=PostgreSQL"_s,
+                           u"pg_hostname=127.0.0.1"_s,
+                           u"pg_port="_s + QString::number(Server().Port()),
+                           u"pg_database=postgres"_s,
+                           u"pg_username="_s + Server().PasswordUser(),
+                           u"dest_sql="_s + script,
+                           u"logfile="_s + LogFile()};
+
+    EXPECT_EQ(test::RunTarnwell(args, dir.path(), &stdErr), 1) << "no password at all";
+
+    qputenv("TARNWELL_TARGET_PASSWORD", TPgTestServer::UserPassword().toUtf8());
+    EXPECT_EQ(test::RunTarnwell(args, dir.path(), &stdErr), 0) << stdErr.toStdString();
+    qunsetenv("TARNWELL_TARGET_PASSWORD");
+
+    const QString passFile = dir.filePath(u"pgpass"_s);
+    test::WriteBytes(passFile,
+                     (u"127.0.0.1:"_s + QString::number(Server().Port()) + u":postgres:"_s +
+                      Server().PasswordUser() + u':' + TPgTestServer::UserPassword() + u'\n')
+                         .toUtf8());
+    QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    EXPECT_EQ(test::RunTarnwell(args, dir.path(), &stdErr), 0) << stdErr.toStdString();
+    qunsetenv("PGPASSFILE");
+}
+
 TEST_F(PostgresSessionTest, ARefusedLogonFailsWithTheServersReasonAndNoPassword) {
     const QString user = Server().PasswordUser();
     const QString wrong = u"Wr0ng;Secret"_s;

@@ -2,10 +2,13 @@
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +154,37 @@ TEST_F(SessionRunTest, CompositeKeyUpsertMergesAndUpdateCountsTheRowsThatMatched
 // A rows selection over a source table: a window of its rows is copied, never a skipped row;
 // skipping all of them fails the item with the skip-rows message instead of passing for an
 // empty copy.
+// Another program reading the target file holds a read transaction for a moment: the copy waits
+// for it (the busy timeout of config.ini, 30 seconds by default) instead of failing with
+// "database is locked".
+TEST_F(SessionRunTest, ACopyWaitsForAReaderOfTheTargetFile) {
+    Exec(source, {QLatin1String(kCreateTyped), QLatin1String(kFillTyped)});
+    Exec(target, {QLatin1String(kCreateTyped), u"insert into t (id) values (0)"_s});
+    const QString session =
+        Session(u"copy.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\n"
+                               "DestType=Table\r\nSourceTable=t\r\n"
+                               "DestTable=t\r\nLoadType=1\r\n");
+    std::promise<void> holding;
+    std::thread reader([&] {
+        access::Connection connection(u"SQLite"_s);
+        connection.SetDatabase(target);
+        connection.Open();
+        connection.StartTransaction();
+        // The first read takes the file's shared lock, which no writer may pass until it ends.
+        EXPECT_EQ(QueryRows(connection, u"select count(*) from t"_s),
+                  (QList<QStringList>{{u"1"_s}}));
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        connection.Rollback();
+    });
+    holding.get_future().wait();
+    const int code = Run(session);
+    reader.join();
+
+    EXPECT_EQ(code, 0) << stdErr.toStdString();
+    EXPECT_EQ(Rows(target, u"select count(*) from t"_s), (QList<QStringList>{{u"20000"_s}}));
+}
+
 TEST_F(SessionRunTest, RowsSelectionCopiesItsWindowAndCannotSkipEveryRow) {
     struct Case {
         const char* label;
@@ -231,6 +265,52 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
 
 // "Similar Tables To 1 Table" with one table missing from the source: the others run, and the
 // shared destination is committed after the last table that ran, so their rows are in.
+// A source table whose name holds "/" gets a destination table with "_" in its place, and that
+// table is the one its rows go to.
+TEST_F(SessionRunTest, ATableToBeCreatedUnderANameWithASlashGetsTheRows) {
+    Exec(source, {u"create table \"a/b\" (id integer primary key, name text)"_s,
+                  u"insert into \"a/b\" values (1, 'x'), (2, 'y')"_s});
+    const QString session =
+        Session(u"slash.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                                "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=a/b\r\n"
+                                "DestSchema=\r\nLoadType=1\r\n"
+                                "TableMaps=-1;a/b;To Be Created\r\n");
+
+    EXPECT_EQ(Run(session), 0) << stdErr.toStdString() << Log().join(u'\n').toStdString();
+
+    EXPECT_EQ(Rows(target, u"select name from sqlite_master where type = 'table'"_s),
+              (QList<QStringList>{{u"a_b"_s}}));
+    EXPECT_EQ(Rows(target, u"select id, name from a_b order by id"_s),
+              (QList<QStringList>{{u"1"_s, u"x"_s}, {u"2"_s, u"y"_s}}));
+}
+
+// Two items of one session that name one destination table would load both sources into it, the
+// second "Replace" wiping the first's rows: both are refused and the table keeps its rows.
+TEST_F(SessionRunTest, TwoItemsNamingOneDestinationTableAreRefused) {
+    Exec(source, {u"create table x (k integer, v text)"_s, u"insert into x values (1, 'x')"_s,
+                  u"create table y (k integer, v text)"_s, u"insert into y values (2, 'y')"_s,
+                  u"create table z (k integer, v text)"_s, u"insert into z values (3, 'z')"_s});
+    Exec(target, {u"create table t (k integer, v text)"_s, u"insert into t values (0, 'kept')"_s});
+    const QString session =
+        Session(u"same.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                               "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=x,y,z\r\n"
+                               "DestSchema=\r\nLoadType=1\r\n"
+                               "TableMaps=-1;x;t|-1;y;T|-1;z;To Be Created\r\n");
+
+    EXPECT_EQ(Run(session), 1);
+
+    EXPECT_EQ(Rows(target, u"select k, v from t"_s), (QList<QStringList>{{u"0"_s, u"kept"_s}}));
+    EXPECT_EQ(Rows(target, u"select k, v from z"_s), (QList<QStringList>{{u"3"_s, u"z"_s}}))
+        << "the third item has a table of its own";
+    const QString log = Log().join(u'\n');
+    EXPECT_TRUE(log.contains(u"The destination table t is also the destination of another item "
+                             "of this session (T); each item needs a table of its own."_s))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(u"The destination table T is also the destination of another item "
+                             "of this session (t); each item needs a table of its own."_s))
+        << log.toStdString();
+}
+
 TEST_F(SessionRunTest, SimilarTablesCopyTheOthersWhenOneTableIsMissing) {
     const struct {
         const char* label;

@@ -657,6 +657,83 @@ struct TOwnWriter {
     }
 };
 
+// Emptying a parent would cascade into (PostgreSQL) or orphan (SQLite, which enforces keys only
+// when asked) the rows of the tables that reference it: refused before any row is touched.
+TEST_P(DBWriterTest, ReplaceIsRefusedOnATableThatOtherTablesReference) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'parent')"_s);
+    connection_.ExecSql(u"create table child (id integer, tid integer references t (\"ID\") "
+                        u"on delete cascade)"_s);
+    connection_.ExecSql(u"create table other_child (tid integer references t (\"ID\"))"_s);
+    connection_.ExecSql(u"insert into child values (10, 1)"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    try {
+        writer_.BeforeWork();
+        ADD_FAILURE() << "a referenced table was emptied";
+    } catch (const Exception& error) {
+        const QString prefix = IsPostgres() ? u"public."_s : QString();
+        EXPECT_EQ(error.Message(),
+                  u"Replace refused: "_s + writer_.SqlCreator().GetQualifiedTableName() +
+                      u" is referenced by the foreign keys of "_s + prefix + u"child, "_s + prefix +
+                      u"other_child; emptying it would delete or orphan "
+                      u"their rows."_s);
+    }
+    EXPECT_EQ(CountFromSecondConnection(), 1);
+    EXPECT_EQ(TransportTestBase::Rows(u"select id, tid from child"_s, true),
+              (QList<QStringList>{{u"10"_s, u"1"_s}}));
+
+    // Appending touches no existing row: still allowed.
+    struct_.SetFieldNames({u"ID"_s, u"NAME"_s});
+    struct_.SetLoadType(u"Append"_s);
+    writer_.BeforeWork();
+    WriteRow({u"2"_s, u"appended"_s});
+    writer_.AfterWork();
+    EXPECT_EQ(CountFromSecondConnection(), 2);
+
+    // A table that references only itself is replaced as any other.
+    connection_.ExecSql(u"create table tree (\"ID\" integer primary key, \"UP\" integer "
+                        u"references tree (\"ID\") on delete cascade)"_s);
+    connection_.ExecSql(u"insert into tree values (1, null), (2, 1)"_s);
+    TOwnWriter tree(connection_, Schema(), u"tree"_s, {u"ID"_s});
+    tree.Struct.SetLoadType(u"Replace"_s);
+    tree.Writer.BeforeWork();
+    tree.Write({u"7"_s});
+    tree.Writer.AfterWork();
+    EXPECT_EQ(TransportTestBase::Rows(u"select \"ID\" from tree"_s, true),
+              (QList<QStringList>{{u"7"_s}}));
+}
+
+// PostgreSQL cuts a name after 63 bytes without a word: rows meant for a table of a longer
+// name would go to whichever table has its first 63 bytes. SQLite keeps names of any length.
+TEST_P(DBWriterTest, ATableNameTheDestinationWouldCutIsRefused) {
+    const QString kept = QString(63, u'n');
+    connection_.ExecSql(u"create table \""_s + kept + u"\" (\"ID\" integer)"_s);
+    connection_.ExecSql(u"insert into \""_s + kept + u"\" values (1)"_s);
+    TOwnWriter longer(connection_, Schema(), kept + u"x"_s, {u"ID"_s});
+    longer.Struct.SetLoadType(u"Replace"_s);
+    if (IsPostgres()) {
+        try {
+            longer.Writer.BeforeWork();
+            ADD_FAILURE() << "a 64-byte name was used";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), u"The destination table name "_s + kept +
+                                           u"x is 64 bytes long; the destination database keeps "
+                                           u"at most 63 bytes of a name, so it would cut the name "
+                                           u"or refuse it."_s);
+        }
+        EXPECT_EQ(TransportTestBase::Rows(u"select \"ID\" from \""_s + kept + u"\""_s, true),
+                  (QList<QStringList>{{u"1"_s}}));
+        return;
+    }
+    connection_.ExecSql(u"create table \""_s + kept + u"x\" (\"ID\" integer)"_s);
+    longer.Writer.BeforeWork();
+    longer.Write({u"5"_s});
+    longer.Writer.AfterWork();
+    EXPECT_EQ(TransportTestBase::Rows(u"select \"ID\" from \""_s + kept + u"x\""_s, true),
+              (QList<QStringList>{{u"5"_s}}));
+    EXPECT_EQ(TransportTestBase::Rows(u"select \"ID\" from \""_s + kept + u"\""_s, true),
+              (QList<QStringList>{{u"1"_s}}));
+}
+
 TEST_P(DBWriterTest, RejectedRowsKeepTheirKindAndTheRowsAroundThemAreCommitted) {
     // SQLite checks lengths and types only where a table says so.
     connection_.ExecSql(IsPostgres()

@@ -1,5 +1,6 @@
 #include "db/access/OdbcConnectionString.h"
 
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 
 namespace tarnwell::access {
@@ -24,6 +25,21 @@ QString OdbcConnectionString::Attribute(const QString& name, const QString& valu
     return name + QLatin1Char('=') + QuoteValue(value) + QLatin1Char(';');
 }
 
+void OdbcConnectionString::RefuseAdministrativeLogon(const QString& connectMode) {
+    QString privilege;
+    if (connectMode.compare(QLatin1String("cmSysDBA"), Qt::CaseInsensitive) == 0) {
+        privilege = QStringLiteral("SYSDBA");
+    } else if (connectMode.compare(QLatin1String("cmSysOper"), Qt::CaseInsensitive) == 0) {
+        privilege = QStringLiteral("SYSOPER");
+    } else {
+        return;
+    }
+    throw Exception(QStringLiteral("Logon as %1 refused: the Oracle ODBC driver has no way to ask "
+                                   "for %1 rights and would log on as a normal user. Log on with "
+                                   "the mode Normal.")
+                        .arg(privilege));
+}
+
 QString OdbcConnectionString::Build(const Connection& connection) {
     const QString kind = connection.ProviderName();
     QString driver = connection.SpecificOption(QStringLiteral("Driver"));
@@ -41,6 +57,7 @@ QString OdbcConnectionString::Build(const Connection& connection) {
                      QLatin1Char('/') + parts[2];
         }
         text += Attribute(QStringLiteral("DBQ"), server);
+        RefuseAdministrativeLogon(connection.SpecificOption(QStringLiteral("ConnectMode")));
     } else if (kind.compare(QLatin1String("DB2"), Qt::CaseInsensitive) == 0) {
         text += Attribute(QStringLiteral("DATABASE"), connection.Database());
         if (!connection.Server().isEmpty()) {

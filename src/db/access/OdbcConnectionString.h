@@ -18,6 +18,10 @@ class Connection;
 //           PWD=<password>   (PostgreSQL also SSLMODE=<provider option "SSLMode"> after the
 //           database)
 //
+// An Oracle connection whose provider option "ConnectMode" asks for administrative rights
+// ("cmSysDBA", "cmSysOper") is refused: the driver has no attribute for them, and a normal logon
+// would silently have fewer rights than asked.
+//
 // Empty fields and a port of 0 are left out. The driver is the provider option "Driver", else
 // the kind's name. A value holding any character that has a meaning in connection strings
 // ([]{}(),;?*=!@), or blanks at either end, is enclosed in braces with "}" doubled, so a
@@ -28,6 +32,9 @@ public:
     // "NAME=value;" with the value quoted as needed; nothing for an empty value.
     static QString Attribute(const QString& name, const QString& value);
     static QString QuoteValue(const QString& value);
+
+private:
+    static void RefuseAdministrativeLogon(const QString& connectMode);
 };
 
 } // namespace tarnwell::access

@@ -84,7 +84,7 @@ bool IsOraclePlSqlUnit(const QStringList& words) {
 class ScriptSplitter::Impl {
 public:
     Impl(const QString& script, SplitRules rules)
-        : script_(script), rules_(rules), lexer_(script, rules == SplitRules::Oracle) {}
+        : script_(script), rules_(rules), lexer_(script, QuotesOf(rules)) {}
 
     bool Next(StatementText& statement) {
         SqlToken token;
@@ -114,6 +114,18 @@ public:
     }
 
 private:
+    static SqlQuotes QuotesOf(SplitRules rules) {
+        switch (rules) {
+        case SplitRules::Oracle:
+            return SqlQuotes::Oracle;
+        case SplitRules::Postgres:
+            return SqlQuotes::Postgres;
+        case SplitRules::Semicolon:
+            break;
+        }
+        return SqlQuotes::Standard;
+    }
+
     bool IsSymbol(const SqlToken& token, char16_t c) const {
         return token.Kind == SqlTokenKind::Symbol && script_[token.Start] == QChar(c);
     }
@@ -182,7 +194,7 @@ private:
         if (words_.size() < 8 && (first || !word.isEmpty())) {
             words_.append(word); // a statement that starts with a symbol has no first word
         }
-        if (rules_ == SplitRules::Semicolon) {
+        if (rules_ != SplitRules::Oracle) {
             if (IsSymbol(token, u'(')) {
                 ++parens_;
             } else if (IsSymbol(token, u')') && parens_ > 0) {
@@ -320,9 +332,13 @@ bool ScriptSplitter::Next(StatementText& statement) {
 }
 
 SplitRules ScriptSplitter::RulesOf(const QString& providerName) {
-    return providerName.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0
-               ? SplitRules::Oracle
-               : SplitRules::Semicolon;
+    if (providerName.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0) {
+        return SplitRules::Oracle;
+    }
+    if (providerName.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        return SplitRules::Postgres;
+    }
+    return SplitRules::Semicolon;
 }
 
 QList<StatementText> ScriptSplitter::Split(const QString& script, SplitRules rules) {

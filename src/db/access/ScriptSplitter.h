@@ -21,6 +21,9 @@ enum class SplitRules {
     // start of a statement inside a body; anywhere else (a column named "begin") it is a name.
     // DB2, SQLite and every other kind.
     Semicolon,
+    // The semicolon rules, with PostgreSQL's strings: E'...' with backslash escapes, and dollar
+    // quoting ($$...$$, $tag$...$tag$) around function bodies.
+    Postgres,
 };
 
 struct StatementText {
@@ -43,7 +46,8 @@ public:
     // The next statement; false after the last one.
     bool Next(StatementText& statement);
 
-    // Oracle rules for the provider name "Oracle" (case ignored), semicolon rules otherwise.
+    // Oracle rules for the provider name "Oracle", PostgreSQL rules for "PostgreSQL" (case
+    // ignored), semicolon rules otherwise.
     static SplitRules RulesOf(const QString& providerName);
 
     // The statements of a script, in order; parts that hold only blanks and comments are left

@@ -20,7 +20,9 @@ bool IsDigit(QChar c) {
 } // namespace
 
 SqlLexer::SqlLexer(QStringView text, bool oracleQuotes)
-    : text_(text), oracleQuotes_(oracleQuotes) {}
+    : SqlLexer(text, oracleQuotes ? SqlQuotes::Oracle : SqlQuotes::Standard) {}
+
+SqlLexer::SqlLexer(QStringView text, SqlQuotes quotes) : text_(text), quotes_(quotes) {}
 
 qsizetype SqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
     qsizetype pos = from + 1;
@@ -68,6 +70,48 @@ qsizetype SqlLexer::OracleQuoteEnd(qsizetype from) const {
     return text_.size();
 }
 
+// E'...': a backslash takes the next character as it is, '' is one quote.
+qsizetype SqlLexer::EscapeStringEnd(qsizetype from) const {
+    qsizetype pos = from + 2;
+    while (pos < text_.size()) {
+        const QChar c = text_[pos];
+        if (c == QLatin1Char('\\')) {
+            pos += 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            if (pos + 1 < text_.size() && text_[pos + 1] == QLatin1Char('\'')) {
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        ++pos;
+    }
+    return text_.size();
+}
+
+// "$$" or "$" + a name that does not start with a digit + "$"; "$1" is a parameter.
+qsizetype SqlLexer::DollarTagLength(qsizetype from) const {
+    qsizetype pos = from + 1;
+    if (pos < text_.size() && text_[pos] != QLatin1Char('$')) {
+        if (!IsNameStart(text_[pos])) {
+            return 0;
+        }
+        while (pos < text_.size() &&
+               (text_[pos].isLetterOrNumber() || text_[pos] == QLatin1Char('_'))) {
+            ++pos;
+        }
+    }
+    return pos < text_.size() && text_[pos] == QLatin1Char('$') ? pos + 1 - from : 0;
+}
+
+qsizetype SqlLexer::DollarQuoteEnd(qsizetype from, qsizetype tagLength) const {
+    const QStringView tag = text_.mid(from, tagLength);
+    const qsizetype close = text_.indexOf(tag, from + tagLength);
+    return close < 0 ? text_.size() : close + tagLength;
+}
+
 bool SqlLexer::Next(SqlToken& token) {
     if (pos_ >= text_.size()) {
         return false;
@@ -94,10 +138,20 @@ bool SqlLexer::Next(SqlToken& token) {
     } else if (c == QLatin1Char('\'')) {
         kind = SqlTokenKind::String;
         end = QuotedEnd(start, c);
-    } else if (oracleQuotes_ && (c == QLatin1Char('q') || c == QLatin1Char('Q')) &&
+    } else if (quotes_ == SqlQuotes::Oracle && (c == QLatin1Char('q') || c == QLatin1Char('Q')) &&
                next == QLatin1Char('\'')) {
         kind = SqlTokenKind::String;
         end = OracleQuoteEnd(start);
+    } else if (quotes_ == SqlQuotes::Postgres && (c == QLatin1Char('e') || c == QLatin1Char('E')) &&
+               next == QLatin1Char('\'')) {
+        kind = SqlTokenKind::String;
+        end = EscapeStringEnd(start);
+    } else if (const qsizetype tag = quotes_ == SqlQuotes::Postgres && c == QLatin1Char('$')
+                                         ? DollarTagLength(start)
+                                         : 0;
+               tag > 0) {
+        kind = SqlTokenKind::String;
+        end = DollarQuoteEnd(start, tag);
     } else if (c == QLatin1Char('"')) {
         kind = SqlTokenKind::QuotedName;
         end = QuotedEnd(start, c);
@@ -137,8 +191,12 @@ bool SqlLexer::Next(SqlToken& token) {
 }
 
 QList<SqlToken> SqlLexer::Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes) {
+    return Tokenize(text, skipBlanks, oracleQuotes ? SqlQuotes::Oracle : SqlQuotes::Standard);
+}
+
+QList<SqlToken> SqlLexer::Tokenize(QStringView text, bool skipBlanks, SqlQuotes quotes) {
     QList<SqlToken> tokens;
-    SqlLexer lexer(text, oracleQuotes);
+    SqlLexer lexer(text, quotes);
     SqlToken token;
     while (lexer.Next(token)) {
         if (!skipBlanks || !token.IsBlankOrComment()) {

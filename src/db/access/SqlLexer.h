@@ -10,11 +10,11 @@ enum class SqlTokenKind {
     Blank,        // blanks, tabs and line ends
     LineComment,  // -- up to the end of the line
     BlockComment, // /* ... */
-    String,       // '...' with '' inside; Oracle also q'[...]'
-    QuotedName,   // "..." with "" inside
-    Identifier,   // letters, digits, _ $ #, not starting with a digit
-    Number,       // 12, 1.5, .5, 1e-3
-    Symbol,       // any other single character
+    String, // '...' with '' inside; Oracle also q'[...]', PostgreSQL also E'...' and $tag$...$tag$
+    QuotedName, // "..." with "" inside
+    Identifier, // letters, digits, _ $ #, not starting with a digit
+    Number,     // 12, 1.5, .5, 1e-3
+    Symbol,     // any other single character
 };
 
 struct SqlToken {
@@ -29,6 +29,15 @@ struct SqlToken {
     }
 };
 
+// The quotes a database kind adds to the standard '...' and "...".
+enum class SqlQuotes {
+    Standard,
+    // q'<delimiter>...<delimiter>'
+    Oracle,
+    // E'...' with backslash escapes, and dollar quoting: $$...$$ or $tag$...$tag$
+    Postgres,
+};
+
 // The one lexer of SQL text: the script splitter, the parameter and macro parsers and callers
 // that read simple configuration texts all see quotes and comments the same way. An unterminated
 // string or comment runs to the end of the text.
@@ -36,20 +45,26 @@ class SqlLexer {
 public:
     // oracleQuotes: also read Oracle's alternative quoting q'<delimiter>...<delimiter>'.
     explicit SqlLexer(QStringView text, bool oracleQuotes = false);
+    SqlLexer(QStringView text, SqlQuotes quotes);
 
     // The next token; false at the end of the text.
     bool Next(SqlToken& token);
 
     // All tokens of a text; with skipBlanks, blanks and comments are left out.
     static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes = false);
+    static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks, SqlQuotes quotes);
 
 private:
     qsizetype QuotedEnd(qsizetype from, QChar quote) const;
     qsizetype OracleQuoteEnd(qsizetype from) const;
+    qsizetype EscapeStringEnd(qsizetype from) const;
+    // The length of the "$tag$" that starts at from; 0 when none starts there.
+    qsizetype DollarTagLength(qsizetype from) const;
+    qsizetype DollarQuoteEnd(qsizetype from, qsizetype tagLength) const;
 
     QStringView text_;
     qsizetype pos_ = 0;
-    bool oracleQuotes_;
+    SqlQuotes quotes_;
 };
 
 } // namespace tarnwell::access

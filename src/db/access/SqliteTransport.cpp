@@ -1,5 +1,6 @@
 #include "db/access/SqliteTransport.h"
 
+#include "base/AppSettings.h"
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
 #include "db/access/NativeTypeMap.h"
@@ -354,6 +355,9 @@ SqliteTransport::SqliteTransport(const Connection& settings) {
         Fail();
     }
     sqlite3_extended_result_codes(raw, 1);
+    // Another connection's short transaction (a reader of the file) is waited for instead of
+    // failing the statement at once with "database is locked".
+    sqlite3_busy_timeout(raw, AppSettings::SqliteBusyTimeoutSeconds() * 1000);
 }
 
 SqliteTransport::~SqliteTransport() = default;

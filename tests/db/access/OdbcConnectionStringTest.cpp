@@ -1,5 +1,6 @@
 #include "db/access/OdbcConnectionString.h"
 
+#include "base/Exception.h"
 #include "db/access/Connection.h"
 #include "support/QtPrinters.h"
 
@@ -57,6 +58,45 @@ TEST(OdbcConnectionStringTest, PostgresSslModeFollowsTheDatabaseOnlyForPostgres)
                   QLatin1String(kind) == QLatin1String("PostgreSQL"))
             << text.toStdString();
     }
+}
+
+// The Oracle ODBC driver takes no attribute for administrative rights: asking for them refuses
+// the logon instead of logging on with fewer rights than asked.
+TEST(OdbcConnectionStringTest, OracleAdministrativeModesAreRefused) {
+    const struct {
+        const char* mode;
+        const char* error; // nullptr: built
+    } cases[] = {
+        {"cmSysDBA", "Logon as SYSDBA refused: the Oracle ODBC driver has no way to ask for SYSDBA "
+                     "rights and would log on as a normal user. Log on with the mode Normal."},
+        {"cmSysOper", "Logon as SYSOPER refused: the Oracle ODBC driver has no way to ask for "
+                      "SYSOPER rights and would log on as a normal user. Log on with the mode "
+                      "Normal."},
+        {"cmNormal", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        access::Connection connection{QStringLiteral("Oracle")};
+        connection.SetServer(QStringLiteral("ORCL"));
+        connection.SetUsername(QStringLiteral("sys"));
+        connection.SetSpecificOption(QStringLiteral("ConnectMode"), QLatin1String(c.mode));
+        if (c.error == nullptr) {
+            EXPECT_EQ(access::OdbcConnectionString::Build(connection),
+                      QStringLiteral("DRIVER=Oracle;DBQ=ORCL;UID=sys;"));
+            continue;
+        }
+        try {
+            access::OdbcConnectionString::Build(connection);
+            ADD_FAILURE() << "built";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), QLatin1String(c.error));
+        }
+    }
+    // Other kinds have no such option.
+    access::Connection db2{QStringLiteral("DB2")};
+    db2.SetSpecificOption(QStringLiteral("ConnectMode"), QStringLiteral("cmSysDBA"));
+    EXPECT_NO_THROW(access::OdbcConnectionString::Build(db2));
 }
 
 TEST(OdbcConnectionStringTest, ValuesCannotInjectAttributes) {

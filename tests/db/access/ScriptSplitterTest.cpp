@@ -229,6 +229,45 @@ TEST(ScriptSplitterTest, RulesFollowTheKind) {
               access::SplitRules::Semicolon);
     EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("SQLite")),
               access::SplitRules::Semicolon);
+    EXPECT_EQ(access::ScriptSplitter::RulesOf(QStringLiteral("PostgreSQL")),
+              access::SplitRules::Postgres);
+}
+
+TEST(ScriptSplitterTest, PostgresRulesKeepDollarQuotedBodiesAndEscapeStrings) {
+    const QList<TSplitCase> cases = {
+        {"function body in $$",
+         "create function f() returns int as $$\nbegin\n  perform 1;\n  return 2;\nend;\n$$ "
+         "language plpgsql;\nselect f();",
+         {S("create function f() returns int as $$\nbegin\n  perform 1;\n  return 2;\nend;\n$$ "
+            "language plpgsql",
+            1),
+          S("select f()", 7)}},
+        {"tagged body holding $$ and a quote",
+         "do $body$ begin raise notice 'a;$$;b'; end $body$;\nselect 1;",
+         {S("do $body$ begin raise notice 'a;$$;b'; end $body$", 1), S("select 1", 2)}},
+        {"a tag ends only at the same tag",
+         "select $a$ x; $b$ y; $b$ z $a$;select 2",
+         {S("select $a$ x; $b$ y; $b$ z $a$", 1), S("select 2", 1)}},
+        {"escape string with a backslash quote",
+         "insert into t values (E'it\\'s; x');\ninsert into t values (e'\\\\');select 3",
+         {S("insert into t values (E'it\\'s; x')", 1), S("insert into t values (e'\\\\')", 2),
+          S("select 3", 2)}},
+        {"positional parameters and names with $ are no quotes",
+         "prepare p as select $1 + a$b from t;\nexecute p(1);",
+         {S("prepare p as select $1 + a$b from t", 1), S("execute p(1)", 2)}},
+        {"a plain string keeps its backslash",
+         "select 'a\\'; select 4",
+         {S("select 'a\\'", 1), S("select 4", 1)}},
+    };
+    RunCases(cases, access::SplitRules::Postgres);
+    // Other kinds keep their strings: there a backslash ends nothing and "$" is a symbol.
+    for (const QString script :
+         {QStringLiteral("select E'a\\'; select 5'"), QStringLiteral("select $$a;b$$")}) {
+        EXPECT_EQ(access::ScriptSplitter::Split(script, access::SplitRules::Postgres).size(), 1)
+            << script.toStdString();
+        EXPECT_EQ(access::ScriptSplitter::Split(script, access::SplitRules::Semicolon).size(), 2)
+            << script.toStdString();
+    }
 }
 
 } // namespace
