@@ -166,11 +166,14 @@ void TDBLogonForm::LoadRecentLogons() {
         filling_ = false;
         return;
     }
+    // Each side starts from its own last logon; one the other side made is offered in the list
+    // but never filled in, so that the source is not taken for the target by accident.
     const qsizetype last = names.indexOf(option.ReadLastLogon(logon_.Role()));
-    const int index = last < 0 ? 0 : static_cast<int>(last);
-    recent_->setCurrentIndex(index);
+    recent_->setCurrentIndex(static_cast<int>(last));
     filling_ = false;
-    LoadRecentLogon(names.at(index));
+    if (last >= 0) {
+        LoadRecentLogon(names.at(last));
+    }
 }
 
 void TDBLogonForm::LoadRecentLogon(const QString& name) {

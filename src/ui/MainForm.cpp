@@ -656,6 +656,8 @@ void TMainForm::OpenWizard(const QString& convertType, const QString& fileName) 
     try {
         wizard = CreateConvertWizard(convertType, environment);
         if (fileName.isEmpty()) {
+            const TDBObjectView& tree = ObjectView(LogonSide::Source);
+            wizard->PreselectSource(tree.GetSelectedSchema(), tree.GetSelectedTable());
             wizard->Start();
         } else {
             wizard->LoadSessionFile(fileName);

@@ -7,6 +7,7 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/ExceptionStat.h"
+#include "ui/ConvertRunner.h"
 #include "base/LogAppender.h"
 #include "base/Logger.h"
 #include "base/NameValueList.h"
@@ -70,8 +71,12 @@ bool TPairlink::RunGUI() {
     }
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
-    // A conversion reports from its worker thread: the box opens on the window's thread.
+    // A conversion reports from its worker thread: the box opens on the window's thread. A run
+    // of the wizard tells its errors on its convert step instead, without a box in between.
     TExceptionStat::SetReporter([](const QString& message) {
+        if (ConvertRunner::OnRunThread()) {
+            return;
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [message] { ShowErrorBox(message); }, Qt::AutoConnection);
     });

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -190,6 +191,37 @@ TEST_F(LogonFormTest, ASuccessfulLogonIsRememberedAndFillsTheFormNextTime) {
     EXPECT_EQ(Control<QComboBox>(form, u"cbbRecentDatabases"_s)->currentText(), file);
     EXPECT_EQ(Control<QLineEdit>(form, u"edtDatabase"_s)->text(), file);
     EXPECT_EQ(Control<QLabel>(form, u"lblConnect"_s)->text(), u"Not Connected."_s);
+}
+
+// Each side fills in only its own last logon: the target never starts with the source's file,
+// which it still offers in its list; after the target's own logon, each side has its own.
+TEST_F(LogonFormTest, EachSideStartsFromItsOwnLastLogon) {
+    const QString sourceFile = test::MakeSqliteFile(folder_, u"source.db"_s);
+    const QString targetFile = test::MakeSqliteFile(folder_, u"target.db"_s);
+    {
+        const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+        Enter(dialog->Form(LogonSide::Source), u"edtDatabase"_s, sourceFile);
+        ASSERT_TRUE(test::ClickConnect(dialog->Form(LogonSide::Source)));
+    }
+    {
+        const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+        TDBLogonForm* target = dialog->Form(LogonSide::Target);
+        EXPECT_EQ(Control<QLineEdit>(target, u"edtDatabase"_s)->text(), QString());
+        auto* recent = Control<QComboBox>(target, u"cbbRecentDatabases"_s);
+        EXPECT_EQ(recent->currentIndex(), -1);
+        EXPECT_GE(recent->findText(sourceFile), 0);
+        EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Source), u"edtDatabase"_s)->text(),
+                  sourceFile);
+        // Typing a file name starts from an empty field.
+        QTest::keyClicks(Control<QLineEdit>(target, u"edtDatabase"_s), targetFile);
+        EXPECT_EQ(Control<QLineEdit>(target, u"edtDatabase"_s)->text(), targetFile);
+        ASSERT_TRUE(test::ClickConnect(target));
+    }
+    const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+    EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Source), u"edtDatabase"_s)->text(),
+              sourceFile);
+    EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Target), u"edtDatabase"_s)->text(),
+              targetFile);
 }
 
 TEST_F(LogonFormTest, ChoosingAnotherKindRemakesTheSideAndItsPageAndIsRemembered) {
