@@ -253,6 +253,8 @@ void TCreateTableDlg::ShowPages() {
 
 void TCreateTableDlg::SetViewOnly() {
     viewOnly_ = true;
+    // It shows a table that exists; nothing is created here.
+    setWindowTitle(QStringLiteral("Table Structure"));
     for (QToolButton* button : rowButtons_) {
         button->hide();
     }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +110,9 @@ TWizardDlg::TWizardDlg(const QString& name, QWidget* parent) : QDialog(parent) {
 void TWizardDlg::SetSteps(const QList<QPair<QString, QString>>& steps, int index) {
     steps_->clear();
     const QIcon done = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    const QIcon none(blank);
     for (int i = 0; i < steps.size(); ++i) {
         auto* item = new QListWidgetItem(steps[i].first);
         item->setToolTip(steps[i].second);
@@ -117,8 +121,9 @@ void TWizardDlg::SetSteps(const QList<QPair<QString, QString>>& steps, int index
         item->setFont(font);
         item->setForeground(i == index ? palette().highlightedText() : palette().text());
         item->setBackground(i == index ? palette().highlight() : palette().base());
-        // The steps already done carry a tick; the ones to come a blank of the same width.
-        item->setIcon(i < index ? done : QIcon());
+        // The steps already done carry a tick; the others a blank of the same width.
+        item->setIcon(i < index ? done : none);
+        item->setData(Qt::UserRole, i < index);
         steps_->addItem(item);
     }
     steps_->setIconSize(QSize(16, 16));

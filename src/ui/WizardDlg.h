@@ -30,7 +30,7 @@ public:
 
     // Step i of the list (name = comment) is this dialog's; its name becomes the caption. The
     // list shows one line per step, the comment as its tool tip, the steps before this one
-    // marked as done.
+    // marked as done (with a tick; true in the item's user data).
     void SetSteps(const QList<QPair<QString, QString>>& steps, int index);
     // The control that has the focus when the step opens: the first of them that is shown.
     void SetFirstInputs(const QList<QWidget*>& inputs) { firstInputs_ = inputs; }

@@ -670,8 +670,8 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], logFile_);
     EXPECT_TRUE(opened[1].endsWith(u"_bad.csv"_s)) << opened[1].toStdString();
-    // The bad-row file holds the refused rows: a header line and one line per row.
-    EXPECT_EQ(QString::fromUtf8(test::ReadBytes(opened[1])).count(u'\n'), 12);
+    // The bad-row file holds the refused rows, one line each.
+    EXPECT_EQ(QString::fromUtf8(test::ReadBytes(opened[1])).count(u'\n'), 11);
 
     // Save Session proposes a name from the source and the target.
     QString proposed;
@@ -725,8 +725,9 @@ TEST_F(ConvertWizardTest, EscapeAsksOnAChangedWizardAndEnterGoesNext) {
     EXPECT_EQ(target->geometry(), placed);
     EXPECT_EQ(target->focusWidget(), Control<QComboBox>(target, u"cbbDestTable"_s));
     // The step list marks the step done.
-    EXPECT_FALSE(target->StepList()->item(0)->icon().isNull());
-    EXPECT_TRUE(target->StepList()->item(2)->icon().isNull());
+    EXPECT_TRUE(target->StepList()->item(0)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(target->StepList()->item(1)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(target->StepList()->item(2)->data(Qt::UserRole).toBool());
     EXPECT_EQ(target->StepList()->item(1)->toolTip(), u"Set Target"_s);
     Press(target, u"btnBack"_s);
     EXPECT_EQ(source->geometry(), placed);

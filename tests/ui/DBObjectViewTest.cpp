@@ -238,6 +238,7 @@ TEST_F(DBObjectViewTest, CreateTableThenViewItsStructure) {
                      CellText(indexes, row, 2);
         }
         EXPECT_FALSE(dialog->findChild<QToolButton*>(u"btnInsertColumn"_s)->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), u"Table Structure"_s);
         test::PressLater(dialog, u"OKBtn"_s);
     }});
     view_->ViewStructAction()->trigger();

@@ -224,6 +224,19 @@ TEST_F(LogonFormTest, EachSideStartsFromItsOwnLastLogon) {
               targetFile);
 }
 
+// PostgreSQL offers its SSL modes, "prefer" (the server's default) chosen at first.
+TEST_F(LogonFormTest, PostgresOffersItsSslModesWithPreferFirstChosen) {
+    const auto dialog = Dialog(u"SQLite"_s, u"PostgreSQL"_s);
+    auto* modes = Control<QComboBox>(dialog->Form(LogonSide::Target), u"cbbSSLMode"_s);
+    QStringList items;
+    for (int i = 0; i < modes->count(); ++i) {
+        items.append(modes->itemText(i));
+    }
+    EXPECT_EQ(items, (QStringList{u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s,
+                                  u"verify-ca"_s, u"verify-full"_s}));
+    EXPECT_EQ(modes->currentText(), u"prefer"_s);
+}
+
 TEST_F(LogonFormTest, ChoosingAnotherKindRemakesTheSideAndItsPageAndIsRemembered) {
     const auto dialog = Dialog(u"Oracle"_s, u"DB2"_s);
     EXPECT_EQ(dialog->Pages()->tabText(0), u"Oracle (Source)"_s);
