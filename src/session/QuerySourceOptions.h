@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/SourceOptions.h"
 #include "db/TableInfo.h"
+#include "session/SourceOptions.h"
 #include "session/SourceQueryOptions.h"
 
 namespace tarnwell {

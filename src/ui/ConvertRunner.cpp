@@ -74,8 +74,8 @@ public:
             firstError_ = text;
         }
     }
-    // The executor tells a failed item in lines: "Convert Failed", where it failed ("... Exception")
-    // and then the message.
+    // The executor tells a failed item in lines: "Convert Failed", where it failed ("...
+    // Exception") and then the message.
     void Line(const QString& text) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (failureNext_) {
@@ -135,8 +135,7 @@ void RunItemRecorder::Ended(const QString& source, const QString& state, int row
         result.State = state;
         const bool failed = state == QLatin1String("Failed");
         result.Loaded = failed ? 0 : std::max(rows, 0);
-        if (started_ && runner_.outputer_ != nullptr &&
-            runner_.outputer_->Status() != nullptr) {
+        if (started_ && runner_.outputer_ != nullptr && runner_.outputer_->Status() != nullptr) {
             const TConvertStatus& status = *runner_.outputer_->Status();
             result.Refused = status.ErrorCount;
             result.Note = status.Message;

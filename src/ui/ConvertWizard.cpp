@@ -114,7 +114,9 @@ void TConvertWizard::Build() {
     };
     for (TWizardDlg* dialog : dialogs_) {
         if (dialog != convert_) {
-            dialog->CloseQuery = [this, dialog] { return StepCloseQuery(dialog); };
+            dialog->CloseQuery = [this, dialog] {
+                return StepCloseQuery(dialog);
+            };
         }
     }
     connect(convert_, &TConvertDlg::ViewPressed, this, [this] {
@@ -141,7 +143,9 @@ void TConvertWizard::Build() {
     connect(&config_->Execution().Runner(), &ConvertRunner::ItemReported, convert_,
             &TConvertDlg::AddResult);
     // What the user does on the pages makes the wizard one to ask about before closing.
-    config_->OnEdited = [this] { changed_ = true; };
+    config_->OnEdited = [this] {
+        changed_ = true;
+    };
     steps_ = FillStepList();
     for (int i = 0; i < static_cast<int>(dialogs_.size()); ++i) {
         dialogs_[i]->SetSteps(steps_, i);
@@ -290,10 +294,9 @@ bool TConvertWizard::StepCloseQuery(TWizardDlg* dialog) {
     if (closing_ || !changed_) {
         return true;
     }
-    return QMessageBox::question(dialog, u"Tarnwell"_s,
-                                 u"Close the wizard? The choices made in it are lost."_s,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(
+               dialog, u"Tarnwell"_s, u"Close the wizard? The choices made in it are lost."_s,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TConvertWizard::ConvertCloseQuery() {

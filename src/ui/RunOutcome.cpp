@@ -73,8 +73,8 @@ QString RunOutcomeText(const QList<RunItemResult>& items, bool stopped, const QS
         return text;
     }
     if (failed == 0 && refused == 0 && failure.isEmpty()) {
-        return QStringLiteral("Finished: ") + Rows(loaded) + QStringLiteral(" loaded into ") + into +
-               QLatin1Char('.');
+        return QStringLiteral("Finished: ") + Rows(loaded) + QStringLiteral(" loaded into ") +
+               into + QLatin1Char('.');
     }
     QString text = QStringLiteral("Finished with errors: ") + Rows(loaded) +
                    QStringLiteral(" loaded into ") + into + QStringLiteral(", ") + Rows(refused) +

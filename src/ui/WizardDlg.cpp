@@ -368,7 +368,8 @@ QString LoadTypeText(const QString& loadType, const QString& table) {
 QStringList PlanLines(const TConvertSession& session) {
     QStringList lines;
     auto* set = dynamic_cast<TNItemDestSetOptions*>(&session.DestSet());
-    auto* contain = set != nullptr ? dynamic_cast<TSchemaContainOptions*>(&set->Contain()) : nullptr;
+    auto* contain =
+        set != nullptr ? dynamic_cast<TSchemaContainOptions*>(&set->Contain()) : nullptr;
     if (contain != nullptr) {
         lines.append(LoadTypeText(contain->Batch.LoadType, QStringLiteral("each target table")));
     } else if (auto* dest = dynamic_cast<TTableDestOptions*>(&session.DestSet().Dest())) {
@@ -526,9 +527,9 @@ void TConvertDlg::AddResult(const RunItemResult& result) {
     const int row = grid->rowCount();
     grid->insertRow(row);
     const bool failed = result.State == QLatin1String("Failed");
-    const QStringList cells = {
-        result.Source, result.State, failed ? QString() : QString::number(result.Loaded),
-        QString::number(result.Refused), result.Dest};
+    const QStringList cells = {result.Source, result.State,
+                               failed ? QString() : QString::number(result.Loaded),
+                               QString::number(result.Refused), result.Dest};
     const QString error = PlainError(result.FirstError);
     for (int column = 0; column < cells.size(); ++column) {
         auto* item = new QTableWidgetItem(cells[column]);

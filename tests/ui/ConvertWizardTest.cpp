@@ -13,8 +13,8 @@
 #include "support/TransportTestBase.h"
 #include "ui/ConvertRunner.h"
 #include "ui/ConvertSessionViewConfiguration.h"
-#include "ui/DBSides.h"
 #include "ui/DBObjectView.h"
+#include "ui/DBSides.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/MainForm.h"
 #include "ui/ModalDriver.h"
@@ -32,8 +32,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -567,8 +567,7 @@ TEST_F(ConvertWizardTest, AWideQueryNeverMakesAStepWiderThanTheScreen) {
     EXPECT_TRUE(Control<QLabel>(convert, u"lblNotify"_s)->toolTip().contains(u"no such name"_s));
     for (const char* name : {"btnBack", "btnClose", "btnSaveConfig", "btnView"}) {
         QWidget* button = Control<QPushButton>(convert, QLatin1String(name));
-        EXPECT_LE(button->mapTo(convert, QPoint(button->width(), 0)).x(), convert->width())
-            << name;
+        EXPECT_LE(button->mapTo(convert, QPoint(button->width(), 0)).x(), convert->width()) << name;
     }
 }
 
@@ -631,7 +630,9 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
     Exec(targetFile_, u"create table checked (id integer primary key, name varchar(40), "
                       u"amount integer check (amount < 30))"_s);
     std::vector<QString> opened;
-    WizardHooks().OpenFile = [&opened](QWidget*, const QString& file) { opened.push_back(file); };
+    WizardHooks().OpenFile = [&opened](QWidget*, const QString& file) {
+        opened.push_back(file);
+    };
     struct HookReset {
         ~HookReset() { WizardHooks().OpenFile = nullptr; }
     } reset;
@@ -661,9 +662,8 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
         u"Finished with errors: 9 rows loaded into checked, 11 rows refused. First error: "_s))
         << outcome.toStdString();
     EXPECT_TRUE(outcome.contains(u"CHECK constraint failed"_s)) << outcome.toStdString();
-    EXPECT_FALSE(Control<QLabel>(convert, u"lblMessage"_s)
-                     ->text()
-                     .startsWith(u"Error, please see log."_s));
+    EXPECT_FALSE(
+        Control<QLabel>(convert, u"lblMessage"_s)->text().startsWith(u"Error, please see log."_s));
 
     Press(convert, u"btnOpenLog"_s);
     Press(convert, u"btnOpenBadFile"_s);
@@ -1168,8 +1168,7 @@ TEST_F(ConvertWizardTest, AWizardFromTheTreeStartsWithTheSelectedTable) {
         ASSERT_NE(wizard, nullptr);
         TWizardDlg* source = wizard->Dialogs().front();
         sourceTable = Control<QComboBox>(source, u"cbbSourceTable"_s)->currentText();
-        targetTable =
-            Control<QComboBox>(wizard->TargetDialog(), u"cbbDestTable"_s)->currentText();
+        targetTable = Control<QComboBox>(wizard->TargetDialog(), u"cbbDestTable"_s)->currentText();
         ModalDriver driver({ModalDriver::Dismiss});
         QTest::keyClick(source, Qt::Key_Escape);
         EXPECT_EQ(driver.Left(), 1u);

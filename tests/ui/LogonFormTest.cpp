@@ -253,6 +253,25 @@ TEST_F(LogonFormTest, ChoosingAnotherKindRemakesTheSideAndItsPageAndIsRemembered
     EXPECT_EQ(DBSides::RememberedDBType(LogonSide::Target), QString());
 }
 
+// Once connected, Connect reads Disconnect: pressed, it closes the side's connection and the
+// side's kind can be chosen again.
+TEST_F(LogonFormTest, ConnectBecomesDisconnectOnceConnected) {
+    const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+    TDBLogonForm* form = dialog->Form(LogonSide::Source);
+    auto* button = Control<QPushButton>(form, u"btnConnect"_s);
+    auto* kind = Control<QComboBox>(dialog.get(), u"cbbSourceDBType"_s);
+    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    Enter(form, u"edtDatabase"_s, test::MakeSqliteFile(folder_, u"one.db"_s));
+    ASSERT_TRUE(test::ClickConnect(form));
+    EXPECT_EQ(button->text().remove(u'&'), u"Disconnect"_s);
+    EXPECT_FALSE(kind->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(form->Logon().IsConnected());
+    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    EXPECT_EQ(Control<QLabel>(form, u"lblConnect"_s)->text(), u"Not Connected."_s);
+    EXPECT_TRUE(kind->isEnabled());
+}
+
 TEST_F(LogonFormTest, UseModesSetTheConnectButtonAndStatus) {
     const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
     TDBLogonForm* form = dialog->Form(LogonSide::Source);
@@ -271,7 +290,8 @@ TEST_F(LogonFormTest, UseModesSetTheConnectButtonAndStatus) {
     EXPECT_TRUE(button->isHidden());
     EXPECT_TRUE(status->isHidden());
     form->SetUseMode(TFormUseMode::fumMultiLogon);
-    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    // Connected: the button now disconnects.
+    EXPECT_EQ(button->text().remove(u'&'), u"Disconnect"_s);
     EXPECT_EQ(status->text(), u"Connected."_s);
     EXPECT_LE(button->minimumWidth(), width);
 }
