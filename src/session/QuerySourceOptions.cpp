@@ -1,6 +1,9 @@
 #include "session/QuerySourceOptions.h"
 
 #include "base/Exception.h"
+#include "db/access/Query.h"
+#include "db/DBDictionary.h"
+#include "db/DBObjectFactory.h"
 #include "io/DBReader.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +46,35 @@ void TQuerySourceOptions::FillTableStruct() {
     if (!OriginColumnNames.isEmpty()) {
         structure->SetFieldNames(SelectedNamesByIndex());
     }
+}
+
+TTableInfo TQuerySourceOptions::DescribeColumns() {
+    access::Query query(Factory().GetConnection());
+    query.SetQueryRecCount(false);
+    query.SetFetchRows(1);
+    query.SetSQL(query_.RunnableSql());
+    query.Open();
+    QHash<QString, access::Field> fields;
+    QStringList names;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const access::Field& field = query.Field(i);
+        names.append(field.Name);
+        fields.insert(field.Name, field);
+    }
+    query.Close();
+    if (!OriginColumnNames.isEmpty() && !Columns.isEmpty()) {
+        names = SelectedNamesByIndex();
+    }
+    TTableInfo info;
+    for (const QString& name : names) {
+        info.Columns().append(name);
+        const access::Field field = fields.value(name);
+        if (!field.TypeName.isEmpty()) {
+            info.Types().SetValue(name, CatalogTypeText(field.TypeName, field.Size, field.Precision,
+                                                        field.Scale, TypeTextRule::TableInfo));
+        }
+    }
+    return info;
 }
 
 QString TQuerySourceOptions::Describe() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/TableInfo.h"
 #include "session/SourceOptions.h"
 #include "session/SourceQueryOptions.h"
 
@@ -20,6 +21,10 @@ public:
 
     void ConfigReaderForConvert() override;
     void FillTableStruct() override;
+    // The query's columns, the chosen ones in the reader's order, with the types the source
+    // database gives them as its catalog writes them ("numeric(10,2)"); a column the database
+    // gives no declared type (an expression) has no type entry.
+    TTableInfo DescribeColumns();
     // The query text when shorter than 85 characters, else its first 80 and " ...".
     QString SourceTitle() const override { return query_.Title(); }
     QString SourceObjectName() const override { return SourceName; }

@@ -5,15 +5,18 @@
 #include "base/MyIniFile.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
+#include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertSession.h"
 #include "engine/ConvertSessionExecutor.h"
+#include "engine/ConvertStatus.h"
 #include "engine/Outputer.h"
 #include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/ConvertTypeOptions.h"
 #include "ui/WizardSides.h"
 
+#include <algorithm>
 #include <mutex>
 #include <QEventLoop>
 #include <QFile>
@@ -54,19 +57,101 @@ private:
     ConvertRunner& runner_;
 };
 
+// Gathers what each item did from the events of the two outputers, on the worker; the item's
+// record is complete when the executor names its destination.
+class RunItemRecorder {
+public:
+    explicit RunItemRecorder(ConvertRunner& runner) : runner_(runner) {}
+
+    void Started() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        started_ = true;
+        firstError_.clear();
+    }
+    void Error(const QString& text) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (firstError_.isEmpty()) {
+            firstError_ = text;
+        }
+    }
+    // The executor tells a failed item in lines: "Convert Failed", where it failed ("...
+    // Exception") and then the message.
+    void Line(const QString& text) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (failureNext_) {
+            failure_ = text;
+        }
+        failureNext_ = text.startsWith(QLatin1String("ConvertSessionExecutor.Convert ")) &&
+                       text.endsWith(QLatin1String(" Exception"));
+    }
+    void Ended(const QString& source, const QString& state, int rows, const QString& dest);
+    // A failure told by the executor that no item took up.
+    QString LeftFailure() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
+
+private:
+    ConvertRunner& runner_;
+    std::mutex mutex_;
+    bool started_ = false;
+    bool failureNext_ = false;
+    QString firstError_;
+    QString failure_;
+};
+
 // The window's outputer. Its lines come from the worker and, for "Stopped", from the window's
 // thread: one line is written at a time.
 class WindowConvertOutputer : public TProgressConvertOutputer {
 public:
-    using TProgressConvertOutputer::TProgressConvertOutputer;
+    WindowConvertOutputer(const TickClock& clock, RunItemRecorder& recorder)
+        : TProgressConvertOutputer(clock), recorder_(recorder) {}
     void Output(const QString& text) override {
         const std::lock_guard<std::mutex> lock(mutex_);
+        recorder_.Line(text);
         TProgressConvertOutputer::Output(text);
+    }
+    void HandleStart() override {
+        recorder_.Started();
+        TProgressConvertOutputer::HandleStart();
+    }
+    void HandleError() override {
+        recorder_.Error(CurrentStatus().LastError);
+        TProgressConvertOutputer::HandleError();
     }
 
 private:
+    RunItemRecorder& recorder_;
     std::mutex mutex_;
 };
+
+void RunItemRecorder::Ended(const QString& source, const QString& state, int rows,
+                            const QString& dest) {
+    RunItemResult result;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        result.Source = source;
+        result.Dest = dest;
+        result.State = state;
+        const bool failed = state == QLatin1String("Failed");
+        result.Loaded = failed ? 0 : std::max(rows, 0);
+        if (started_ && runner_.outputer_ != nullptr && runner_.outputer_->Status() != nullptr) {
+            const TConvertStatus& status = *runner_.outputer_->Status();
+            result.Refused = status.ErrorCount;
+            result.Note = status.Message;
+        }
+        result.FirstError = failed && !failure_.isEmpty() ? failure_ : firstError_;
+        if (auto* session = dynamic_cast<TConvertSession*>(runner_.session_.get());
+            session != nullptr && started_ && session->Item().BadFile().Written()) {
+            result.BadFile = session->Item().BadFile().FileName();
+        }
+        started_ = false;
+        firstError_.clear();
+        failure_.clear();
+    }
+    runner_.results_.append(result);
+    Q_EMIT runner_.ItemReported(result);
+}
 
 // The item progress of a set run, and each item's result for an item grid.
 class WindowBatchOutputer : public TProgressBatchOutputer {
@@ -93,6 +178,7 @@ public:
     void SetDest(const QString& name) override {
         TProgressBatchOutputer::SetDest(name);
         Tell(name);
+        runner_.recorder_->Ended(source_, state_, rows_, name);
     }
 
 private:
@@ -106,7 +192,21 @@ private:
     int rows_ = -1;
 };
 
+namespace {
+
+thread_local bool onRunThread = false;
+
+} // namespace
+
 ConvertRunner::ConvertRunner(QObject* parent) : QObject(parent) {}
+
+bool ConvertRunner::OnRunThread() {
+    return onRunThread;
+}
+
+QString ConvertRunner::OutcomeText() const {
+    return RunOutcomeText(results_, Stopped(), failure_);
+}
 
 ConvertRunner::~ConvertRunner() {
     if (thread_ != nullptr) {
@@ -129,6 +229,9 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     ok_ = false;
     states_.clear();
     totalConverted_ = 0;
+    results_.clear();
+    failure_.clear();
+    logFile_ = logFile;
     if (!folder_.isValid()) {
         throw Exception(QStringLiteral("Cannot create a folder for the running session"));
     }
@@ -167,19 +270,22 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     }
     progressView_ = std::make_unique<RunProgressView>(*this, false);
     outputArea_ = std::make_unique<RunOutputArea>(*this);
-    outputer_ = std::make_unique<WindowConvertOutputer>(TickClock::System());
+    recorder_ = std::make_unique<RunItemRecorder>(*this);
+    outputer_ = std::make_unique<WindowConvertOutputer>(TickClock::System(), *recorder_);
     outputer_->AttachView(progressView_.get(), outputArea_.get());
     outputer_->SetLogFile(logFile);
     executor_->SetSession(session_.get());
     executor_->SetOutputer(outputer_.get());
+    // Every run reports its items, for the convert step's results; only a set run shows the
+    // item progress.
+    batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
     if (batch) {
-        batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
         batchView_ = std::make_unique<RunProgressView>(*this, true);
-        batchOutputer_->AttachView(
-            batchView_.get(),
-            TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
-        executor_->SetBatchOutputer(batchOutputer_.get());
     }
+    batchOutputer_->AttachView(
+        batchView_.get(),
+        TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
+    executor_->SetBatchOutputer(batchOutputer_.get());
 
     thread_ = QThread::create([this] { Work(); });
     connect(thread_, &QThread::finished, this, &ConvertRunner::OnThreadFinished,
@@ -189,6 +295,7 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
 }
 
 void ConvertRunner::Work() {
+    onRunThread = true;
     try {
         for (TDBObjectFactory* side : {source_.get(), target_.get()}) {
             if (side != nullptr && !side->GetConnection()->Connected()) {
@@ -196,7 +303,8 @@ void ConvertRunner::Work() {
             }
         }
     } catch (const std::exception& e) {
-        Q_EMIT ConnectFailed(ExceptionMessage(e));
+        failure_ = ExceptionMessage(e);
+        Q_EMIT ConnectFailed(failure_);
         return;
     }
     if (stopRequested_) {
@@ -213,7 +321,8 @@ void ConvertRunner::Work() {
         outputer_->Output(QStringLiteral("Converting..."));
         ok_ = executor_->Execute();
     } catch (const std::exception& e) {
-        TLog::GetLogger().Error(ExceptionMessage(e));
+        failure_ = ExceptionMessage(e);
+        TLog::GetLogger().Error(failure_);
         try {
             outputer_->Output(ExceptionMessage(e));
         } catch (const std::exception& outputError) {
@@ -222,6 +331,9 @@ void ConvertRunner::Work() {
     }
     states_ = executor_->ItemStates();
     totalConverted_ = executor_->TotalConverted();
+    if (failure_.isEmpty()) {
+        failure_ = recorder_->LeftFailure();
+    }
 }
 
 void ConvertRunner::Stop() {
@@ -261,6 +373,7 @@ void ConvertRunner::FreeRun() {
     outputer_.reset();
     outputArea_.reset();
     progressView_.reset();
+    recorder_.reset();
     sourceConvert_.SetConnection(nullptr);
     targetConvert_.SetConnection(nullptr);
     target_.reset();

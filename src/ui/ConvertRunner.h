@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/DBConvertObjectFactory.h"
+#include "ui/RunOutcome.h"
 
 #include <atomic>
 #include <memory>
@@ -21,6 +22,7 @@ class WindowConvertOutputer;
 class WindowBatchOutputer;
 class RunProgressView;
 class RunOutputArea;
+class RunItemRecorder;
 
 // Runs a copy of a wizard's session on a worker thread over connections of its own, opened with
 // the settings of the window's connections (which lead through their SSH tunnels when the sides
@@ -50,6 +52,17 @@ public:
     const QStringList& ItemStates() const { return states_; }
     int TotalConverted() const { return totalConverted_; }
     bool Stopped() const { return stopRequested_.load(); }
+    // What each item of the last run did, and the error that ended the run before or between
+    // its items.
+    const QList<RunItemResult>& Results() const { return results_; }
+    const QString& Failure() const { return failure_; }
+    // The run in one sentence (see RunOutcomeText).
+    QString OutcomeText() const;
+    // The log file the last run wrote.
+    const QString& LogFile() const { return logFile_; }
+    // Whether the calling thread is the worker of a run: its errors are told on the convert
+    // step, not in a box of their own.
+    static bool OnRunThread();
 
 Q_SIGNALS:
     void BarChanged(int maximum, int position);
@@ -65,6 +78,8 @@ Q_SIGNALS:
     void BatchMessageChanged(const QString& text);
     void BatchItemChanged(const QString& source, const QString& state, int rows,
                           const QString& dest);
+    // An item has ended (on the worker; delivered queued).
+    void ItemReported(const tarnwell::RunItemResult& result);
     // A side could not be connected; the run did not start.
     void ConnectFailed(const QString& message);
     void Finished(bool ok);
@@ -73,6 +88,8 @@ private:
     friend class RunProgressView;
     friend class RunOutputArea;
     friend class WindowBatchOutputer;
+    friend class WindowConvertOutputer;
+    friend class RunItemRecorder;
 
     void Work();
     void OnThreadFinished();
@@ -94,8 +111,12 @@ private:
     std::unique_ptr<WindowBatchOutputer> batchOutputer_;
     std::unique_ptr<TTaskSession> session_;
     std::unique_ptr<TConvertSessionExecutor> executor_;
+    std::unique_ptr<RunItemRecorder> recorder_;
     QStringList states_;
     int totalConverted_ = 0;
+    QList<RunItemResult> results_;
+    QString failure_;
+    QString logFile_;
 };
 
 } // namespace tarnwell

@@ -78,16 +78,19 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     misc_->Init(&package.Misc());
 
     sourceSet_->OnChange = [this](QObject*) {
+        Edited();
         destSet_->SourceChanged();
         itemMap_->SourceChanged();
         fieldMap_->SourceChanged();
         preview_->SourceChanged();
     };
     destSet_->OnChange = [this](QObject*) {
+        Edited();
         itemMap_->DestChanged();
         fieldMap_->DestChanged();
     };
     fieldMap_->OnChange = [this](QObject*) {
+        Edited();
         preview_->FieldMapChanged();
     };
 }

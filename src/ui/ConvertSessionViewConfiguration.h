@@ -3,6 +3,7 @@
 #include "ui/ConvertSessionSaveLoadAgent.h"
 #include "ui/WizardSides.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,7 +44,16 @@ public:
     TDataConvertController& Preview() const { return *preview_; }
     TConvertSessionExecuteController& Execution() const { return *execute_; }
 
+    // Called after every change the user makes on the source, target or column map pages.
+    std::function<void()> OnEdited;
+
 private:
+    void Edited() {
+        if (OnEdited) {
+            OnEdited();
+        }
+    }
+
     std::vector<std::unique_ptr<TDataConvertController>> controllers_;
     TConvertSessionFormMapper mapper_;
     TConvertSessionSaveLoadAgent agent_;

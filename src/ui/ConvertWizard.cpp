@@ -10,6 +10,7 @@
 #include "session/GlobalStore.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "session/SourceSetOptions.h"
+#include "ui/ConvertRunner.h"
 #include "ui/ConvertSessionViewConfiguration.h"
 #include "ui/DestControllers.h"
 #include "ui/ErrorBox.h"
@@ -19,6 +20,7 @@
 #include "ui/WizardDlg.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -110,6 +112,13 @@ void TConvertWizard::Build() {
     convert_->CloseQuery = [this] {
         return ConvertCloseQuery();
     };
+    for (TWizardDlg* dialog : dialogs_) {
+        if (dialog != convert_) {
+            dialog->CloseQuery = [this, dialog] {
+                return StepCloseQuery(dialog);
+            };
+        }
+    }
     connect(convert_, &TConvertDlg::ViewPressed, this, [this] {
         try {
             config_->DestSet().ViewDestination(convert_);
@@ -130,6 +139,12 @@ void TConvertWizard::Build() {
     config_->Execution().OnFinished = [this](bool ok) {
         ConversionEnded();
         Q_EMIT ConvertFinished(ok);
+    };
+    connect(&config_->Execution().Runner(), &ConvertRunner::ItemReported, convert_,
+            &TConvertDlg::AddResult);
+    // What the user does on the pages makes the wizard one to ask about before closing.
+    config_->OnEdited = [this] {
+        changed_ = true;
     };
     steps_ = FillStepList();
     for (int i = 0; i < static_cast<int>(dialogs_.size()); ++i) {
@@ -157,9 +172,11 @@ void TConvertWizard::AddDialog(TWizardDlg* dialog) {
 }
 
 void TConvertWizard::SetNext(TWizardDlg* dialog, std::function<void()> next) {
-    connect(dialog, &TWizardDlg::NextPressed, this, [dialog, next = std::move(next)] {
+    connect(dialog, &TWizardDlg::NextPressed, this, [this, dialog, next = std::move(next)] {
         try {
             next();
+            // A step left forward holds the user's choices.
+            changed_ = changed_ || !dialog->isVisible();
         } catch (const std::exception& e) {
             ShowError(dialog, e);
         }
@@ -227,6 +244,10 @@ bool TConvertWizard::IsConverting() const {
 }
 
 void TConvertWizard::Go(TWizardDlg* from, TWizardDlg* to) {
+    // The next step opens where the user had this one, at its size.
+    if (from->isVisible()) {
+        to->setGeometry(from->geometry());
+    }
     to->show();
     to->raise();
     to->activateWindow();
@@ -269,6 +290,15 @@ void TConvertWizard::CloseAll() {
     Q_EMIT Closed();
 }
 
+bool TConvertWizard::StepCloseQuery(TWizardDlg* dialog) {
+    if (closing_ || !changed_) {
+        return true;
+    }
+    return QMessageBox::question(
+               dialog, u"Tarnwell"_s, u"Close the wizard? The choices made in it are lost."_s,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TConvertWizard::ConvertCloseQuery() {
     if (closing_) {
         return true;
@@ -304,6 +334,8 @@ void TConvertWizard::StartConversion() {
 }
 
 void TConvertWizard::ConversionEnded() {
+    const ConvertRunner& runner = config_->Execution().Runner();
+    convert_->ShowOutcome(runner.OutcomeText(), stopping_ || runner.Stopped(), runner.LogFile());
     stopping_ = false;
     convert_->AfterConvert();
     try {
@@ -339,6 +371,28 @@ void T1To1Wizard::CreateSourceDialogs() {
             Go(source_, TargetDialog());
         }
     });
+}
+
+void T1To1Wizard::PreselectSource(const QString& schema, const QString& table) {
+    auto* tables = source_->findChild<QComboBox*>(u"cbbSourceTable"_s);
+    if (table.isEmpty() || tables == nullptr || Options().SourceType != kTable) {
+        return;
+    }
+    auto* schemas = source_->findChild<QComboBox*>(u"cbbSourceSchema"_s);
+    if (schemas != nullptr && !schema.isEmpty() && schemas->isVisibleTo(source_)) {
+        const int at = schemas->findText(schema, Qt::MatchFixedString);
+        if (at >= 0) {
+            schemas->setCurrentIndex(at);
+        }
+    }
+    const int at = tables->findText(table, Qt::MatchFixedString);
+    if (at < 0) {
+        return;
+    }
+    const bool changed = changed_;
+    tables->setCurrentIndex(at);
+    // Chosen for the user, not by the user: closing still asks nothing.
+    changed_ = changed;
 }
 
 QList<QPair<QString, QString>> T1To1Wizard::FillStepList() const {

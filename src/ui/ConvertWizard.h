@@ -44,6 +44,12 @@ public:
 
     // Shows the first step and returns.
     void Start();
+    // A new wizard starts from the table chosen in the source tree, where its source is one
+    // table: the table is chosen as a user would, which also picks a target table of that name.
+    virtual void PreselectSource(const QString& schema, const QString& table) {
+        Q_UNUSED(schema);
+        Q_UNUSED(table);
+    }
     // Loads the session file and shows the summary step; raises "Can not load session".
     void LoadSessionFile(const QString& fileName);
     // Keeps the window's events flowing until the wizard has closed.
@@ -96,6 +102,8 @@ private:
     void Back(TWizardDlg* from);
     void CloseAll();
     bool ConvertCloseQuery();
+    // Closing a step before the convert step asks first when the user changed something.
+    bool StepCloseQuery(TWizardDlg* dialog);
     void StartConversion();
     void ConversionEnded();
     void StopConversion();
@@ -114,6 +122,10 @@ private:
     bool closing_ = false;
     bool open_ = false;
     bool stopping_ = false;
+
+protected:
+    // The user changed something on a page or left a step forward.
+    bool changed_ = false;
 };
 
 // "Table To Table" and "Query To Table".
@@ -122,6 +134,7 @@ class T1To1Wizard : public TConvertWizard {
 public:
     T1To1Wizard(const QString& convertType, const WizardEnvironment& environment);
     TWizardDlg* SourceDialog() const { return source_; }
+    void PreselectSource(const QString& schema, const QString& table) override;
 
 protected:
     void CreateSourceDialogs() override;

@@ -224,7 +224,14 @@ void TCreateTableDlg::BuildControls() {
     btnChangeView_->setMenu(menu);
     connect(viewSql, &QAction::triggered, this, &TCreateTableDlg::ShowSql);
     connect(viewForm, &QAction::triggered, this, &TCreateTableDlg::ShowForm);
-    // The button's own click does nothing: the two views are chosen from its menu.
+    // The button's own part switches to the other view; its arrow offers both.
+    connect(btnChangeView_, &QToolButton::clicked, this, [this] {
+        if (pnlSql_->isHidden()) {
+            ShowSql();
+        } else {
+            ShowForm();
+        }
+    });
 
     okBtn_ = new QPushButton(QStringLiteral("OK"), this);
     okBtn_->setObjectName(QStringLiteral("OKBtn"));
@@ -253,6 +260,8 @@ void TCreateTableDlg::ShowPages() {
 
 void TCreateTableDlg::SetViewOnly() {
     viewOnly_ = true;
+    // It shows a table that exists; nothing is created here.
+    setWindowTitle(QStringLiteral("Table Structure"));
     for (QToolButton* button : rowButtons_) {
         button->hide();
     }

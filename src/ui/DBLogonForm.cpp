@@ -91,7 +91,13 @@ TDBLogonForm::TDBLogonForm(TDBLogon& logon, QWidget* parent) : QDialog(parent), 
     bottom->addWidget(connect_);
     layout->addLayout(bottom);
 
-    connect(connect_, &QPushButton::clicked, this, [this] { Connect(); });
+    connect(connect_, &QPushButton::clicked, this, [this] {
+        if (useMode_ != TFormUseMode::fumConfig && logon_.IsConnected()) {
+            Disconnect();
+        } else {
+            Connect();
+        }
+    });
     connect(help_, &QPushButton::clicked, this, [this] { OpenHelpPage(HelpPage(), this); });
     connect(recent_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!filling_ && index >= 0) {
@@ -166,11 +172,14 @@ void TDBLogonForm::LoadRecentLogons() {
         filling_ = false;
         return;
     }
+    // Each side starts from its own last logon; one the other side made is offered in the list
+    // but never filled in, so that the source is not taken for the target by accident.
     const qsizetype last = names.indexOf(option.ReadLastLogon(logon_.Role()));
-    const int index = last < 0 ? 0 : static_cast<int>(last);
-    recent_->setCurrentIndex(index);
+    recent_->setCurrentIndex(static_cast<int>(last));
     filling_ = false;
-    LoadRecentLogon(names.at(index));
+    if (last >= 0) {
+        LoadRecentLogon(names.at(last));
+    }
 }
 
 void TDBLogonForm::LoadRecentLogon(const QString& name) {
@@ -257,7 +266,21 @@ bool TDBLogonForm::ValidateSsh() {
                  QStringLiteral("Please input SSH User Name."));
 }
 
+void TDBLogonForm::Disconnect() {
+    if (Connecting() || !logon_.IsConnected()) {
+        return;
+    }
+    logon_.LogOff();
+    ShowState();
+    Q_EMIT ConnectFinished(logon_.IsConnected());
+}
+
 void TDBLogonForm::ShowState() {
+    // A connected side is disconnected by the same button, to choose another database.
+    if (useMode_ != TFormUseMode::fumConfig) {
+        connect_->setText(logon_.IsConnected() ? QStringLiteral("&Disconnect")
+                                               : QStringLiteral("&Connect"));
+    }
     if (logon_.IsConnected()) {
         SetStatus(useMode_ == TFormUseMode::fumConfig ? kSuccessful : kConnected,
                   QColor(0, 128, 0));

@@ -54,6 +54,8 @@ public:
     // The Connect button: validates (showing the first failure), then connects off the window
     // thread. False when the input was refused or a connection is already being made.
     bool Connect();
+    // Closes the side's connection (the button reads "Disconnect" while it is open).
+    void Disconnect();
     bool Connecting() const { return worker_.joinable(); }
     // Waits for a connection attempt to end, handling its result; returns at once when none runs.
     void WaitForConnect();

@@ -30,6 +30,9 @@ quintptr IdOf(DBObjectTreeModel::Node node) {
     return static_cast<quintptr>(node);
 }
 
+// A detail line carries the row of its table after this base.
+constexpr quintptr kDetailBase = 0x100;
+
 const QString kTables = QStringLiteral("Tables");
 const QString kViews = QStringLiteral("Views");
 
@@ -72,10 +75,40 @@ void DBObjectTreeModel::SetObjects(const QStringList& tables, const QStringList&
     if (!hasRoot_) {
         return;
     }
+    allTables_ = tables;
+    allViews_ = views;
+    // Read afresh when a table is opened again.
+    details_.clear();
+    ApplyFilter();
+}
+
+void DBObjectTreeModel::SetFilter(const QString& text) {
+    if (text.trimmed() == filter_) {
+        return;
+    }
+    filter_ = text.trimmed();
+    if (hasRoot_) {
+        ApplyFilter();
+    }
+}
+
+void DBObjectTreeModel::ApplyFilter() {
+    const auto passing = [this](const QStringList& names) {
+        if (filter_.isEmpty()) {
+            return names;
+        }
+        QStringList kept;
+        for (const QString& name : names) {
+            if (name.contains(filter_, Qt::CaseInsensitive)) {
+                kept.append(name);
+            }
+        }
+        return kept;
+    };
     // One reset for the whole list: the view lays out only what it shows.
     beginResetModel();
-    tables_ = tables;
-    views_ = views;
+    tables_ = passing(allTables_);
+    views_ = passing(allViews_);
     endResetModel();
 }
 
@@ -85,12 +118,18 @@ void DBObjectTreeModel::Clear() {
     rootCaption_.clear();
     tables_.clear();
     views_.clear();
+    allTables_.clear();
+    allViews_.clear();
+    details_.clear();
     endResetModel();
 }
 
 DBObjectTreeModel::Node DBObjectTreeModel::NodeOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) {
         return Node::None;
+    }
+    if (index.internalId() >= kDetailBase) {
+        return Node::Detail;
     }
     return static_cast<Node>(index.internalId());
 }
@@ -130,7 +169,9 @@ QModelIndex DBObjectTreeModel::index(int row, int column, const QModelIndex& par
     case Node::Views:
         return createIndex(row, 0, IdOf(Node::View));
     case Node::Table:
+        return createIndex(row, 0, kDetailBase + static_cast<quintptr>(parent.row()));
     case Node::View:
+    case Node::Detail:
         break;
     }
     return {};
@@ -145,6 +186,9 @@ QModelIndex DBObjectTreeModel::parent(const QModelIndex& child) const {
         return FolderIndex(Node::Tables);
     case Node::View:
         return FolderIndex(Node::Views);
+    case Node::Detail:
+        return createIndex(static_cast<int>(child.internalId() - kDetailBase), 0,
+                           IdOf(Node::Table));
     case Node::None:
     case Node::Root:
         break;
@@ -166,7 +210,9 @@ int DBObjectTreeModel::rowCount(const QModelIndex& parent) const {
     case Node::Views:
         return static_cast<int>(views_.size());
     case Node::Table:
+        return static_cast<int>(details_.value(tables_.value(parent.row())).size());
     case Node::View:
+    case Node::Detail:
         break;
     }
     return 0;
@@ -182,7 +228,31 @@ bool DBObjectTreeModel::hasChildren(const QModelIndex& parent) const {
     if (node == Node::Tables || node == Node::Views || node == Node::Root) {
         return true;
     }
+    // A table not opened yet may have columns to show.
+    if (node == Node::Table && canFetchMore(parent)) {
+        return true;
+    }
     return rowCount(parent) > 0;
+}
+
+bool DBObjectTreeModel::canFetchMore(const QModelIndex& parent) const {
+    return NodeOf(parent) == Node::Table && detailReader_ &&
+           !details_.contains(tables_.value(parent.row()));
+}
+
+void DBObjectTreeModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) {
+        return;
+    }
+    const QString table = tables_.value(parent.row());
+    const QStringList lines = detailReader_(table);
+    if (lines.isEmpty()) {
+        details_.insert(table, lines);
+        return;
+    }
+    beginInsertRows(parent, 0, static_cast<int>(lines.size()) - 1);
+    details_.insert(table, lines);
+    endInsertRows();
 }
 
 QVariant DBObjectTreeModel::data(const QModelIndex& index, int role) const {
@@ -202,6 +272,9 @@ QVariant DBObjectTreeModel::data(const QModelIndex& index, int role) const {
             return tables_.value(index.row());
         case Node::View:
             return views_.value(index.row());
+        case Node::Detail:
+            return details_.value(tables_.value(static_cast<int>(index.internalId() - kDetailBase)))
+                .value(index.row());
         case Node::None:
             break;
         }
@@ -225,6 +298,7 @@ TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* sc
         {style->standardIcon(QStyle::SP_DriveHDIcon), style->standardIcon(QStyle::SP_DirIcon),
          style->standardIcon(QStyle::SP_DirLinkIcon), style->standardIcon(QStyle::SP_FileIcon),
          style->standardIcon(QStyle::SP_FileLinkIcon)});
+    model_->SetDetailReader([this](const QString& table) { return TableDetails(table); });
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
@@ -352,9 +426,43 @@ void TDBObjectView::Refresh() {
     const QStringList tables = dictionary_->GetTables(schema);
     const QStringList views = dictionary_->GetViews(schema);
     model_->SetObjects(tables, views);
-    tree_->expandAll();
+    ExpandFolders();
     tree_->scrollToTop();
     SelectionChanged();
+}
+
+void TDBObjectView::SetFilter(const QString& text) {
+    model_->SetFilter(text);
+    ExpandFolders();
+    SelectionChanged();
+}
+
+void TDBObjectView::ExpandFolders() {
+    // The tables themselves stay closed: opening one reads its columns and indexes.
+    tree_->expand(model_->RootIndex());
+    tree_->expand(model_->FolderIndex(DBObjectTreeModel::Node::Tables));
+    tree_->expand(model_->FolderIndex(DBObjectTreeModel::Node::Views));
+}
+
+QStringList TDBObjectView::TableDetails(const QString& table) const {
+    if (dictionary_ == nullptr) {
+        return {};
+    }
+    QStringList lines;
+    try {
+        const TTableInfo info = dictionary_->GetTableInfo(GetSelectedSchema(), table);
+        for (const QString& column : info.Columns()) {
+            lines.append(column + QStringLiteral(": ") + info.TypeOf(column));
+        }
+        const NameValueList& indexes = info.IndexColumns();
+        for (qsizetype i = 0; i < indexes.Count(); ++i) {
+            lines.append(QStringLiteral("Index ") + indexes.Name(i) + QStringLiteral(": ") +
+                         indexes.ValueAt(i));
+        }
+    } catch (const std::exception& e) {
+        lines.append(ExceptionMessage(e));
+    }
+    return lines;
 }
 
 QString TDBObjectView::GetSelectedSchema() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -29,19 +31,25 @@ class DBObjectTreeModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:
-    enum class Node { None, Root, Tables, Views, Table, View };
+    // Detail: a line under a table, one per column ("name: type") and per index.
+    enum class Node { None, Root, Tables, Views, Table, View, Detail };
+    // The detail lines of a table, read when the user first opens the table's node.
+    using DetailReader = std::function<QStringList(const QString& table)>;
 
     explicit DBObjectTreeModel(QObject* parent = nullptr);
 
     // A root with the caption and the two empty folders.
     void SetRoot(const QString& caption);
     void SetRootCaption(const QString& caption);
-    // Puts the names under the folders, in the order given.
+    // Puts the names under the folders, in the order given, as far as they pass the filter.
     void SetObjects(const QStringList& tables, const QStringList& views);
+    // Only names containing the text (letter case ignored) show; the empty text shows all.
+    void SetFilter(const QString& text);
     // No nodes at all.
     void Clear();
     // The images of the root, the two folders, a table and a view.
     void SetImages(const QList<QIcon>& images) { images_ = images; }
+    void SetDetailReader(DetailReader reader) { detailReader_ = std::move(reader); }
 
     bool HasRoot() const { return hasRoot_; }
     Node NodeOf(const QModelIndex& index) const;
@@ -57,14 +65,24 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     bool hasRoot_ = false;
     QString rootCaption_;
+    void ApplyFilter();
+
     QStringList tables_;
     QStringList views_;
+    QStringList allTables_;
+    QStringList allViews_;
+    QString filter_;
     QList<QIcon> images_;
+    DetailReader detailReader_;
+    // Detail lines of the tables opened so far, by table name.
+    QHash<QString, QStringList> details_;
 };
 
 // One side's panel of the main window: the schema chooser above the tree of the chosen
@@ -87,6 +105,8 @@ public:
     void Clear();
     // Reads the tables and views of the chosen schema again.
     void Refresh();
+    // Shows only the tables and views whose names contain the text.
+    void SetFilter(const QString& text);
 
     // The chooser's text: empty when it is hidden or nothing is chosen.
     QString GetSelectedSchema() const;
@@ -120,6 +140,10 @@ Q_SIGNALS:
 
 private:
     void AddMenuItems();
+    // Opens the root and the two folders.
+    void ExpandFolders();
+    // "name: type" per column of the table, then "Index name: columns" per index.
+    QStringList TableDetails(const QString& table) const;
     void FillSchemas();
     void SchemaChanged();
     void SelectionChanged();

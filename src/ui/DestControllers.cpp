@@ -8,6 +8,7 @@
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
+#include "session/QuerySourceOptions.h"
 #include "session/SourceOptions.h"
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
@@ -30,6 +31,18 @@ TDBDictionary* DictionaryOf(TDBObjectFactory* side) {
     return side != nullptr ? side->GetDictionary() : nullptr;
 }
 
+// column=type of the destination for each column, by the field type the source reads it as.
+QStringList FieldTypeColumns(TSourceOptions& source, const QString& destDBType) {
+    TTableCreateHelper helper;
+    source.FillTableStruct();
+    TTableStruct& structure = source.TableStruct();
+    if (source.Columns.isEmpty()) {
+        structure.SetFieldNames(source.OriginColumnNames);
+    }
+    helper.MapColumns(structure.GetFieldTypeNames(), destDBType);
+    return helper.Result();
+}
+
 } // namespace
 
 QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, const QString& schema,
@@ -48,15 +61,29 @@ QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, con
             mapper.Map(table->SourceDBType(), table->SchemaName(), name, schema,
                        target->GetDBType(), table->TableName());
         created = CreateTableFromDescription(*target, *mapped, parent);
-    } else {
-        TTableCreateHelper helper;
-        source->FillTableStruct();
-        TTableStruct& structure = source->TableStruct();
-        if (source->Columns.isEmpty()) {
-            structure.SetFieldNames(source->OriginColumnNames);
+    } else if (auto* query = dynamic_cast<TQuerySourceOptions*>(source)) {
+        // The query's columns with their own types, mapped like a table's columns, so that a
+        // numeric(10,2) stays a number of that size.
+        TTableInfo info = query->DescribeColumns();
+        info.SetSchema(schema);
+        info.SetTableName(name);
+        TTableInfoMapper mapper;
+        mapper.MapDescription(info, query->SourceFactory()->GetDBType(), target->GetDBType());
+        const QStringList byFieldType = FieldTypeColumns(*source, target->GetDBType());
+        for (const QString& column : info.Columns()) {
+            // A column the database gave no type (an expression) is typed by its value kind.
+            if (info.TypeOf(column).isEmpty()) {
+                for (const QString& entry : byFieldType) {
+                    if (entry.section(QLatin1Char('='), 0, 0) == column) {
+                        info.Types().SetValue(column, entry.section(QLatin1Char('='), 1));
+                    }
+                }
+            }
         }
-        helper.MapColumns(structure.GetFieldTypeNames(), target->GetDBType());
-        created = CreateTableFromColumns(*target, schema, name, helper.Result(), parent);
+        created = CreateTableFromDescription(*target, info, parent);
+    } else {
+        created = CreateTableFromColumns(*target, schema, name,
+                                         FieldTypeColumns(*source, target->GetDBType()), parent);
     }
     return created ? created->TableName : QString();
 }
@@ -74,6 +101,8 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package, TDBObjectFactory
         const int current = combo->findText(dictionary->GetCurrentSchema(), Qt::MatchFixedString);
         combo->setCurrentIndex(current >= 0 ? current : (combo->count() > 0 ? 0 : -1));
     }
+    // The step opens with the tables of the schema shown, not only after a change of schema.
+    FillTableGrid();
     connect(package_.cbbDestSchema, &QComboBox::currentTextChanged, this, [this] {
         FillTableGrid();
         DoChange(package_.cbbDestSchema);

@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -235,8 +236,15 @@ QWidget* TMainForm::CreateSidePage(LogonSide side) {
                                          : QStringLiteral("actTargetViewTableData"))
             ->trigger();
     });
+    // Narrows a long list of tables and views to the names that contain the typed text.
+    auto* filter = new QLineEdit(page);
+    filter->setObjectName(QStringLiteral("edt") + word + QStringLiteral("Filter"));
+    filter->setPlaceholderText(QStringLiteral("Filter tables and views"));
+    filter->setClearButtonEnabled(true);
+    connect(filter, &QLineEdit::textChanged, view.get(), &TDBObjectView::SetFilter);
     (source ? sourceView_ : targetView_) = std::move(view);
     layout->addLayout(schemaRow);
+    layout->addWidget(filter);
     layout->addWidget(tree, 1);
     return page;
 }
@@ -656,6 +664,8 @@ void TMainForm::OpenWizard(const QString& convertType, const QString& fileName) 
     try {
         wizard = CreateConvertWizard(convertType, environment);
         if (fileName.isEmpty()) {
+            const TDBObjectView& tree = ObjectView(LogonSide::Source);
+            wizard->PreselectSource(tree.GetSelectedSchema(), tree.GetSelectedTable());
             wizard->Start();
         } else {
             wizard->LoadSessionFile(fileName);

@@ -19,9 +19,9 @@ TPostgresLogonForm::TPostgresLogonForm(TDBLogon& logon, QWidget* parent)
     database_->setObjectName(QStringLiteral("edtDatabase"));
     sslMode_ = new QComboBox(this);
     sslMode_->setObjectName(QStringLiteral("cbbSSLMode"));
-    // The empty entry leaves the driver's default.
-    sslMode_->addItem(QString());
+    // The server's own default, "prefer", is what an empty setting meant: it is shown as such.
     sslMode_->addItems(TPostgresDBLogonOption::SslModes());
+    sslMode_->setCurrentText(QStringLiteral("prefer"));
 
     QFormLayout* fields = Fields();
     fields->addRow(QStringLiteral("&Hostname:"), hostname_);
@@ -47,8 +47,8 @@ void TPostgresLogonForm::OptionToForm(const TDBLogonOption& base) {
     port_->setText(option.Port().isEmpty() ? QLatin1String(TPostgresDBLogonOption::kDefaultPort)
                                            : option.Port());
     database_->setText(option.Database());
-    const int mode = sslMode_->findText(option.SslMode());
-    sslMode_->setCurrentIndex(mode < 0 ? 0 : mode);
+    const int mode = sslMode_->findText(option.SslMode(), Qt::MatchFixedString);
+    sslMode_->setCurrentIndex(mode < 0 ? sslMode_->findText(QStringLiteral("prefer")) : mode);
 }
 
 void TPostgresLogonForm::FormToOption(TDBLogonOption& base) const {

@@ -1,13 +1,40 @@
 #include "ui/SessionManager.h"
 
+#include "engine/ConvertSession.h"
+#include "session/DestOptions.h"
+#include "session/SourceOptions.h"
 #include "session/TaskSession.h"
 #include "ui/BatchFileCreator.h"
 #include "ui/SessionSaveDlg.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace tarnwell {
+
+namespace {
+
+// A new session's file name from what it copies: "<source> to <target>", without the characters
+// a file name cannot hold.
+QString ProposedFileName(const TTaskSession& session) {
+    const auto* convert = dynamic_cast<const TConvertSession*>(&session);
+    if (convert == nullptr) {
+        return QString();
+    }
+    QString name;
+    try {
+        const QString source = convert->CurrentSource().SourceObjectName().trimmed();
+        const QString dest = convert->CurrentDest().DestObjectName().trimmed();
+        name = dest.isEmpty() ? source : source + QStringLiteral(" to ") + dest;
+    } catch (const std::exception&) {
+        return QString();
+    }
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|]"));
+    return name.replace(unfit, QStringLiteral("_")).trimmed();
+}
+
+} // namespace
 
 QString TSessionManager::Description(const TTaskSession& session) {
     return session.FileName().isEmpty() ? session.Describe() : session.FileName();
@@ -25,7 +52,8 @@ bool TSessionManager::AskSave(TTaskSession& session, QWidget* parent) {
 
 bool TSessionManager::SaveAs(TTaskSession& session, QWidget* parent) {
     TSessionSaveDlg dialog(parent);
-    dialog.SetFileName(session.FileName());
+    dialog.SetFileName(session.FileName().isEmpty() ? ProposedFileName(session)
+                                                    : session.FileName());
     dialog.SetFilter(session.Filter());
     dialog.SetDefaultExt(session.DefaultExt());
     dialog.SetDescription(

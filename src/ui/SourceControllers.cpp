@@ -15,12 +15,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QUrl>
 
 namespace tarnwell {
 
@@ -45,6 +47,17 @@ bool SelectItem(QComboBox* combo, const QString& text) {
 WizardWindowHooks& WizardHooks() {
     static WizardWindowHooks hooks;
     return hooks;
+}
+
+void OpenWithDesktop(QWidget* parent, const QString& file) {
+    if (WizardHooks().OpenFile) {
+        WizardHooks().OpenFile(parent, file);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        QMessageBox::warning(parent, QStringLiteral("Tarnwell"),
+                             QStringLiteral("Cannot open \"") + file + QStringLiteral("\"."));
+    }
 }
 
 void ShowSideData(QWidget* parent, TDBObjectFactory* side, const QString& sql) {

@@ -20,11 +20,15 @@ class TTableSourceOptions;
 struct WizardWindowHooks {
     std::function<void(QWidget* parent, TDBObjectFactory* side, const QString& sql)> ShowData;
     std::function<void(QWidget* parent, TDBObjectFactory* side, const QString& sql)> RunQuery;
+    std::function<void(QWidget* parent, const QString& file)> OpenFile;
 };
 WizardWindowHooks& WizardHooks();
 // The rows of the statement on the side: through the hook when the main window set one,
 // otherwise in a data window of its own, modally.
 void ShowSideData(QWidget* parent, TDBObjectFactory* side, const QString& sql);
+
+// Opens the file with the desktop's default application (through the hook when one is set).
+void OpenWithDesktop(QWidget* parent, const QString& file);
 
 // Fills a sample grid: row 0 the column names from column 1 on, column 0 the row numbers,
 // the values below; widths by the font size per character, at most 200 pixels.

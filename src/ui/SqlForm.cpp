@@ -470,7 +470,10 @@ void TSqlForm::Finish(const SqlRunOutcome& outcome) {
         UpdateActions();
     } else {
         ShowInfo();
-        AddMemoLine(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);
+        // A query that failed changed nothing: its error stands alone.
+        if (!outcome.QueryFailed) {
+            AddMemoLine(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);
+        }
         AddMemoLine(Seconds(elapsed) + QStringLiteral(" seconds. "), false);
     }
     Q_EMIT RunFinished();

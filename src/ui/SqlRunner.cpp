@@ -168,6 +168,7 @@ void SqlRunner::RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& o
                 countRecords = false;
                 continue;
             }
+            outcome.QueryFailed = true;
             onError(message);
             return;
         }

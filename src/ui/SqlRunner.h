@@ -38,6 +38,8 @@ struct SqlRunOutcome {
     qint64 RecordCount = -1;
     // Rows changed by the statements that returned no result set.
     qint64 Affected = 0;
+    // The query could not be opened: its error is all there is to show.
+    bool QueryFailed = false;
     // Where edited rows of the result go back; without one, ReadOnlyReason says why not.
     std::optional<SqlEditTarget> EditTarget;
     QString ReadOnlyReason;

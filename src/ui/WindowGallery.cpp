@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -325,8 +326,14 @@ template <class T> std::unique_ptr<QWidget> WizardStep(int step, bool sets = fal
             QStringLiteral("select id, name, salary\n  from hr.employees\n where salary > 5000;"));
     }
     if (auto* summary = dialog->template findChild<QPlainTextEdit*>(QStringLiteral("memSummary"))) {
-        summary->setPlainText(QStringLiteral("From : DB: HR@orcl, Table: HR.EMPLOYEES\n"
-                                             "To : DB: STAFF@sample, Table: STAFF.EMPLOYEES"));
+        summary->setPlainText(
+            QStringLiteral("From : DB: HR@orcl, Table: HR.EMPLOYEES\n"
+                           "To : DB: STAFF@sample, Table: STAFF.EMPLOYEES\n\n"
+                           "Load type: Replace: existing rows of EMPLOYEES will be deleted before "
+                           "the copy.\n"
+                           "Columns: ID -> EMPLOYEE_ID, NAME -> FULL_NAME, SALARY -> SALARY\n"
+                           "Refused rows go to a bad-row file in: /home/dba/Documents/Tarnwell\n"
+                           "Rows are committed every 1000 rows."));
         dialog->template findChild<QLineEdit*>(QStringLiteral("edtLogFile"))
             ->setText(QStringLiteral("/home/dba/.local/share/Tarnwell/20260102.log"));
         for (const char* name : {"edtConvertRows", "edtSkipRows", "lblSkipRows"}) {
@@ -350,6 +357,67 @@ std::unique_ptr<QWidget> SampleSourceSetStep() {
     SampleGrid(dialog.get(), "grdTableList",
                {{QStringLiteral("Yes"), QStringLiteral("DEPARTMENTS")},
                 {QStringLiteral("Yes"), QStringLiteral("EMPLOYEES")}});
+    return dialog;
+}
+
+// The target step of Tables To Tables: the target schema's tables listed.
+std::unique_ptr<QWidget> SampleDestSchemaStep() {
+    auto dialog = WizardStep<TSelectDestDBSchemaDlg>(1, true);
+    SampleGrid(dialog.get(), "grdTableList",
+               {{QStringLiteral("COUNTRIES")},
+                {QStringLiteral("DEPARTMENTS")},
+                {QStringLiteral("EMPLOYEES")},
+                {QStringLiteral("JOBS")}});
+    return dialog;
+}
+
+// The convert step after a run in which the target refused rows.
+std::unique_ptr<QWidget> SampleConvertWithRefusedRows() {
+    auto dialog = WizardStep<TOutputDlg>(3);
+    auto* convert = static_cast<TOutputDlg*>(dialog.get());
+    dialog->findChild<QProgressBar*>(QStringLiteral("pbConvert"))->setValue(100);
+    dialog->findChild<QLabel*>(QStringLiteral("lblPercent"))->setText(QStringLiteral("100 %"));
+    dialog->findChild<QLabel*>(QStringLiteral("lblNotify"))
+        ->setText(QStringLiteral("98 records,    Elapsed: 00:00:01.    From Table: HR.EMPLOYEES,  "
+                                 "  To Table: STAFF.EMPLOYEES.    9 rows can not convert."));
+    dialog->findChild<QPlainTextEdit*>(QStringLiteral("memOutput"))
+        ->setPlainText(QStringLiteral("Converting...\nStart Convert\nWrite Data Error, at: Row 12"
+                                      "\nCHECK constraint failed: salary > 0\nTotal Convert "
+                                      "Records: 98\nEnd Convert"));
+    RunItemResult result;
+    result.Source = QStringLiteral("HR.EMPLOYEES");
+    result.Dest = QStringLiteral("EMPLOYEES");
+    result.State = QStringLiteral("Partly");
+    result.Loaded = 98;
+    result.Refused = 9;
+    result.FirstError = QStringLiteral("Write Data Error, at: Row 12\r\nCHECK constraint failed: "
+                                       "salary > 0");
+    result.BadFile = QStringLiteral("/home/dba/Documents/Tarnwell/employees_bad.csv");
+    convert->AddResult(result);
+    convert->ShowOutcome(RunOutcomeText({result}, false, QString()), false, QString());
+    convert->AfterConvert();
+    // The files of the sample do not exist; the buttons show as after a real run.
+    for (const char* name : {"btnOpenLog", "btnOpenBadFile"}) {
+        dialog->findChild<QPushButton*>(QLatin1String(name))->setEnabled(true);
+    }
+    return dialog;
+}
+
+// The convert step after Stop.
+std::unique_ptr<QWidget> SampleConvertStopped() {
+    auto dialog = WizardStep<TOutputDlg>(3);
+    auto* convert = static_cast<TOutputDlg*>(dialog.get());
+    dialog->findChild<QPlainTextEdit*>(QStringLiteral("memOutput"))
+        ->setPlainText(
+            QStringLiteral("Converting...\nStart Convert\nStopped\nTotal Convert Records: 40000"));
+    RunItemResult result;
+    result.Source = QStringLiteral("HR.EMPLOYEES");
+    result.Dest = QStringLiteral("EMPLOYEES");
+    result.State = QStringLiteral("Partly");
+    result.Loaded = 40000;
+    convert->AddResult(result);
+    convert->ShowOutcome(RunOutcomeText({result}, true, QString()), true, QString());
+    convert->AfterConvert();
     return dialog;
 }
 
@@ -537,10 +605,7 @@ const QList<GalleryEntry>& WindowGallery() {
          }},
         {QStringLiteral("wizard-set-table"), SampleSetTableStep},
         {QStringLiteral("wizard-select-source-schema"), SampleSourceSetStep},
-        {QStringLiteral("wizard-select-dest-schema"),
-         [] {
-             return WizardStep<TSelectDestDBSchemaDlg>(1, true);
-         }},
+        {QStringLiteral("wizard-select-dest-schema"), SampleDestSchemaStep},
         {QStringLiteral("wizard-item-map"), SampleItemMapStep},
         {QStringLiteral("wizard-map-fields"), SampleMapFields},
         {QStringLiteral("wizard-preview-summary"),
@@ -555,6 +620,8 @@ const QList<GalleryEntry>& WindowGallery() {
          [] {
              return WizardStep<TOutputDlg>(3);
          }},
+        {QStringLiteral("wizard-convert-refused-rows"), SampleConvertWithRefusedRows},
+        {QStringLiteral("wizard-convert-stopped"), SampleConvertStopped},
         {QStringLiteral("wizard-convert-all"),
          [] {
              return WizardStep<TOutputAllDlg>(4, true);

@@ -1,11 +1,19 @@
 #include "ui/WizardDlg.h"
 
+#include "base/AppPaths.h"
+#include "engine/ConvertSession.h"
+#include "session/DestOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/SourceOptions.h"
 #include "session/TaskSession.h"
+#include "ui/ElidedLabel.h"
+#include "ui/SourceControllers.h"
 #include "ui/SqlHighlighter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,11 +21,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +45,11 @@ template <class T> T* Named(T* widget, const char* name) {
 
 QLabel* Label(const QString& text, const char* name, QWidget* parent) {
     return Named(new QLabel(text, parent), name);
+}
+
+// A status line whose text may be any length (an SQL text, a path): cut to the room it has.
+QLabel* StatusLabel(const char* name, QWidget* parent) {
+    return Named(new ElidedLabel(QString(), parent), name);
 }
 
 QComboBox* Combo(const char* name, QWidget* parent, bool editable = false) {
@@ -92,17 +109,49 @@ TWizardDlg::TWizardDlg(const QString& name, QWidget* parent) : QDialog(parent) {
 
 void TWizardDlg::SetSteps(const QList<QPair<QString, QString>>& steps, int index) {
     steps_->clear();
+    const QIcon done = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    const QIcon none(blank);
     for (int i = 0; i < steps.size(); ++i) {
-        auto* item = new QListWidgetItem(steps[i].first + QLatin1Char('\n') + steps[i].second);
+        auto* item = new QListWidgetItem(steps[i].first);
+        item->setToolTip(steps[i].second);
         QFont font = item->font();
         font.setBold(i == index);
         item->setFont(font);
         item->setForeground(i == index ? palette().highlightedText() : palette().text());
         item->setBackground(i == index ? palette().highlight() : palette().base());
+        // The steps already done carry a tick; the others a blank of the same width.
+        item->setIcon(i < index ? done : none);
+        item->setData(Qt::UserRole, i < index);
         steps_->addItem(item);
     }
+    steps_->setIconSize(QSize(16, 16));
     if (index >= 0 && index < steps.size()) {
         setWindowTitle(steps[index].first);
+    }
+}
+
+QWidget* TWizardDlg::FirstInput() const {
+    for (QWidget* input : firstInputs_) {
+        if (input != nullptr && input->isVisibleTo(this) && input->isEnabled()) {
+            return input;
+        }
+    }
+    return nullptr;
+}
+
+void TWizardDlg::showEvent(QShowEvent* event) {
+    if (QScreen* screen = this->screen(); screen != nullptr && !event->spontaneous()) {
+        const QRect room = screen->availableGeometry();
+        setMaximumSize(room.size());
+        if (width() > room.width() || height() > room.height()) {
+            resize(std::min(width(), room.width()), std::min(height(), room.height()));
+        }
+    }
+    QDialog::showEvent(event);
+    if (QWidget* first = FirstInput()) {
+        first->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -129,7 +178,8 @@ TOpenTableDlg::TOpenTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("OpenT
     grid->addWidget(Combo("cbbSourceSchema", this), 0, 1);
     grid->addWidget(Named(new QCheckBox(QStringLiteral("Show Views"), this), "chkShowViews"), 0, 2);
     grid->addWidget(Label(QStringLiteral("Table"), "lblSourceTable", this), 1, 0);
-    grid->addWidget(Combo("cbbSourceTable", this), 1, 1);
+    auto* table = Combo("cbbSourceTable", this);
+    grid->addWidget(table, 1, 1);
     grid->addWidget(
         Named(new QPushButton(QStringLiteral("Show Data"), this), "btnShowSourceTableData"), 1, 2);
     grid->setColumnStretch(1, 1);
@@ -137,6 +187,7 @@ TOpenTableDlg::TOpenTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("OpenT
     PageLayout()->addWidget(Grid("grdData", this), 1);
     PageLayout()->addWidget(
         Label(QStringLiteral("Max show 10 records in this grid"), "lblMaxRecords", this));
+    SetFirstInputs({table});
 }
 
 TOpenQueryDlg::TOpenQueryDlg(QWidget* parent) : TWizardDlg(QStringLiteral("OpenQueryDlg"), parent) {
@@ -152,6 +203,7 @@ TOpenQueryDlg::TOpenQueryDlg(QWidget* parent) : TWizardDlg(QStringLiteral("OpenQ
     PageLayout()->addWidget(Grid("grdData", this), 1);
     PageLayout()->addWidget(
         Label(QStringLiteral("Max show 10 records in this grid"), "lblMaxRecords", this));
+    SetFirstInputs({editor});
 }
 
 TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent)
@@ -170,6 +222,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent)
     AddSelectButtons();
     // The first step of a set wizard has no way back.
     BackButton()->hide();
+    SetFirstInputs({grid});
 }
 
 // --- target steps ---
@@ -179,7 +232,8 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("SetTabl
     grid->addWidget(Label(QStringLiteral("Schema"), "lblDestSchema", this), 0, 0);
     grid->addWidget(Combo("cbbDestSchema", this), 0, 1);
     grid->addWidget(Label(QStringLiteral("Table"), "lblDestTable", this), 1, 0);
-    grid->addWidget(Combo("cbbDestTable", this), 1, 1);
+    auto* table = Combo("cbbDestTable", this);
+    grid->addWidget(table, 1, 1);
     auto* tableTools = new QHBoxLayout;
     tableTools->addWidget(
         ToolButton(QStringLiteral("New"), QStringLiteral("Create New Table"), "btnNewTable", this));
@@ -209,13 +263,15 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(QStringLiteral("SetTabl
     mapLayout->addLayout(choose);
     columnsMap_ = columns;
     PageLayout()->addWidget(columns, 1);
+    SetFirstInputs({table});
 }
 
 TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent)
     : TWizardDlg(QStringLiteral("SelectDestDBSchemaDlg"), parent) {
     auto* row = new QHBoxLayout;
     row->addWidget(Label(QStringLiteral("Schema"), "lblDestSchema", this));
-    row->addWidget(Combo("cbbDestSchema", this), 1);
+    auto* schema = Combo("cbbDestSchema", this);
+    row->addWidget(schema, 1);
     PageLayout()->addLayout(row);
     auto* grid = Grid("grdTableList", this);
     grid->setColumnCount(1);
@@ -227,14 +283,17 @@ TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent)
     PageLayout()->addWidget(Label(QStringLiteral("Import Type"), "lblSaveType", this));
     auto* types = Named(new QGroupBox(this), "rgConvertType");
     auto* typesLayout = new QHBoxLayout(types);
+    QList<QWidget*> inputs{schema};
     for (const QString& type :
          {QStringLiteral("Replace"), QStringLiteral("Append"), QStringLiteral("Struct Only")}) {
         auto* radio = new QRadioButton(type, types);
         radio->setChecked(type == QLatin1String("Replace"));
         typesLayout->addWidget(radio);
+        inputs.append(radio);
     }
     typesLayout->addStretch(1);
     PageLayout()->addWidget(types);
+    SetFirstInputs(inputs);
 }
 
 TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(QStringLiteral("ItemMapDlg"), parent) {
@@ -246,6 +305,7 @@ TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(QStringLiteral("ItemMapDl
     grid->verticalHeader()->hide();
     PageLayout()->addWidget(grid, 1);
     AddSelectButtons();
+    SetFirstInputs({grid});
 }
 
 // --- summary ---
@@ -253,7 +313,7 @@ TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(QStringLiteral("ItemMapDl
 TSummaryDlg::TSummaryDlg(const QString& name, QWidget* parent) : TWizardDlg(name, parent) {
     auto* summary = Named(new QPlainTextEdit(this), "memSummary");
     summary->setReadOnly(true);
-    summary->setMaximumHeight(90);
+    summary->setMaximumHeight(150);
     PageLayout()->addWidget(summary);
     auto* grid = new QGridLayout;
     grid->addWidget(Label(QStringLiteral("Convert Rows"), "lblConvertRows", this), 0, 0);
@@ -274,11 +334,81 @@ TSummaryDlg::TSummaryDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     logRow->addWidget(
         ToolButton(QStringLiteral("..."), QStringLiteral("Choose Log File"), "btnLogFile", this));
     PageLayout()->addLayout(logRow);
+    // Next starts writing into the target here.
+    NextButton()->setText(QStringLiteral("Start"));
+    SetFirstInputs({rows});
 }
 
+namespace {
+
+// What the load type will do to the table, in words.
+QString LoadTypeText(const QString& loadType, const QString& table) {
+    const QString type = loadType.trimmed();
+    if (type == QLatin1String("Replace")) {
+        return QStringLiteral("Load type: Replace: existing rows of ") + table +
+               QStringLiteral(" will be deleted before the copy.");
+    }
+    if (type == QLatin1String("Update")) {
+        return QStringLiteral("Load type: Update: rows of ") + table +
+               QStringLiteral(" with the same key are changed; no row is added.");
+    }
+    if (type == QLatin1String("Upsert")) {
+        return QStringLiteral("Load type: Upsert: rows of ") + table +
+               QStringLiteral(" with the same key are changed, the others added.");
+    }
+    if (type == QLatin1String("Struct Only")) {
+        return QStringLiteral("Load type: Struct Only: ") + table +
+               QStringLiteral(" is created; no row is copied.");
+    }
+    return QStringLiteral("Load type: ") + (type.isEmpty() ? QStringLiteral("Append") : type) +
+           QStringLiteral(": rows are added to ") + table + QLatin1Char('.');
+}
+
+// The lines that say what the run will do, after the source and the destination.
+QStringList PlanLines(const TConvertSession& session) {
+    QStringList lines;
+    auto* set = dynamic_cast<TNItemDestSetOptions*>(&session.DestSet());
+    auto* contain =
+        set != nullptr ? dynamic_cast<TSchemaContainOptions*>(&set->Contain()) : nullptr;
+    if (contain != nullptr) {
+        lines.append(LoadTypeText(contain->Batch.LoadType, QStringLiteral("each target table")));
+    } else if (auto* dest = dynamic_cast<TTableDestOptions*>(&session.DestSet().Dest())) {
+        const QString table = dest->TableName().trimmed();
+        lines.append(LoadTypeText(dest->LoadType(), table));
+        const QString type = dest->LoadType().trimmed();
+        if (type == QLatin1String("Update") || type == QLatin1String("Upsert")) {
+            lines.append(QStringLiteral("Key: ") + dest->UpdateKey());
+        }
+        const TSourceOptions& source = session.CurrentSource();
+        if (!dest->DestFieldNames.isEmpty() &&
+            dest->DestFieldNames.size() == source.SelectedColumnNames.size()) {
+            QStringList pairs;
+            for (qsizetype i = 0; i < dest->DestFieldNames.size(); ++i) {
+                pairs.append(source.SelectedColumnNames[i] + QStringLiteral(" -> ") +
+                             dest->DestFieldNames[i]);
+            }
+            lines.append(QStringLiteral("Columns: ") + pairs.join(QStringLiteral(", ")));
+        }
+    }
+    lines.append(QStringLiteral("Refused rows go to a bad-row file in: ") + GetMyDocumentsFolder() +
+                 QLatin1Char('/') + ProductFolderName());
+    lines.append(QStringLiteral("Rows are committed every 1000 rows."));
+    return lines;
+}
+
+} // namespace
+
 void TSummaryDlg::ShowSummary(const TTaskSession& session) {
+    QString text = session.Describe();
+    if (const auto* convert = dynamic_cast<const TConvertSession*>(&session)) {
+        try {
+            text += QStringLiteral("\r\n\r\n") + PlanLines(*convert).join(QStringLiteral("\r\n"));
+        } catch (const std::exception&) {
+            // A session that cannot say more still shows where it reads and writes.
+        }
+    }
     findChild<QPlainTextEdit*>(QStringLiteral("memSummary"))
-        ->setPlainText(session.Describe().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget* parent)
@@ -295,19 +425,54 @@ TPreviewSummaryDlg::TPreviewSummaryDlg(QWidget* parent)
 
 TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name, parent) {
     progress_ = new QGridLayout;
-    progress_->addWidget(Label(QString(), "lblNotify", this), 0, 0, 1, 2);
+    progress_->addWidget(StatusLabel("lblNotify", this), 0, 0, 1, 2);
     auto* bar = Named(new QProgressBar(this), "pbConvert");
     // The percent label beside the bar says it.
     bar->setTextVisible(false);
     progress_->addWidget(bar, 1, 0);
     progress_->addWidget(Label(QString(), "lblPercent", this), 1, 1);
-    progress_->addWidget(Label(QString(), "lblMessage", this), 2, 0, 1, 2);
+    progress_->addWidget(StatusLabel("lblMessage", this), 2, 0, 1, 2);
     progress_->setColumnStretch(0, 1);
     PageLayout()->addLayout(progress_);
+
+    // What each item did, filled as the items end.
+    auto* results = Grid("grdResults", this);
+    results->setColumnCount(5);
+    results->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Result"),
+                                        QStringLiteral("Loaded"), QStringLiteral("Refused"),
+                                        QStringLiteral("Destination")});
+    results->verticalHeader()->hide();
+    results->horizontalHeader()->setStretchLastSection(true);
+    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results->setMinimumHeight(80);
+    results->hide();
+    PageLayout()->addWidget(results, 1);
+    auto* outcome = Named(new QLabel(this), "lblResult");
+    outcome->setWordWrap(true);
+    outcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long first error wraps; it never widens the dialog.
+    outcome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    outcome->hide();
+    PageLayout()->addWidget(outcome);
+    auto* files = new QHBoxLayout;
+    auto* openLog = Named(new QPushButton(QStringLiteral("Open Log"), this), "btnOpenLog");
+    auto* openBad =
+        Named(new QPushButton(QStringLiteral("Open Bad-Row File"), this), "btnOpenBadFile");
+    for (QPushButton* button : {openLog, openBad}) {
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        files->addWidget(button);
+    }
+    files->addStretch(1);
+    PageLayout()->addLayout(files);
+    connect(openLog, &QPushButton::clicked, this, [this] { OpenFile(logFile_); });
+    connect(openBad, &QPushButton::clicked, this, [this] { OpenFile(badFile_); });
+
     PageLayout()->addWidget(Label(QStringLiteral("Output"), "lblOutput", this));
     auto* output = Named(new QPlainTextEdit(this), "memOutput");
     output->setReadOnly(true);
-    PageLayout()->addWidget(output, 1);
+    PageLayout()->addWidget(output, 2);
     NextButton()->hide();
     CancelButton()->hide();
     auto* stop = Named(new QPushButton(QStringLiteral("Stop"), this), "btnStop");
@@ -325,6 +490,7 @@ TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(save, &QPushButton::clicked, this, &TConvertDlg::SaveSessionPressed);
     connect(view, &QPushButton::clicked, this, &TConvertDlg::ViewPressed);
+    SetFirstInputs({stop, close});
 }
 
 void TConvertDlg::BeforeConvert() {
@@ -332,6 +498,21 @@ void TConvertDlg::BeforeConvert() {
         findChild<QPushButton*>(QLatin1String(name))->setEnabled(false);
     }
     findChild<QPushButton*>(QStringLiteral("btnStop"))->setEnabled(true);
+    findChild<QPushButton*>(QStringLiteral("btnStop"))->setFocus(Qt::OtherFocusReason);
+    // Nothing of the last run stays.
+    auto* results = findChild<QTableWidget*>(QStringLiteral("grdResults"));
+    results->setRowCount(0);
+    results->hide();
+    findChild<QLabel*>(QStringLiteral("lblResult"))->hide();
+    for (const char* name : {"btnOpenLog", "btnOpenBadFile"}) {
+        findChild<QPushButton*>(QLatin1String(name))->setEnabled(false);
+    }
+    auto* bar = findChild<QProgressBar*>(QStringLiteral("pbConvert"));
+    bar->setTextVisible(false);
+    bar->setFormat(QStringLiteral("%p%"));
+    bar->setEnabled(true);
+    logFile_.clear();
+    badFile_.clear();
 }
 
 void TConvertDlg::AfterConvert() {
@@ -341,17 +522,82 @@ void TConvertDlg::AfterConvert() {
     findChild<QPushButton*>(QStringLiteral("btnStop"))->setEnabled(false);
 }
 
+void TConvertDlg::AddResult(const RunItemResult& result) {
+    auto* grid = findChild<QTableWidget*>(QStringLiteral("grdResults"));
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    const bool failed = result.State == QLatin1String("Failed");
+    const QStringList cells = {result.Source, result.State,
+                               failed ? QString() : QString::number(result.Loaded),
+                               QString::number(result.Refused), result.Dest};
+    const QString error = PlainError(result.FirstError);
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        if (column == 2 || column == 3) {
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        // The row tells its first error and its bad-row file on pointing at it.
+        QStringList tip;
+        if (!error.isEmpty()) {
+            tip.append(error);
+        }
+        if (!result.Note.isEmpty()) {
+            tip.append(result.Note);
+        }
+        if (!result.BadFile.isEmpty()) {
+            tip.append(QStringLiteral("Bad-row file: ") + result.BadFile);
+        }
+        item->setToolTip(tip.join(QLatin1Char('\n')));
+        grid->setItem(row, column, item);
+    }
+    grid->resizeColumnsToContents();
+    grid->show();
+    if (badFile_.isEmpty() && !result.BadFile.isEmpty()) {
+        badFile_ = result.BadFile;
+    }
+}
+
+void TConvertDlg::ShowOutcome(const QString& text, bool stopped, const QString& logFile) {
+    auto* outcome = findChild<QLabel*>(QStringLiteral("lblResult"));
+    outcome->setText(text);
+    outcome->setToolTip(text);
+    outcome->setVisible(!text.isEmpty());
+    logFile_ = logFile;
+    findChild<QPushButton*>(QStringLiteral("btnOpenLog"))
+        ->setEnabled(!logFile_.isEmpty() && QFileInfo::exists(logFile_));
+    findChild<QPushButton*>(QStringLiteral("btnOpenBadFile"))
+        ->setEnabled(!badFile_.isEmpty() && QFileInfo::exists(badFile_));
+    // The engine's own pointer to the log says less than the outcome above.
+    auto* message = findChild<QLabel*>(QStringLiteral("lblMessage"));
+    QString rest = message->text();
+    if (rest.startsWith(QLatin1String("Error, please see log."))) {
+        message->setText(rest.mid(22).trimmed());
+    }
+    if (stopped) {
+        auto* bar = findChild<QProgressBar*>(QStringLiteral("pbConvert"));
+        bar->setFormat(QStringLiteral("Stopped"));
+        bar->setTextVisible(true);
+        bar->setEnabled(false);
+    }
+}
+
+void TConvertDlg::OpenFile(const QString& file) {
+    if (!file.isEmpty()) {
+        OpenWithDesktop(this, file);
+    }
+}
+
 TOutputDlg::TOutputDlg(QWidget* parent) : TConvertDlg(QStringLiteral("OutputDlg"), parent) {}
 
 TOutputAllDlg::TOutputAllDlg(QWidget* parent)
     : TConvertDlg(QStringLiteral("OutputAllDlg"), parent) {
     QGridLayout* grid = ProgressGrid();
-    grid->addWidget(Label(QString(), "lblBatchNotify", this), 3, 0, 1, 2);
+    grid->addWidget(StatusLabel("lblBatchNotify", this), 3, 0, 1, 2);
     auto* bar = Named(new QProgressBar(this), "pbBatch");
     bar->setTextVisible(false);
     grid->addWidget(bar, 4, 0);
     grid->addWidget(Label(QString(), "lblBatchPercent", this), 4, 1);
-    grid->addWidget(Label(QString(), "lblBatchMessage", this), 5, 0, 1, 2);
+    grid->addWidget(StatusLabel("lblBatchMessage", this), 5, 0, 1, 2);
 }
 
 void TWizardDlg::AddSelectButtons() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
+#include "ui/RunOutcome.h"
 
 #include <functional>
 #include <QDialog>
@@ -27,8 +28,13 @@ class TWizardDlg : public QDialog, public TObject {
 public:
     explicit TWizardDlg(const QString& name, QWidget* parent = nullptr);
 
-    // Step i of the list (name = comment) is this dialog's; its name becomes the caption.
+    // Step i of the list (name = comment) is this dialog's; its name becomes the caption. The
+    // list shows one line per step, the comment as its tool tip, the steps before this one
+    // marked as done (with a tick; true in the item's user data).
     void SetSteps(const QList<QPair<QString, QString>>& steps, int index);
+    // The control that has the focus when the step opens: the first of them that is shown.
+    void SetFirstInputs(const QList<QWidget*>& inputs) { firstInputs_ = inputs; }
+    QWidget* FirstInput() const;
     QListWidget* StepList() const { return steps_; }
     QPushButton* BackButton() const { return back_; }
     QPushButton* NextButton() const { return next_; }
@@ -45,6 +51,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Never wider or higher than the screen's free area; the first input takes the focus.
+    void showEvent(QShowEvent* event) override;
     // The page area for the subclasses' controls, and the row of buttons.
     QVBoxLayout* PageLayout() const { return page_; }
     // The "Select All" / "Select None" row under a list of check boxes.
@@ -58,6 +66,7 @@ private:
     QPushButton* back_;
     QPushButton* next_;
     QPushButton* cancel_;
+    QList<QWidget*> firstInputs_;
 };
 
 // Source step of "Table To Table".
@@ -137,6 +146,11 @@ public:
     // Button states around a run.
     void BeforeConvert();
     void AfterConvert();
+    // One row of the results grid per item that ended.
+    void AddResult(const RunItemResult& result);
+    // The run in one sentence under the results, "Open Log" for the log file and "Open Bad-Row
+    // File" for the first item's rows that were refused; a stopped run greys the bar.
+    void ShowOutcome(const QString& text, bool stopped, const QString& logFile);
 
 Q_SIGNALS:
     void StopPressed();
@@ -147,7 +161,11 @@ protected:
     QGridLayout* ProgressGrid() const { return progress_; }
 
 private:
+    void OpenFile(const QString& file);
+
     QGridLayout* progress_;
+    QString logFile_;
+    QString badFile_;
 };
 
 class TOutputDlg : public TConvertDlg {

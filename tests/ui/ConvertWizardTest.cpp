@@ -13,6 +13,7 @@
 #include "support/TransportTestBase.h"
 #include "ui/ConvertRunner.h"
 #include "ui/ConvertSessionViewConfiguration.h"
+#include "ui/DBObjectView.h"
 #include "ui/DBSides.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/MainForm.h"
@@ -32,12 +33,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -272,7 +275,11 @@ TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) 
     const QString text = Control<QPlainTextEdit>(summary, u"memSummary"_s)->toPlainText();
     EXPECT_TRUE(text.startsWith(u"From : DB: "_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Table: src\nTo : DB: "_s)) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(u"Table: dst"_s)) << text.toStdString();
+    // Then what the run will do.
+    EXPECT_TRUE(text.contains(u"Table: dst\n\nLoad type: Append: rows are added to dst.\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"\nColumns: id -> id, name -> name, amount -> amount\n"_s))
+        << text.toStdString();
     EXPECT_EQ(Control<QComboBox>(summary, u"cbbConvertRows"_s)->currentText(), u"All"_s);
     EXPECT_FALSE(Control<QSpinBox>(summary, u"edtSkipRows"_s)->isVisible());
     auto* preview = Control<QTableWidget>(summary, u"grdPreview"_s);
@@ -559,6 +566,210 @@ TEST_F(ConvertWizardTest, TheDataButtonsShowTheRowsOfTheirTable) {
     EXPECT_EQ(Count(targetFile_, u"src"_s), 5);
 }
 
+// A one-line query of 300 characters runs to the convert step, whose status lines then hold
+// it; no step grows wider than the screen's free area.
+TEST_F(ConvertWizardTest, AWideQueryNeverMakesAStepWiderThanTheScreen) {
+    FillSource(20);
+    QString sql = u"select id, name, amount from src where id > 0"_s;
+    while (sql.size() < 300) {
+        sql += u" and name <> 'no such name at all'"_s;
+    }
+    Open(u"QueryToTable"_s);
+    Control<QPlainTextEdit>(Dialog(0), u"edtSql"_s)->setPlainText(sql);
+    Press(Dialog(0), u"btnGetFields"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"dst"_s);
+    ASSERT_NO_FATAL_FAILURE(RunFrom(wizard_->TargetDialog()));
+    EXPECT_EQ(Count(targetFile_, u"dst"_s), 20);
+    TConvertDlg* convert = wizard_->ConvertDialog();
+    QApplication::processEvents();
+    const QRect room = convert->screen()->availableGeometry();
+    for (TWizardDlg* dialog : wizard_->Dialogs()) {
+        EXPECT_LE(dialog->frameGeometry().width(), room.width())
+            << dialog->objectName().toStdString();
+        EXPECT_LE(dialog->minimumSizeHint().width(), room.width())
+            << dialog->objectName().toStdString();
+    }
+    // The whole text is kept for its tool tip.
+    EXPECT_TRUE(Control<QLabel>(convert, u"lblNotify"_s)->toolTip().contains(u"no such name"_s));
+    for (const char* name : {"btnBack", "btnClose", "btnSaveConfig", "btnView"}) {
+        QWidget* button = Control<QPushButton>(convert, QLatin1String(name));
+        EXPECT_LE(button->mapTo(convert, QPoint(button->width(), 0)).x(), convert->width()) << name;
+    }
+}
+
+// The target step of Tables To Tables lists the target's tables when it opens.
+TEST_F(ConvertWizardTest, TablesToTablesTargetStepListsTheTargetsTables) {
+    Exec(targetFile_, u"create table orders (id integer)"_s);
+    Exec(targetFile_, u"create table items (id integer)"_s);
+    Open(u"TableSetToTableSet"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    ASSERT_TRUE(wizard_->TargetDialog()->isVisible());
+    auto* grid = Control<QTableWidget>(wizard_->TargetDialog(), u"grdTableList"_s);
+    QStringList listed;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        listed.append(grid->item(r, 0)->text());
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"dst"_s, u"items"_s, u"orders"_s}));
+}
+
+// New on the target step of Query To Table designs the table with the query's column types
+// mapped through the type map, not with a text type for every column.
+TEST_F(ConvertWizardTest, QueryToTableNewTableKeepsTheQuerysColumnTypes) {
+    Exec(sourceFile_, u"create table prices (id integer primary key, price numeric(10,2), "
+                      u"label varchar(30))"_s);
+    Exec(sourceFile_, u"insert into prices values (1, 12.5, 'a')"_s);
+    Open(u"QueryToTable"_s);
+    Control<QPlainTextEdit>(Dialog(0), u"edtSql"_s)
+        ->setPlainText(u"select id, price, label, price * 2 as twice from prices"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    QStringList designed;
+    {
+        ModalDriver driver({[&](QWidget* dialog) {
+            auto* grid = dialog->findChild<QTableWidget*>(u"grdColumns"_s);
+            ASSERT_NE(grid, nullptr);
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const auto text = [grid, row](int column) {
+                    QTableWidgetItem* item = grid->item(row, column);
+                    return item != nullptr ? item->text() : QString();
+                };
+                designed.append(text(0) + u' ' + text(1));
+            }
+            ModalDriver::Dismiss(dialog);
+        }});
+        Press(wizard_->TargetDialog(), u"btnNewTable"_s);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    ASSERT_EQ(designed.size(), 4);
+    EXPECT_EQ(designed.value(0), u"id integer"_s);
+    EXPECT_EQ(designed.value(1), u"price numeric(10,2)"_s);
+    EXPECT_EQ(designed.value(2), u"label varchar(30)"_s);
+    // An expression has no declared type: it is typed by the kind of its values.
+    EXPECT_TRUE(designed.value(3).startsWith(u"twice "_s)) << designed.value(3).toStdString();
+    EXPECT_GT(designed.value(3).size(), 6);
+}
+
+// A run with refused rows explains itself on the convert step: the item's rows loaded and
+// refused, the first error in the database's words, and the log and bad-row files to open.
+TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
+    FillSource(20);
+    Exec(targetFile_, u"create table checked (id integer primary key, name varchar(40), "
+                      u"amount integer check (amount < 30))"_s);
+    std::vector<QString> opened;
+    WizardHooks().OpenFile = [&opened](QWidget*, const QString& file) {
+        opened.push_back(file);
+    };
+    struct HookReset {
+        ~HookReset() { WizardHooks().OpenFile = nullptr; }
+    } reset;
+    Open(u"TableToTable"_s);
+    Choose(Dialog(0), u"cbbSourceTable"_s, u"src"_s);
+    Press(Dialog(0), u"btnNext"_s);
+    Choose(wizard_->TargetDialog(), u"cbbDestTable"_s, u"checked"_s);
+    Press(wizard_->TargetDialog(), u"btnNext"_s);
+    ASSERT_TRUE(wizard_->SummaryDialog()->isVisible());
+    EXPECT_EQ(Control<QPushButton>(wizard_->SummaryDialog(), u"btnNext"_s)->text(), u"Start"_s);
+    Control<QSpinBox>(wizard_->SummaryDialog(), u"edtErrorsToAllow"_s)->setValue(50);
+    Control<QLineEdit>(wizard_->SummaryDialog(), u"edtLogFile"_s)->setText(logFile_);
+    RunFromSummary();
+    ASSERT_EQ(Count(targetFile_, u"checked"_s), 9);
+
+    TConvertDlg* convert = wizard_->ConvertDialog();
+    auto* results = Control<QTableWidget>(convert, u"grdResults"_s);
+    EXPECT_TRUE(results->isVisible());
+    ASSERT_EQ(results->rowCount(), 1);
+    QStringList row;
+    for (int c = 0; c < results->columnCount(); ++c) {
+        row.append(results->item(0, c)->text());
+    }
+    EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"checked"_s}));
+    const QString outcome = Control<QLabel>(convert, u"lblResult"_s)->text();
+    EXPECT_TRUE(outcome.startsWith(
+        u"Finished with errors: 9 rows loaded into checked, 11 rows refused. First error: "_s))
+        << outcome.toStdString();
+    EXPECT_TRUE(outcome.contains(u"CHECK constraint failed"_s)) << outcome.toStdString();
+    EXPECT_FALSE(
+        Control<QLabel>(convert, u"lblMessage"_s)->text().startsWith(u"Error, please see log."_s));
+
+    Press(convert, u"btnOpenLog"_s);
+    Press(convert, u"btnOpenBadFile"_s);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], logFile_);
+    EXPECT_TRUE(opened[1].endsWith(u"_bad.csv"_s)) << opened[1].toStdString();
+    // The bad-row file holds the refused rows, one line each.
+    EXPECT_EQ(QString::fromUtf8(test::ReadBytes(opened[1])).count(u'\n'), 11);
+
+    // Save Session proposes a name from the source and the target.
+    QString proposed;
+    {
+        ModalDriver driver({[&proposed](QWidget* dialog) {
+            proposed = Control<QLineEdit>(dialog, u"edtFileName"_s)->text();
+            ModalDriver::Dismiss(dialog);
+        }});
+        Press(convert, u"btnSaveConfig"_s);
+    }
+    EXPECT_EQ(proposed, u"src to checked"_s);
+}
+
+// Escape on a step the user changed asks before closing the wizard; Enter is Next; each step
+// opens where the user had the last one and with its first input focused.
+TEST_F(ConvertWizardTest, EscapeAsksOnAChangedWizardAndEnterGoesNext) {
+    FillSource(5);
+    Open(u"TableToTable"_s);
+    TWizardDlg* source = Dialog(0);
+    // Nothing chosen yet: Escape closes at once.
+    {
+        ModalDriver driver({ModalDriver::Dismiss});
+        QTest::keyClick(source, Qt::Key_Escape);
+        EXPECT_EQ(driver.Left(), 1u);
+    }
+    EXPECT_FALSE(wizard_->IsOpen());
+    wizard_.reset();
+
+    Open(u"TableToTable"_s);
+    source = Dialog(0);
+    EXPECT_EQ(source->focusWidget(), Control<QComboBox>(source, u"cbbSourceTable"_s));
+    Choose(source, u"cbbSourceTable"_s, u"src"_s);
+    std::vector<QString> asked;
+    {
+        ModalDriver driver({[&asked](QWidget* box) {
+            asked.push_back(ModalDriver::MessageText(box));
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+        }});
+        QTest::keyClick(source, Qt::Key_Escape);
+        EXPECT_EQ(driver.Left(), 0u);
+    }
+    EXPECT_EQ(asked, std::vector<QString>{u"Close the wizard? The choices made in it are lost."_s});
+    EXPECT_TRUE(wizard_->IsOpen());
+    EXPECT_TRUE(source->isVisible());
+
+    source->setGeometry(QRect(40, 50, 700, 470));
+    const QRect placed = source->geometry();
+    QTest::keyClick(Control<QComboBox>(source, u"cbbSourceTable"_s), Qt::Key_Return);
+    TWizardDlg* target = wizard_->TargetDialog();
+    ASSERT_TRUE(target->isVisible());
+    EXPECT_EQ(target->geometry(), placed);
+    EXPECT_EQ(target->focusWidget(), Control<QComboBox>(target, u"cbbDestTable"_s));
+    // The step list marks the step done.
+    EXPECT_TRUE(target->StepList()->item(0)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(target->StepList()->item(1)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(target->StepList()->item(2)->data(Qt::UserRole).toBool());
+    EXPECT_EQ(target->StepList()->item(1)->toolTip(), u"Set Target"_s);
+    Press(target, u"btnBack"_s);
+    EXPECT_EQ(source->geometry(), placed);
+    QTest::keyClick(Control<QComboBox>(source, u"cbbSourceTable"_s), Qt::Key_Return);
+
+    asked.clear();
+    ModalDriver driver({[&asked](QWidget* box) {
+        asked.push_back(ModalDriver::MessageText(box));
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    }});
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(wizard_->IsOpen());
+}
+
 TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
     FillSource(200000);
     TableToTableUpToSummary();
@@ -582,8 +793,14 @@ TEST_F(ConvertWizardTest, StopEndsALongRunEarlyAsPartlyWhileTheWindowAnswers) {
     EXPECT_TRUE(firedWhileRunning);
     EXPECT_EQ(wizard_->Configuration().Execution().Runner().ItemStates(), QStringList{u"Partly"_s});
     EXPECT_TRUE(Output().contains(u"Stopped"_s)) << Output().toStdString();
-    EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
+    const int kept = Count(targetFile_, u"dst"_s);
+    EXPECT_LT(kept, 200000);
     EXPECT_FALSE(Control<QPushButton>(convert, u"btnStop"_s)->isEnabled());
+    // The convert step says how many rows stay in the table, and the bar shows the stop.
+    EXPECT_EQ(Control<QLabel>(convert, u"lblResult"_s)->text(),
+              u"Stopped: "_s + QString::number(kept) + u" rows kept in dst"_s);
+    EXPECT_EQ(bar->format(), u"Stopped"_s);
+    EXPECT_TRUE(bar->isTextVisible());
 }
 
 TEST_F(ConvertWizardTest, ClosingDuringARunStopsAndWaitsBeforeClosing) {
@@ -804,6 +1021,19 @@ TEST_F(ConvertWizardTest, TablesToTablesPairsMapsCreatesAndRunsAgainFromTheFile)
     }
     EXPECT_EQ(chooser(newT)->currentText(), u"NEW_T"_s);
     EXPECT_EQ(Control<QPushButton>(wizard_->ConvertDialog(), u"btnView"_s)->text(), u"View Last"_s);
+    // The convert step shows the same results without going back.
+    auto* results = Control<QTableWidget>(wizard_->ConvertDialog(), u"grdResults"_s);
+    ASSERT_EQ(results->rowCount(), 3);
+    QStringList shown;
+    for (int r = 0; r < results->rowCount(); ++r) {
+        shown.append(results->item(r, 0)->text() + u' ' + results->item(r, 1)->text() + u' ' +
+                     results->item(r, 2)->text() + u' ' + results->item(r, 4)->text());
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u"EMP Success 3 emp"_s, u"NEW_T Success 2 NEW_T"_s,
+                                  u"src Success 20 dst"_s}));
+    EXPECT_EQ(Control<QLabel>(wizard_->ConvertDialog(), u"lblResult"_s)->text(),
+              u"Finished: 25 rows loaded into 3 tables."_s);
 
     const QString saved = folder_.filePath(u"all.ula"_s);
     SaveSession(wizard_.get(), saved);
@@ -928,6 +1158,52 @@ TEST_F(ConvertWizardTest, MainWindowWaitsForItsWizardAndClosesItDuringARun) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], u"The conversion is still running. Stop it?"_s);
     EXPECT_LT(Count(targetFile_, u"dst"_s), 200000);
+}
+
+// A wizard opened while a table is selected in the source tree starts with that table as its
+// source and the target table of the same name; closing it asks nothing, the user changed nothing.
+TEST_F(ConvertWizardTest, AWizardFromTheTreeStartsWithTheSelectedTable) {
+    FillSource(3);
+    Exec(targetFile_, u"create table src (id integer primary key, name varchar(40), "
+                      u"amount integer)"_s);
+    auto sides = std::make_unique<OwnedDBSides>(u"SQLite"_s, u"SQLite"_s);
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Source)->LogonFromParams({u"source_database="_s + sourceFile_}));
+    ASSERT_TRUE(
+        sides->Factory(LogonSide::Target)->LogonFromParams({u"target_database="_s + targetFile_}));
+    TMainForm form(std::move(sides));
+    form.SetLogonOnShow(false);
+    form.UpdateLogonState();
+    form.show();
+    TDBObjectView& tree = form.ObjectView(LogonSide::Source);
+    const QModelIndex tables = tree.Model()->FolderIndex(DBObjectTreeModel::Node::Tables);
+    QModelIndex chosen;
+    for (int row = 0; row < tree.Model()->rowCount(tables); ++row) {
+        const QModelIndex index = tree.Model()->index(row, 0, tables);
+        if (index.data().toString() == u"src"_s) {
+            chosen = index;
+        }
+    }
+    ASSERT_TRUE(chosen.isValid());
+    tree.Tree()->setCurrentIndex(chosen);
+    ASSERT_EQ(tree.GetSelectedTable(), u"src"_s);
+
+    QString sourceTable;
+    QString targetTable;
+    QTimer::singleShot(0, &form, [&] {
+        TConvertWizard* wizard = form.CurrentWizard();
+        ASSERT_NE(wizard, nullptr);
+        TWizardDlg* source = wizard->Dialogs().front();
+        sourceTable = Control<QComboBox>(source, u"cbbSourceTable"_s)->currentText();
+        targetTable = Control<QComboBox>(wizard->TargetDialog(), u"cbbDestTable"_s)->currentText();
+        ModalDriver driver({ModalDriver::Dismiss});
+        QTest::keyClick(source, Qt::Key_Escape);
+        EXPECT_EQ(driver.Left(), 1u);
+    });
+    form.Action(u"actTableToTable"_s)->trigger();
+    EXPECT_EQ(form.CurrentWizard(), nullptr);
+    EXPECT_EQ(sourceTable, u"src"_s);
+    EXPECT_EQ(targetTable, u"src"_s);
 }
 
 // Each of the four wizards from the main window, with its session saved; the command line then

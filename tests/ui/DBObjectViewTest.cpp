@@ -238,6 +238,7 @@ TEST_F(DBObjectViewTest, CreateTableThenViewItsStructure) {
                      CellText(indexes, row, 2);
         }
         EXPECT_FALSE(dialog->findChild<QToolButton*>(u"btnInsertColumn"_s)->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), u"Table Structure"_s);
         test::PressLater(dialog, u"OKBtn"_s);
     }});
     view_->ViewStructAction()->trigger();
@@ -254,6 +255,48 @@ TEST_F(DBObjectViewTest, CreateTableThenViewItsStructure) {
     view_->CreateTableAction()->trigger();
     EXPECT_EQ(cancel.Left(), 0u);
     EXPECT_TRUE(Children(Node::Tables).contains(u"made_meanwhile"_s));
+}
+
+// Opening a table's node shows its columns with their types and its indexes, read only then.
+TEST_F(DBObjectViewTest, AnOpenedTableShowsItsColumnsAndIndexes) {
+    Exec({u"create index ix_item on orders (item)"_s});
+    view_->Refresh();
+    const DBObjectTreeModel* model = view_->Model();
+    const QModelIndex orders = model->ObjectIndex(Node::Table, u"orders"_s);
+    ASSERT_TRUE(orders.isValid());
+    EXPECT_TRUE(model->hasChildren(orders));
+    EXPECT_EQ(model->rowCount(orders), 0);
+    tree_->expand(orders);
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(orders); ++row) {
+        const QModelIndex line = model->index(row, 0, orders);
+        EXPECT_EQ(model->NodeOf(line), Node::Detail);
+        EXPECT_EQ(model->parent(line), orders);
+        lines.append(line.data().toString());
+    }
+    ASSERT_GE(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], u"id: integer"_s);
+    EXPECT_EQ(lines[1], u"item: varchar(20)"_s);
+    EXPECT_TRUE(lines.contains(u"Index ix_item: item"_s)) << lines.join(u'|').toStdString();
+    // A detail line is no table: nothing to drop.
+    tree_->setCurrentIndex(model->index(0, 0, orders));
+    EXPECT_EQ(view_->GetSelectedTable(), QString());
+}
+
+// The filter keeps the tables and views whose names contain the text, in any letter case; a
+// refresh keeps it, and the empty text shows everything again.
+TEST_F(DBObjectViewTest, TheFilterShowsOnlyMatchingTablesAndViews) {
+    const QStringList allTables = Children(Node::Tables);
+    view_->SetFilter(u"ORD"_s);
+    EXPECT_EQ(Children(Node::Tables), QStringList{u"orders"_s});
+    EXPECT_EQ(Children(Node::Views), QStringList{u"open_orders"_s});
+    Exec({u"create table more_orders (x int)"_s});
+    view_->Refresh();
+    QStringList tables = Children(Node::Tables);
+    tables.sort();
+    EXPECT_EQ(tables, (QStringList{u"more_orders"_s, u"orders"_s}));
+    view_->SetFilter(QString());
+    EXPECT_EQ(Children(Node::Tables).size(), allTables.size() + 1);
 }
 
 // Ten thousand tables go into the tree in one fill; the last one can be found and chosen.

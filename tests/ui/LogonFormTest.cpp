@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +193,50 @@ TEST_F(LogonFormTest, ASuccessfulLogonIsRememberedAndFillsTheFormNextTime) {
     EXPECT_EQ(Control<QLabel>(form, u"lblConnect"_s)->text(), u"Not Connected."_s);
 }
 
+// Each side fills in only its own last logon: the target never starts with the source's file,
+// which it still offers in its list; after the target's own logon, each side has its own.
+TEST_F(LogonFormTest, EachSideStartsFromItsOwnLastLogon) {
+    const QString sourceFile = test::MakeSqliteFile(folder_, u"source.db"_s);
+    const QString targetFile = test::MakeSqliteFile(folder_, u"target.db"_s);
+    {
+        const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+        Enter(dialog->Form(LogonSide::Source), u"edtDatabase"_s, sourceFile);
+        ASSERT_TRUE(test::ClickConnect(dialog->Form(LogonSide::Source)));
+    }
+    {
+        const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+        TDBLogonForm* target = dialog->Form(LogonSide::Target);
+        EXPECT_EQ(Control<QLineEdit>(target, u"edtDatabase"_s)->text(), QString());
+        auto* recent = Control<QComboBox>(target, u"cbbRecentDatabases"_s);
+        EXPECT_EQ(recent->currentIndex(), -1);
+        EXPECT_GE(recent->findText(sourceFile), 0);
+        EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Source), u"edtDatabase"_s)->text(),
+                  sourceFile);
+        // Typing a file name starts from an empty field.
+        QTest::keyClicks(Control<QLineEdit>(target, u"edtDatabase"_s), targetFile);
+        EXPECT_EQ(Control<QLineEdit>(target, u"edtDatabase"_s)->text(), targetFile);
+        ASSERT_TRUE(test::ClickConnect(target));
+    }
+    const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+    EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Source), u"edtDatabase"_s)->text(),
+              sourceFile);
+    EXPECT_EQ(Control<QLineEdit>(dialog->Form(LogonSide::Target), u"edtDatabase"_s)->text(),
+              targetFile);
+}
+
+// PostgreSQL offers its SSL modes, "prefer" (the server's default) chosen at first.
+TEST_F(LogonFormTest, PostgresOffersItsSslModesWithPreferFirstChosen) {
+    const auto dialog = Dialog(u"SQLite"_s, u"PostgreSQL"_s);
+    auto* modes = Control<QComboBox>(dialog->Form(LogonSide::Target), u"cbbSSLMode"_s);
+    QStringList items;
+    for (int i = 0; i < modes->count(); ++i) {
+        items.append(modes->itemText(i));
+    }
+    EXPECT_EQ(items, (QStringList{u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s,
+                                  u"verify-ca"_s, u"verify-full"_s}));
+    EXPECT_EQ(modes->currentText(), u"prefer"_s);
+}
+
 TEST_F(LogonFormTest, ChoosingAnotherKindRemakesTheSideAndItsPageAndIsRemembered) {
     const auto dialog = Dialog(u"Oracle"_s, u"DB2"_s);
     EXPECT_EQ(dialog->Pages()->tabText(0), u"Oracle (Source)"_s);
@@ -206,6 +251,25 @@ TEST_F(LogonFormTest, ChoosingAnotherKindRemakesTheSideAndItsPageAndIsRemembered
     EXPECT_NE(qobject_cast<TSqliteLogonForm*>(dialog->Form(LogonSide::Source)), nullptr);
     EXPECT_EQ(DBSides::RememberedDBType(LogonSide::Source), u"SQLite"_s);
     EXPECT_EQ(DBSides::RememberedDBType(LogonSide::Target), QString());
+}
+
+// Once connected, Connect reads Disconnect: pressed, it closes the side's connection and the
+// side's kind can be chosen again.
+TEST_F(LogonFormTest, ConnectBecomesDisconnectOnceConnected) {
+    const auto dialog = Dialog(u"SQLite"_s, u"SQLite"_s);
+    TDBLogonForm* form = dialog->Form(LogonSide::Source);
+    auto* button = Control<QPushButton>(form, u"btnConnect"_s);
+    auto* kind = Control<QComboBox>(dialog.get(), u"cbbSourceDBType"_s);
+    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    Enter(form, u"edtDatabase"_s, test::MakeSqliteFile(folder_, u"one.db"_s));
+    ASSERT_TRUE(test::ClickConnect(form));
+    EXPECT_EQ(button->text().remove(u'&'), u"Disconnect"_s);
+    EXPECT_FALSE(kind->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(form->Logon().IsConnected());
+    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    EXPECT_EQ(Control<QLabel>(form, u"lblConnect"_s)->text(), u"Not Connected."_s);
+    EXPECT_TRUE(kind->isEnabled());
 }
 
 TEST_F(LogonFormTest, UseModesSetTheConnectButtonAndStatus) {
@@ -226,7 +290,8 @@ TEST_F(LogonFormTest, UseModesSetTheConnectButtonAndStatus) {
     EXPECT_TRUE(button->isHidden());
     EXPECT_TRUE(status->isHidden());
     form->SetUseMode(TFormUseMode::fumMultiLogon);
-    EXPECT_EQ(button->text().remove(u'&'), u"Connect"_s);
+    // Connected: the button now disconnects.
+    EXPECT_EQ(button->text().remove(u'&'), u"Disconnect"_s);
     EXPECT_EQ(status->text(), u"Connected."_s);
     EXPECT_LE(button->minimumWidth(), width);
 }

@@ -133,6 +133,19 @@ TEST_F(SqlFormTest, AnErrorInTheMiddleStopsTheScriptAndIsShownInRed) {
     EXPECT_EQ(Model()->CellText(0, 0), u"1"_s);
 }
 
+// A select that fails shows its error and the time, not a count of rows it never changed.
+TEST_F(SqlFormTest, AFailedSelectShowsItsErrorWithoutAnAffectedCount) {
+    Run(u"select * from no_such_table"_s);
+    EXPECT_TRUE(Child<QWidget>("pnlInfo")->isVisible());
+    const QStringList lines = MemoLines();
+    ASSERT_GE(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].contains(u"no_such_table"_s)) << lines[0].toStdString();
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.endsWith(u" Affected"_s)) << lines.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(lines.last().endsWith(u" seconds. "_s)) << lines.join(u'|').toStdString();
+}
+
 TEST_F(SqlFormTest, DefinitionsAndMacrosAreSubstitutedBeforeTheRun) {
     QStringList asked;
     form->SetMacroPrompt([&asked](const QString& name) {
