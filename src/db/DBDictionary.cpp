@@ -227,6 +227,8 @@ QList<QStringList> TDBDictionary::GetUniqueKeys(const QString& schema, const QSt
         }
     }
     return keys;
+}
+
 QStringList TDBDictionary::GetReferencingTables(const QString& /*schema*/,
                                                 const QString& /*table*/) {
     return QStringList();
