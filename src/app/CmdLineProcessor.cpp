@@ -238,9 +238,9 @@ QString TDBConvertCmdLineProcessor::ClosingLine() const {
     if (items_ == 0) {
         return line + QStringLiteral("the run failed");
     }
-    return line + QString::number(failedItems_) + QStringLiteral(" of ") +
-           QString::number(items_) + QStringLiteral(" items failed, ") +
-           QString::number(partlyItems_) + QStringLiteral(" partly loaded");
+    return line + QString::number(failedItems_) + QStringLiteral(" of ") + QString::number(items_) +
+           QStringLiteral(" items failed, ") + QString::number(partlyItems_) +
+           QStringLiteral(" partly loaded");
 }
 
 void TDBConvertCmdLineProcessor::RunSession() {
@@ -338,8 +338,8 @@ QString OutcomeLine(const TItemOutcome& outcome) {
     line += QStringLiteral(": ") + outcome.State + QStringLiteral(", ") +
             QString::number(outcome.Loaded) + QStringLiteral(" rows loaded");
     if (outcome.Refused > 0) {
-        line += QStringLiteral(", ") + QString::number(outcome.Refused) +
-                QStringLiteral(" refused");
+        line +=
+            QStringLiteral(", ") + QString::number(outcome.Refused) + QStringLiteral(" refused");
     }
     if (!outcome.BadFile.isEmpty()) {
         line += QStringLiteral(" (bad-row file: ") + outcome.BadFile + QLatin1Char(')');

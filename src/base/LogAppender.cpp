@@ -112,9 +112,10 @@ void TFileLogAppender::Append(const QString& text) {
 }
 
 void StdErrLogAppender::Append(const QString& text) {
+    // Only "In <place>, <message>" after <message> is a repeat: two rows refused alike are two
+    // lines.
     const QString message = text.mid(text.indexOf(QLatin1Char('\t')) + 1);
-    if (!last_.isEmpty() &&
-        (message == last_ || message.endsWith(QStringLiteral(", ") + last_))) {
+    if (!last_.isEmpty() && message.endsWith(QStringLiteral(", ") + last_)) {
         return;
     }
     last_ = message;

@@ -2,8 +2,8 @@
 
 #include "base/AppPaths.h"
 #include "base/Exception.h"
-#include "base/FileError.h"
 #include "base/FileDescriptor.h"
+#include "base/FileError.h"
 #include "base/Logger.h"
 #include "io/DataReader.h"
 #include "io/TxtWriter.h"

@@ -606,10 +606,10 @@ void TGridDataConverter::RecordItemError(const QString& message) {
     // Past the last row (the last commit), the failure is told as after that row, not at a row
     // the source does not have.
     const bool afterRows = lastRowIndex_ >= 0 && index > lastRowIndex_;
-    status.LastError = (afterRows ? QStringLiteral("After record index ") +
-                                        QString::number(lastRowIndex_)
-                                  : QStringLiteral("On record index ") + QString::number(index)) +
-                       QStringLiteral(", ") + message;
+    status.LastError =
+        (afterRows ? QStringLiteral("After record index ") + QString::number(lastRowIndex_)
+                   : QStringLiteral("On record index ") + QString::number(index)) +
+        QStringLiteral(", ") + message;
     status.FireError();
     Log().Error(message);
 }

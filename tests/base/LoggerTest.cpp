@@ -1,8 +1,8 @@
 #include "base/Logger.h"
 
 #include "base/Exception.h"
-#include "base/FileError.h"
 #include "base/ExceptionStat.h"
+#include "base/FileError.h"
 #include "base/LogAppender.h"
 #include "support/TestSupport.h"
 
@@ -142,8 +142,8 @@ TEST(LogAppenderTest, UnwritableFileRaisesTheIoError) {
             AppendLogLine(c.path, QStringLiteral("x"));
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const FileError& e) {
-            EXPECT_EQ(e.Message(),
-                      QStringLiteral("Cannot write \"") + c.path + QStringLiteral("\": ") + c.message);
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot write \"") + c.path +
+                                       QStringLiteral("\": ") + c.message);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <sys/types.h>
 
 using namespace Qt::StringLiterals;
@@ -278,12 +278,12 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
           u"insert into big select i, 'row ' || i from n"_s});
     struct Moment {
         const char* type;
-        int rows; // rows in the table before the kill
+        int rows;    // rows in the table before the kill
         int pauseMs; // and a pause after that
     };
     const Moment moments[] = {{"text", 2000, 0},        {"varchar(40)", 2000, 0},
-                              {"varchar(40)", 1, 0},     {"varchar(40)", 5000, 37},
-                              {"text", 1, 113},          {"varchar(40)", 20000, 5},
+                              {"varchar(40)", 1, 0},    {"varchar(40)", 5000, 37},
+                              {"text", 1, 113},         {"varchar(40)", 20000, 5},
                               {"varchar(40)", 1000, 1}, {"text", 9000, 0}};
     for (const Moment& moment : moments) {
         const QString type = QLatin1String(moment.type);

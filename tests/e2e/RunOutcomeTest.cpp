@@ -118,9 +118,8 @@ TEST_F(RunOutcomeTest, RefusedRowsAndAMissingTableAreToldOnStandardError) {
         const QString badFile = Path(u"Documents/Tarnwell/t_bad.csv"_s);
         EXPECT_EQ(stdErr.count(u"NOT NULL constraint failed"_s), 5) << stdErr.toStdString();
         ASSERT_GE(lines.size(), 3) << stdErr.toStdString();
-        EXPECT_EQ(lines[lines.size() - 3],
-                  withLog ? u"\u2026 7 more row errors in the log"_s
-                          : u"\u2026 7 more row errors (no log file)"_s);
+        EXPECT_EQ(lines[lines.size() - 3], withLog ? u"\u2026 7 more row errors in the log"_s
+                                                   : u"\u2026 7 more row errors (no log file)"_s);
         EXPECT_EQ(lines[lines.size() - 2],
                   u"tarnwell: t -> \"t\": Partly, 88 rows loaded, 12 refused (bad-row file: "_s +
                       badFile + u")"_s);
@@ -136,14 +135,9 @@ TEST_F(RunOutcomeTest, RefusedRowsAndAMissingTableAreToldOnStandardError) {
                               "SourceTable=t\r\nDestTable=none\r\nLoadType=0\r\n"),
                       log),
                   1);
-        const QStringList missing = StdErrLines();
-        ASSERT_GE(missing.size(), 2) << stdErr.toStdString();
-        EXPECT_TRUE(missing.first().startsWith(u"[error]\t"_s)) << stdErr.toStdString();
-        EXPECT_TRUE(missing[missing.size() - 2].startsWith(
-            u"tarnwell: t -> \"none\": Failed, 0 rows loaded: "_s))
-            << stdErr.toStdString();
-        EXPECT_TRUE(missing[missing.size() - 2].contains(u"none"_s, Qt::CaseInsensitive));
-        EXPECT_EQ(missing.last(), u"tarnwell: 1 of 1 items failed, 0 partly loaded"_s);
+        // The session cannot load its destination: no item runs.
+        EXPECT_EQ(StdErrLines(),
+                  (QStringList{u"[error]\tno such table: none"_s, u"tarnwell: the run failed"_s}));
     }
 }
 
@@ -157,8 +151,8 @@ TEST_F(RunOutcomeTest, ASuccessfulRunIsSilentAndLeavesTheRecentListsAlone) {
     EXPECT_EQ(Run(session), 0);
     EXPECT_EQ(stdErr, QString());
     EXPECT_EQ(Rows(target, u"select count(*) from t"_s), (QList<QStringList>{{u"2"_s}}));
-    const QString settings = QString::fromUtf8(
-        test::ReadBytes(Path(u"config/Tarnwell/settings.ini"_s)));
+    const QString settings =
+        QString::fromUtf8(test::ReadBytes(Path(u"config/Tarnwell/settings.ini"_s)));
     EXPECT_FALSE(settings.contains(u"copy.uld"_s)) << settings.toStdString();
 }
 
@@ -251,8 +245,8 @@ TEST_F(RunOutcomeTest, ASignalEndsTheCopyWithItsCommittedRowsTold) {
                   (QList<QStringList>{{line.captured(1)}}));
         EXPECT_LT(line.captured(1).toInt(), 300000);
         // The summary follows.
-        EXPECT_TRUE(text.mid(line.capturedEnd()).contains(u"Total Convert Records: "_s +
-                                                          line.captured(1)))
+        EXPECT_TRUE(
+            text.mid(line.capturedEnd()).contains(u"Total Convert Records: "_s + line.captured(1)))
             << text.toStdString();
         const QString err = QString::fromLocal8Bit(run.readAllStandardError());
         EXPECT_TRUE(err.contains(u"tarnwell: t -> \"t\": Failed, "_s + line.captured(1) +
@@ -275,8 +269,7 @@ TEST_F(RunOutcomeTest, ALogFileThatCannotBeWrittenIsNamedOnStandardError) {
     Exec(source, {u"create table t (id integer, name text)"_s, u"insert into t values (1, 'a')"_s});
     Exec(target, {u"create table t (id integer, name text)"_s, u"insert into t values (9, 'z')"_s});
     EXPECT_EQ(Run(CopySession("LoadType=1\r\n"), u"/dev/full"_s), 1);
-    const QString message =
-        u"Cannot write \"/dev/full\": No space left on device (I/O error 28)"_s;
+    const QString message = u"Cannot write \"/dev/full\": No space left on device (I/O error 28)"_s;
     EXPECT_EQ(stdErr.count(message), 1) << stdErr.toStdString();
     EXPECT_TRUE(stdErr.endsWith(u"tarnwell: the run failed\n"_s)) << stdErr.toStdString();
     EXPECT_EQ(Rows(target, u"select id from t"_s), (QList<QStringList>{{u"9"_s}}));

@@ -1,6 +1,7 @@
 #include "engine/GridDataConverter.h"
 
 #include "base/Exception.h"
+#include "base/Interrupt.h"
 #include "db/access/DbError.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DataWriter.h"
@@ -10,6 +11,7 @@
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,8 +79,10 @@ public:
     }
     QString GetDesc() const override { return u"To Table: W"_s; }
     std::optional<int> CommittedRows() const override { return committed; }
+    void AbandonWork() override { ++abandoned; }
 
     QList<QStringList> rows;
+    int abandoned = 0;
     std::optional<int> committed;
     QStringList current;
     int writes = 0;
@@ -364,6 +368,32 @@ TEST_F(GridDataConverterTest, AStopEndsTheItemBeforeTheNextRow) {
     EXPECT_EQ(Status().TotalRows, 1000);
     EXPECT_EQ(finishes_, 1);
     EXPECT_EQ(writer_.afterWork, 1);
+}
+
+// SIGTERM during row 500 of 1000: the loop ends before row 501, the writer's open block is
+// abandoned (rolled back) instead of committed, and the item tells the rows committed before.
+TEST_F(GridDataConverterTest, AnInterruptAbandonsTheOpenBlockAndTellsTheCommittedRows) {
+    Use(Rows(1000));
+    writer_.committed = 400;
+    const InterruptHandlers handlers;
+    converter_.Status().OnProgress = [](TConvertStatus& s) {
+        if (s.ConvertedCount == 500) {
+            std::raise(SIGTERM);
+        }
+    };
+    converter_.Execute();
+    const int signal = InterruptSignal();
+    ClearInterrupt();
+
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_TRUE(converter_.Interrupted());
+    EXPECT_EQ(writer_.rows.size(), 500);
+    EXPECT_EQ(writer_.afterWork, 0);
+    EXPECT_EQ(writer_.abandoned, 1);
+    EXPECT_EQ(Status().ConvertedCount, 400);
+    EXPECT_EQ(converter_.CommittedAtFailure(), 400);
+    EXPECT_EQ(messages_, QStringList{u"Interrupted: 400 rows committed"_s});
+    EXPECT_EQ(finishes_, 1);
 }
 
 TEST_F(GridDataConverterTest, AStopFromAnotherThreadEndsTheItem) {
