@@ -107,4 +107,8 @@ bool TDB2DBHelper::CanUseRecordCount(const access::Connection& connection,
     return !connection.ServerVersion().trimmed().startsWith(QLatin1Char('6'));
 }
 
+QString TDB2DBHelper::BinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("BLOB(") + TDBHelper::BinaryLiteral(bytes) + QLatin1Char(')');
+}
+
 } // namespace tarnwell

@@ -28,6 +28,7 @@ public:
     }
     bool CanUseRecordCount(const access::Connection& connection,
                            const QString& selectText) const override;
+    QString BinaryLiteral(const QByteArray& bytes) const override;
 };
 
 } // namespace tarnwell

@@ -153,4 +153,8 @@ QString QuoteIdentifier(const QString& name) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+QString TDBHelper::BinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('\'');
+}
+
 } // namespace tarnwell

@@ -4,6 +4,7 @@
 #include "base/ClassRegistry.h"
 #include "db/access/FieldType.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,37 @@ public:
     // bytes long; ..."), empty when it can.
     QString NameLengthError(const QString& what, const QString& name,
                             const QString& serverVersion) const;
+
+    // The values the database's columns keep beyond the plain ones. A value the database would
+    // cut, round or turn into another is refused with its row instead; the answers hold for the
+    // columns as loaded by parameters and by script alike.
+    // A text column keeps the character U+0000.
+    virtual bool HoldsNulInText() const { return false; }
+    // A text column keeps bytes that are no UTF-8 as they are.
+    virtual bool HoldsBytesInText() const { return false; }
+    // A floating-point column keeps positive and negative infinity, and NaN.
+    virtual bool HoldsInfinity() const { return false; }
+    virtual bool HoldsNaN() const { return false; }
+    // A date or time-stamp column keeps "infinity", "-infinity" and dates before the year 1
+    // ("... BC").
+    virtual bool HoldsInfiniteAndBcDates() const { return false; }
+    // A date column keeps the offset of a value written with one (dates are kept as text).
+    virtual bool DatesKeepOffsets() const { return false; }
+    // The SQL literal of an infinity or NaN in a floating-point column; empty where none.
+    virtual QString SpecialFloatLiteral(double /*value*/) const { return QString(); }
+    // The significant digits a column of the declared type keeps of a decimal number whatever
+    // it declares; 0 when it keeps what it declares (the database then refuses a number beyond
+    // that itself).
+    virtual int DecimalDigitsKept(const QString& /*declaredType*/) const { return 0; }
+    // A decimal literal with more digits than a double keeps is written as a text in a script,
+    // because the database would read the bare number as a double whatever the column.
+    virtual bool QuotesLongDecimals() const { return false; }
+    // Digits of a second's fraction a time-stamp column keeps at most; the database would round
+    // more into the next second (and day), so they are cut to this many before.
+    virtual int FractionDigitsKept() const { return 9; }
+    // The SQL literal of a binary value in a script: hexadecimal digits in the database's own
+    // binary form.
+    virtual QString BinaryLiteral(const QByteArray& bytes) const;
 
     // The quoted table, preceded by the quoted schema and "." when the schema is not empty.
     QString QualifiedName(const QString& schema, const QString& table) const;

@@ -21,6 +21,11 @@ bool IsTextLobType(TFieldType type) {
     return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
 }
 
+bool IsCharacterType(TFieldType type) {
+    return type == ftString || type == ftWideString || type == ftFixedChar ||
+           type == ftFixedWideChar || IsTextLobType(type);
+}
+
 bool IsLobType(TFieldType type) {
     return IsBinaryLobType(type) || IsTextLobType(type);
 }

@@ -13,6 +13,8 @@ bool IsBinaryType(TFieldType type);
 // ftSmallint, ftInteger, ftWord and ftAutoInc: the integers bound in 32 bits.
 bool IsIntegerType(TFieldType type);
 bool IsTextLobType(TFieldType type);
+// The character types: strings, fixed and wide ones, and the text large objects.
+bool IsCharacterType(TFieldType type);
 bool IsLobType(TFieldType type);
 bool IsDateTimeType(TFieldType type);
 // ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle are not in this group.

@@ -114,4 +114,9 @@ bool TOracleDBHelper::CanUseRecordCount(const access::Connection& /*connection*/
     return !lower.contains(QStringLiteral(" pivot")) && !lower.contains(QStringLiteral(" unpivot"));
 }
 
+QString TOracleDBHelper::BinaryLiteral(const QByteArray& bytes) const {
+    return QStringLiteral("HEXTORAW('") + QString::fromLatin1(bytes.toHex().toUpper()) +
+           QStringLiteral("')");
+}
+
 } // namespace tarnwell

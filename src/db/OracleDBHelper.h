@@ -27,6 +27,7 @@ public:
     bool CanUseLoader(const access::Connection& connection) const override;
     bool CanUseRecordCount(const access::Connection& connection,
                            const QString& selectText) const override;
+    QString BinaryLiteral(const QByteArray& bytes) const override;
 };
 
 } // namespace tarnwell

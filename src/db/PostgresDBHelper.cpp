@@ -10,4 +10,11 @@ QString TPostgresDBHelper::GetUpsertSql(const QString& schema, const QString& ta
                                QStringLiteral("EXCLUDED"));
 }
 
+QString TPostgresDBHelper::BinaryLiteral(const QByteArray& bytes) const {
+    // The escape is a plain backslash in a standard string (standard_conforming_strings, on
+    // since PostgreSQL 9.1).
+    return QStringLiteral("'\\x") + QString::fromLatin1(bytes.toHex().toUpper()) +
+           QStringLiteral("'::bytea");
+}
+
 } // namespace tarnwell

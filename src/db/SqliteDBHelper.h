@@ -24,6 +24,20 @@ public:
         return selectText + QStringLiteral(" LIMIT %1").arg(rows);
     }
     QString GetClobTypeName() const override { return QStringLiteral("TEXT"); }
+    // A text keeps whatever bytes it is given; a REAL keeps the infinities, while NaN is stored
+    // as NULL.
+    bool HoldsNulInText() const override { return true; }
+    bool HoldsBytesInText() const override { return true; }
+    bool HoldsInfinity() const override { return true; }
+    // A column of text or blob affinity keeps a number's text; the others turn it into an
+    // integer or a double.
+    int DecimalDigitsKept(const QString& declaredType) const override;
+    bool QuotesLongDecimals() const override { return true; }
+    bool DatesKeepOffsets() const override { return true; }
+    // SQLite reads a number beyond the double's range as an infinity.
+    QString SpecialFloatLiteral(double value) const override {
+        return value > 0 ? QStringLiteral("9e999") : value < 0 ? QStringLiteral("-9e999") : QString();
+    }
 };
 
 } // namespace tarnwell

@@ -4,7 +4,9 @@
 #include "db/access/DbValue.h"
 #include "db/access/FieldType.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tarnwell {
 
@@ -68,5 +70,13 @@ private:
     bool hasHeader_ = false;
     int index_ = 0;
 };
+
+// The first rows of a reader as texts, for the detection of date formats and the preview: the
+// reader is opened for at most maxRows rows and closed again; the first `rows` rows are taken,
+// and after them each row that gives a value to a column with fewer than `rows` values so far,
+// so that a column whose early rows are NULL is judged by its values. The column names go to
+// names when given.
+QList<QStringList> ReadSampleRows(TDataReader& reader, QStringList* names = nullptr, int rows = 10,
+                                  int maxRows = 1000);
 
 } // namespace tarnwell

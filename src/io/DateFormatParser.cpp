@@ -99,7 +99,12 @@ QString TDateFormatParser::DetectFromSamples(const SampleRows& samples, qsizetyp
             continue;
         }
         ResetCaches();
-        result = detector_.Detect(text);
+        // An odd value among the samples says nothing about the column's format: it is refused
+        // with its row when it is loaded, and the values that read as dates decide.
+        const QString detected = detector_.Detect(text);
+        if (detected.compare(TDateFormatDetector::CannotDetect(), Qt::CaseInsensitive) != 0) {
+            result = detected;
+        }
     }
     if (result.compare(TDateFormatDetector::CannotDetect(), Qt::CaseInsensitive) == 0) {
         return defaultFormat;

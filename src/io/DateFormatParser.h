@@ -45,8 +45,8 @@ public:
     void ResetCaches();
     // ToDBFormat of "yyyy-mm-dd hh24:mi:ss".
     QString DefaultDBFormat() const { return ToDBFormat(QStringLiteral("yyyy-mm-dd hh24:mi:ss")); }
-    // The format of a column from sample rows: the last row with a usable text decides; the
-    // default format without one or when it cannot be detected.
+    // The format of a column from sample rows: the last row whose text has a detectable format
+    // decides; the default format without one.
     QString DetectFromSamples(const SampleRows& samples, qsizetype column);
     // The text to bind or to quote for a value of a column with the given format ("detect per
     // record", a database format string or a detector format name).

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Logger.h"
+#include "db/access/DbValue.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "db/DBTextHelpers.h"
@@ -9,6 +10,10 @@
 #include "io/ValueTextHelpers.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace tarnwell {
 
@@ -102,6 +107,11 @@ void TSqlCreator::Prepare() {
     for (const QString& column : struct_->FieldNames()) {
         nullTexts_.append(struct_->NullTexts().Value(column));
         dateFormats_.append(struct_->DateFormats().Value(column));
+    }
+    offsetWarned_.assign(paramNames_.size(), 0);
+    decimalDigits_.clear();
+    for (const QString& column : struct_->FieldNames()) {
+        decimalDigits_.push_back(dialect_->DecimalDigitsKept(struct_->DBTypes().Value(column)));
     }
     currentDate_ = dialect_->GetCurrentDateFunction().toLower();
     postgresBooleans_ = struct_->DBType().toLower().contains(QStringLiteral("postgres"));
@@ -394,8 +404,223 @@ bool TSqlCreator::MatchesNullText(int column, const QString& value) const {
     return IsNullText(nullTexts_[column], value);
 }
 
+namespace {
+
+// "infinity", "-infinity" (any case) or an ISO date followed by " BC": dates some databases keep
+// and the others cannot.
+bool IsInfiniteOrBcDate(QStringView value) {
+    const QStringView word = value.startsWith(u'-') || value.startsWith(u'+') ? value.sliced(1) : value;
+    return word.compare(u"infinity", Qt::CaseInsensitive) == 0 ||
+           (value.size() > 3 && value.endsWith(u" BC", Qt::CaseInsensitive));
+}
+
+// "inf", "infinity" or "nan" (any case, with a sign) as a double.
+std::optional<double> SpecialFloat(QStringView text) {
+    const bool negative = text.startsWith(u'-');
+    const QStringView word = negative || text.startsWith(u'+') ? text.sliced(1) : text;
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 ||
+        word.compare(u"infinity", Qt::CaseInsensitive) == 0) {
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return std::nullopt;
+}
+
+// The offset "+hh:mm" or "-hh:mm" of an ISO value ("Z" as "+00:00") and the length of the text
+// that writes it; nothing when the value has none.
+struct IsoOffsetText {
+    QString Offset;
+    qsizetype Length = 0;
+};
+
+std::optional<IsoOffsetText> IsoOffset(QStringView value) {
+    // A quick look first: an offset or "Z" ends a text longer than a date and a time.
+    if (value.size() < 17) {
+        return std::nullopt;
+    }
+    const QStringView tail = value.sliced(std::max<qsizetype>(16, value.size() - 6));
+    if (!value.endsWith(u'Z') && !tail.contains(u'+') && !tail.contains(u'-')) {
+        return std::nullopt;
+    }
+    bool hasOffset = false;
+    const auto stamp = access::ParseSqlTimeStamp(value, &hasOffset);
+    if (!stamp || !hasOffset) {
+        return std::nullopt;
+    }
+    IsoOffsetText out;
+    const bool negative = stamp->TimeZoneHour < 0 || stamp->TimeZoneMinute < 0;
+    out.Offset += negative ? u'-' : u'+';
+    AppendPadded(out.Offset, std::abs(stamp->TimeZoneHour), 2);
+    out.Offset += u':';
+    AppendPadded(out.Offset, std::abs(stamp->TimeZoneMinute), 2);
+    // The offset begins at its sign or "Z" (a blank before it goes with it).
+    qsizetype at = value.size() - 1;
+    while (at > 0 && value[at] != u'+' && value[at] != u'-' && value[at] != u'Z') {
+        --at;
+    }
+    if (at > 0 && value[at - 1] == u' ') {
+        --at;
+    }
+    out.Length = value.size() - at;
+    return out;
+}
+
+} // namespace
+
 QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
-    return struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    if (IsInfiniteOrBcDate(value)) {
+        if (!dialect_->HoldsInfiniteAndBcDates()) {
+            throw Exception(QLatin1Char('\'') + value +
+                            QStringLiteral("' is a date this database cannot hold"));
+        }
+        return value;
+    }
+    // The date parser keeps the wall-clock time and leaves an offset out.
+    const QString converted = struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    const auto offset = IsoOffset(TrimBlanksAndControls(value));
+    return CutFraction(offset ? ApplyOffset(column, value, converted, offset->Offset) : converted);
+}
+
+QString TSqlCreator::ConvertTypedDateValue(int column, const QString& isoValue) {
+    if (IsInfiniteOrBcDate(isoValue)) {
+        return ConvertDateValue(column, isoValue);
+    }
+    const auto offset = IsoOffset(isoValue);
+    if (!offset) {
+        return CutFraction(isoValue);
+    }
+    return CutFraction(ApplyOffset(column, isoValue, isoValue.left(isoValue.size() - offset->Length),
+                                   offset->Offset));
+}
+
+QString TSqlCreator::ApplyOffset(int column, const QString& original, const QString& wallClock,
+                                 const QString& offset) {
+    // A column that keeps a zone (or, as SQLite, the text) keeps the instant.
+    if (GetFieldType(column) == ftTimeStampOffset || dialect_->DatesKeepOffsets()) {
+        return wallClock + offset;
+    }
+    // The wall-clock time stays only where the column's format names a zone element, whose
+    // offset the database's own conversion would drop alike; otherwise the row is refused,
+    // never moved by hours.
+    // Every zone element (TZR, TZH, TZM, a "Z") has a Z, which no other element has.
+    if (!dateFormats_[column].contains(u'Z', Qt::CaseInsensitive)) {
+        throw Exception(QLatin1Char('\'') + original +
+                        QStringLiteral("' carries a time-zone offset that column ") +
+                        struct_->FieldNames()[column] +
+                        QStringLiteral(" cannot keep and no date format accounts for"));
+    }
+    if (offsetWarned_[column] == 0) {
+        offsetWarned_[column] = 1;
+        TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
+                              QStringLiteral("Column ") + struct_->FieldNames()[column] +
+                                  QStringLiteral(" keeps no time zone: values with an offset "
+                                                 "are loaded with their wall-clock time, the "
+                                                 "offset dropped."));
+    }
+    return wallClock;
+}
+
+QString TSqlCreator::CutFraction(QString iso) const {
+    const int kept = dialect_->FractionDigitsKept();
+    // hh:mm:ss.f... : the point stands after the seconds, two characters after the last ':'.
+    const qsizetype colon = iso.lastIndexOf(u':');
+    if (colon < 0 || colon + 3 >= iso.size() || iso[colon + 3] != u'.') {
+        return iso;
+    }
+    qsizetype end = colon + 4;
+    while (end < iso.size() && iso[end].isDigit()) {
+        ++end;
+    }
+    const qsizetype digits = end - (colon + 4);
+    if (digits > kept) {
+        // Cut, never rounded: 23:59:59.9999999 must not become the next day.
+        iso.remove(colon + 4 + kept, digits - kept);
+        if (kept == 0) {
+            iso.remove(colon + 3, 1);
+        }
+    }
+    return iso;
+}
+
+void TSqlCreator::CheckText(QStringView text) const {
+    if (!dialect_->HoldsNulInText() && text.contains(QChar(u'\0'))) {
+        throw Exception(QStringLiteral("The text holds the character U+0000, which this database "
+                                       "cannot keep in a text"));
+    }
+}
+
+void TSqlCreator::CheckBytesInText() const {
+    if (!dialect_->HoldsBytesInText()) {
+        throw Exception(QStringLiteral("The text is no valid UTF-8, which this database cannot "
+                                       "keep in a text"));
+    }
+}
+
+double TSqlCreator::ReadFloat(const QString& text) const {
+    // "." whatever the locale. Plain ASCII numbers (all the number parser writes) are read with
+    // from_chars, an order of magnitude faster than the Qt reader, without allocating.
+    std::array<char, 64> buffer{};
+    qsizetype length = 0;
+    bool ascii = text.size() < qsizetype(buffer.size());
+    for (qsizetype i = 0; ascii && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        ascii = c > 0x20 && c < 0x7F;
+        if (ascii && !(i == 0 && c == u'+')) { // from_chars takes no plus sign
+            buffer[length++] = static_cast<char>(c);
+        }
+    }
+    if (ascii && length > 0) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
+        if (error == std::errc() && end == buffer.data() + length && std::isfinite(value)) {
+            return value;
+        }
+    }
+    if (const std::optional<double> special = SpecialFloat(TrimBlanksAndControls(text))) {
+        const bool held = std::isnan(*special) ? dialect_->HoldsNaN() : dialect_->HoldsInfinity();
+        if (!held) {
+            throw Exception(QLatin1Char('\'') + text +
+                            QStringLiteral("' is a floating point value this database cannot "
+                                           "hold"));
+        }
+        return *special;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // A number beyond the double's range is no infinity that was written.
+    if (!ok || !std::isfinite(value)) {
+        throw Exception(QLatin1Char('\'') + text +
+                        QStringLiteral("' is not a valid floating point value"));
+    }
+    return value;
+}
+
+QString TSqlCreator::ExactDecimal(int column, const QString& number) const {
+    const int kept = decimalDigits_[column];
+    const bool exponent = number.contains(u'e') || number.contains(u'E');
+    if (!exponent && (kept == 0 || number.size() <= kept)) {
+        return number; // the usual case, checked where it is bound
+    }
+    const std::optional<QString> plain = DecimalWithoutExponent(number);
+    if (!plain) {
+        throw Exception(QLatin1Char('\'') + number +
+                        QStringLiteral("' is not a valid decimal number"));
+    }
+    if (kept > 0 && plain->size() > kept) {
+        // An integer of 64 bits is kept as one; other numbers as a double.
+        bool integer = false;
+        plain->toLongLong(&integer);
+        if (!integer && !DoubleKeepsDecimal(*plain)) {
+            throw Exception(QLatin1Char('\'') + number +
+                            QStringLiteral("' has more digits than this database keeps in a "
+                                           "decimal column (%1)")
+                                .arg(kept));
+        }
+    }
+    return *plain;
 }
 
 namespace {
@@ -497,6 +722,11 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
     }
     if (groups_[column] == Group::Numeric) {
         QString flat = FlattenedValue(w);
+        const TFieldType type = GetFieldType(column);
+        if (type == ftFloat && SpecialFloat(TrimBlanksAndControls(flat))) {
+            // Infinities and NaN in the destination's own form, or refused where it has none.
+            return {dialect_->SpecialFloatLiteral(ReadFloat(flat)), false};
+        }
         const QString t = flat.toLower().trimmed();
         if (t.contains(QLatin1Char('('))) {
             flat = InsideParentheses(t);
@@ -507,7 +737,15 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
             t == QStringLiteral("--")) {
             return {kNull, false};
         }
-        const QString number = ParseNumber(column, flat, QStringLiteral("SQL")).trimmed();
+        QString number = ParseNumber(column, flat, QStringLiteral("SQL")).trimmed();
+        if (IsPlainDecimalNumber(number) &&
+            (type == ftBCD || type == ftFMTBcd || type == ftCurrency)) {
+            // As the database writer binds it: every digit, refused where they are not kept.
+            number = ExactDecimal(column, number);
+            if (dialect_->QuotesLongDecimals() && !DoubleKeepsDecimal(number)) {
+                return {Quoted(number), false};
+            }
+        }
         // Anything but a plain number goes in quotes, so it can only ever be a rejected value,
         // never a piece of SQL.
         return {IsPlainDecimalNumber(number) ? number : Quoted(number), false};
@@ -515,8 +753,25 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
     if (w == kNull) {
         return {kNull, false};
     }
+    if (groups_[column] == Group::Lob && IsBinaryType(GetFieldType(column))) {
+        // Readers hand binary values out as hexadecimal digits: the bytes, as the database
+        // writer loads them, in the dialect's binary literal.
+        const std::optional<QByteArray> bytes = DecodeHexText(w);
+        return {dialect_->BinaryLiteral(bytes ? *bytes : w.toUtf8()), false};
+    }
+    CheckText(w);
     QString text = w;
     text.replace(QStringLiteral("'&"), QStringLiteral("&"));
+    if (text.contains(QChar(u'\0'))) {
+        // A NUL inside a literal would end the statement for the script's reader; the only
+        // dialect that keeps it (SQLite) writes it as a function between the pieces.
+        QStringList pieces = text.split(QChar(u'\0'));
+        for (QString& piece : pieces) {
+            piece = Quoted(piece);
+        }
+        return {QLatin1Char('(') + pieces.join(QStringLiteral("||char(0)||")) + QLatin1Char(')'),
+                false};
+    }
     return {Quoted(text), false};
 }
 

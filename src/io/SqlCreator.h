@@ -72,8 +72,28 @@ public:
     bool HasNullText(int column) const { return !nullTexts_[column].isEmpty(); }
     // Texts that stand for no date: empty, "-", "--", "null", "N/A" (any case), the zero dates.
     static bool IsDateNullToken(const QString& text);
-    // The value converted by the date parser with column i's date format.
+    // The value converted by the date parser with column i's date format, in the form the
+    // destination keeps exactly: an offset kept where the column keeps one (or refused where no
+    // format accounts for it), a fraction cut to the digits the destination keeps, "infinity",
+    // "-infinity" and BC dates passed on where the destination holds them. Raises for a value
+    // the column cannot keep.
     QString ConvertDateValue(int column, const QString& value);
+    // The same for a value the source held as a date or time (a typed column), already in ISO
+    // form: no date format is needed to read it.
+    QString ConvertTypedDateValue(int column, const QString& isoValue);
+
+    // Value rules of the destination, alike for the database writer and the script.
+    // Raises for a text value the destination cannot keep (U+0000 where texts cannot hold it).
+    void CheckText(QStringView text) const;
+    // Raises unless the destination keeps, in a text column, bytes that are no UTF-8.
+    void CheckBytesInText() const;
+    // The double of a floating-point number text; "inf", "infinity" and "nan" (any case, with a
+    // sign) give the infinities and NaN. Raises for a text that is no number and for a value the
+    // destination cannot keep.
+    double ReadFloat(const QString& number) const;
+    // A plain decimal number text with any exponent written out ("1.5e3" gives "1500"). Raises
+    // where the destination keeps fewer digits than the number needs.
+    QString ExactDecimal(int column, const QString& number) const;
     // The number text by the column's number format, detected from its first value.
     QString ParseNumber(int column, const QString& value, const QString& target);
     // A value of column i arrived as a number, not as text: a column whose format is not known
@@ -150,6 +170,15 @@ private:
     QString currentDate_;
     bool postgresBooleans_ = false;
     bool binaryLob_ = false;
+    // Columns whose dropped offsets were already reported in the log.
+    std::vector<char> offsetWarned_;
+    // Per column: the digits of a decimal it keeps (see TDBHelper::DecimalDigitsKept).
+    std::vector<int> decimalDigits_;
+    // The value of a column given its wall-clock time and the offset it was written with.
+    QString ApplyOffset(int column, const QString& original, const QString& wallClock,
+                        const QString& offset);
+    // The fraction cut to the digits the destination keeps.
+    QString CutFraction(QString iso) const;
 };
 
 } // namespace tarnwell

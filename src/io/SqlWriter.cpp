@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/FileError.h"
+#include "db/DBHelper.h"
 #include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
 
@@ -60,6 +61,25 @@ void TSqlWriter::SetValue(int column, const QString& text) {
 void TSqlWriter::SetNull(int column) {
     CheckColumn(column, literals_.size());
     literals_[column] = kNullLiteral;
+}
+
+bool TSqlWriter::TakesCells(int column, TFieldType sourceType) const {
+    return column >= 0 && column < literals_.size() && struct_->HasFieldTypes() &&
+           IsCharacterType(creator_.GetFieldType(column)) && IsCharacterType(sourceType) &&
+           !creator_.HasNullText(column);
+}
+
+bool TSqlWriter::SetCell(int column, const access::CellView& cell) {
+    if (cell.CellKind != access::CellView::Kind::Utf8 || QByteArrayView(cell.Bytes).isValidUtf8()) {
+        return false;
+    }
+    creator_.CheckBytesInText();
+    // The bytes as they are, as a text.
+    literals_[column] = {QStringLiteral("cast(") + creator_.Dialect().BinaryLiteral(
+                                                       cell.Bytes.toByteArray()) +
+                             QStringLiteral(" as text)"),
+                         false};
+    return true;
 }
 
 void TSqlWriter::Write() {

@@ -25,6 +25,9 @@ public:
     void StartRecord() override;
     void SetValue(int column, const QString& text) override;
     void SetNull(int column) override;
+    // Character columns take the source's bytes that are no UTF-8, as the database writer does.
+    bool TakesCells(int column, TFieldType sourceType) const override;
+    bool SetCell(int column, const access::CellView& cell) override;
     void Write() override;
     // A script that could not be finished is renamed with ".incomplete" appended, so that it
     // is never taken for a whole one.

@@ -66,12 +66,10 @@ void AppendFraction(QString& out, const access::SqlTimeStamp& stamp) {
     AppendPadded(out, fraction, digits);
 }
 
-// " hh:mm" with a "-" in front of a negative offset (of which either part may carry the sign).
+// "+hh:mm" or "-hh:mm" (either part may carry the sign), as ISO 8601 writes an offset: without
+// its sign an offset reads as east of UTC whatever it was.
 void AppendOffset(QString& out, const access::SqlTimeStampOffset& stamp) {
-    out += u' ';
-    if (stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0) {
-        out += u'-';
-    }
+    out += stamp.TimeZoneHour < 0 || stamp.TimeZoneMinute < 0 ? u'-' : u'+';
     AppendPadded(out, std::abs(stamp.TimeZoneHour), 2);
     out += u':';
     AppendPadded(out, std::abs(stamp.TimeZoneMinute), 2);
@@ -304,11 +302,25 @@ QString TUniDBReader::ValueText(int column) const {
     case ftDateTime:
     case ftTimeStamp:
     case ftTimeStampOffset:
-        // The layer reads a NULL as the zero date, which must never reach the writer.
-        if (query_->IsNull(column)) {
+    {
+        const access::CellView cell = query_->Cell(column);
+        using Kind = access::CellView::Kind;
+        switch (cell.CellKind) {
+        case Kind::Null:
+            // The layer reads a NULL as the zero date, which must never reach the writer.
             return {};
+        case Kind::Date:
+        case Kind::Time:
+        case Kind::TimeStamp:
+        case Kind::TimeStampOffset:
+            return DateTimeText(type, cell.Stamp);
+        default:
+            // A value the database keeps as text (SQLite, a PostgreSQL "infinity" or BC date)
+            // goes as written: its offset, its digits and its odd forms are the writer's to
+            // judge, and a value that is no date is refused there with its row.
+            return cell.ToText();
         }
-        return DateTimeText(type, query_->AsSqlTimeStampOffset(column));
+    }
     default:
         // Exact numbers arrive as integers or decimal text, so no digit is rounded away here.
         return query_->AsString(column);

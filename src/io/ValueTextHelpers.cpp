@@ -2,6 +2,10 @@
 
 #include "base/TextHelpers.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace tarnwell {
 
 QStringView TrimBlanksAndControls(QStringView text) {
@@ -141,6 +145,104 @@ QString InsideParentheses(const QString& text) {
     }
     const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
     return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
+namespace {
+
+// The significant digits of a plain decimal number without exponent (no leading or trailing
+// zeros) and the power of ten of the first of them: 120.5 gives "1205" and 2.
+struct Significant {
+    std::string Digits;
+    int Exponent = 0;
+};
+
+Significant SignificantOf(QStringView number) {
+    std::string all;
+    all.reserve(static_cast<std::size_t>(number.size()));
+    int integerDigits = 0;
+    bool point = false;
+    for (const QChar c : number) {
+        if (c == u'.') {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            all += static_cast<char>(c.unicode());
+            integerDigits += point ? 0 : 1;
+        }
+    }
+    Significant out;
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return out;
+    }
+    out.Digits = all.substr(first, all.find_last_not_of('0') - first + 1);
+    out.Exponent = integerDigits - 1 - static_cast<int>(first);
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> DecimalWithoutExponent(QStringView number) {
+    if (!IsPlainDecimalNumber(number)) {
+        return std::nullopt;
+    }
+    const qsizetype e = std::max(number.indexOf(u'e'), number.indexOf(u'E'));
+    if (e < 0) {
+        return number.toString();
+    }
+    bool ok = false;
+    const int exponent = number.sliced(e + 1).toInt(&ok);
+    constexpr int longest = 1000;
+    if (!ok || exponent > longest || exponent < -longest) {
+        return std::nullopt;
+    }
+    QStringView mantissa = number.first(e);
+    QString sign;
+    if (mantissa.startsWith(u'-') || mantissa.startsWith(u'+')) {
+        if (mantissa.startsWith(u'-')) {
+            sign = QStringLiteral("-");
+        }
+        mantissa = mantissa.sliced(1);
+    }
+    const qsizetype point = mantissa.indexOf(u'.');
+    QString digits = point < 0 ? mantissa.toString()
+                               : mantissa.first(point).toString() + mantissa.sliced(point + 1).toString();
+    // The point stands after `at` digits.
+    const qsizetype at = (point < 0 ? mantissa.size() : point) + exponent;
+    if (at <= 0) {
+        digits = QStringLiteral("0.") + QString(-at, u'0') + digits;
+    } else if (at >= digits.size()) {
+        digits += QString(at - digits.size(), u'0');
+    } else {
+        digits.insert(at, u'.');
+    }
+    // Leading zeros of the integer part go, one before the point stays.
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits[zeros] == u'0' && digits[zeros + 1] != u'.') {
+        ++zeros;
+    }
+    return sign + digits.sliced(zeros);
+}
+
+bool DoubleKeepsDecimal(QStringView number) {
+    const Significant written = SignificantOf(number);
+    if (written.Digits.size() <= 15) {
+        return true; // every decimal of up to 15 digits survives a double
+    }
+    const QByteArray text = number.toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) {
+        return false;
+    }
+    char buffer[512]; // the longest fixed form of a double has about 330 characters
+    const auto [last, failed] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (failed != std::errc()) {
+        return false;
+    }
+    const Significant shortest =
+        SignificantOf(QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    return shortest.Digits == written.Digits && shortest.Exponent == written.Exponent;
 }
 
 } // namespace tarnwell

@@ -31,6 +31,15 @@ QString FractionRunsToFF(const QString& format);
 // an optional exponent ("e" or "E", optional sign, digits). Nothing else, not even blanks.
 bool IsPlainDecimalNumber(QStringView text);
 
+// A plain decimal number (see IsPlainDecimalNumber) with its exponent written out: "1.5e3" gives
+// "1500", "-25E-3" gives "-0.025"; a number without exponent is returned as it is. Nothing for a
+// text that is no plain decimal number or whose exponent would make it longer than 1000 digits.
+std::optional<QString> DecimalWithoutExponent(QStringView number);
+
+// Whether a double holds the plain decimal number (without exponent) exactly as it is written
+// back in its shortest form: the number has no more significant digits than that form.
+bool DoubleKeepsDecimal(QStringView number);
+
 // The bytes written as hexadecimal digits, two per byte (either letter case), as readers hand out
 // binary values; nothing when the text is not exactly that.
 std::optional<QByteArray> DecodeHexText(QStringView text);

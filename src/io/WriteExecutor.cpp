@@ -39,36 +39,6 @@ QByteArray Utf16LittleEndian(const QString& text) {
     return bytes;
 }
 
-// "." whatever the locale. Plain ASCII numbers (all the number parser writes) are read with
-// from_chars, an order of magnitude faster than the Qt reader, without allocating.
-double ReadFloat(const QString& text) {
-    std::array<char, 64> buffer{};
-    qsizetype length = 0;
-    bool ascii = text.size() < qsizetype(buffer.size());
-    for (qsizetype i = 0; ascii && i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        ascii = c > 0x20 && c < 0x7F;
-        if (ascii && !(i == 0 && c == u'+')) { // from_chars takes no plus sign
-            buffer[length++] = static_cast<char>(c);
-        }
-    }
-    if (ascii && length > 0) {
-        double value = 0;
-        const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-        if (error == std::errc() && end == buffer.data() + length && std::isfinite(value)) {
-            return value;
-        }
-    }
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    // "nan" and "inf" are no values a column should receive.
-    if (!ok || !std::isfinite(value)) {
-        throw Exception(QLatin1Char('\'') + text +
-                        QStringLiteral("' is not a valid floating point value"));
-    }
-    return value;
-}
-
 // The digits a decimal floating-point column keeps: 16 for DECFLOAT(16), 34 for DECFLOAT(34) and
 // DECFLOAT (Db2 for LUW 11.5 SQL reference, DECFLOAT); 0 for any other type.
 int DecimalFloatDigits(const QString& dbType) {
@@ -242,7 +212,12 @@ bool TOneByOneExecutor::TakesCells(int column, TFieldType sourceType) const {
         // Binary and date sources have texts that are no plain numbers.
         return sourceType != ftUnknown && !IsBinaryType(sourceType) && !IsDateTimeType(sourceType);
     }
-    return false;
+    if (IsDateTimeType(type)) {
+        // A value the source holds as a date or time needs no date format to be read.
+        return IsDateTimeType(sourceType);
+    }
+    // Texts are looked at as the source's bytes, which may be no UTF-8.
+    return IsCharacterType(type) && IsCharacterType(sourceType);
 }
 
 bool TOneByOneExecutor::SetCell(int column, const access::CellView& cell) {
@@ -259,7 +234,7 @@ bool TOneByOneExecutor::SetCell(int column, const access::CellView& cell) {
     case Kind::Integer: {
         // Beyond 2^53 a double would round the number its text holds exactly.
         constexpr qint64 exactInDouble = qint64{1} << 53;
-        if (IsBinaryType(type) ||
+        if (!(IsIntegerType(type) || type == ftLargeint || type == ftFloat) ||
             (type == ftFloat && (cell.Integer > exactInDouble || cell.Integer < -exactInDouble)) ||
             !creator_->NotePlainNumber(column)) {
             return false;
@@ -275,11 +250,30 @@ bool TOneByOneExecutor::SetCell(int column, const access::CellView& cell) {
         break;
     }
     case Kind::Float:
-        // Infinities and NaN go the text's way, to its error.
-        if (type != ftFloat || !std::isfinite(cell.Float) || !creator_->NotePlainNumber(column)) {
+        if (type != ftFloat || !creator_->NotePlainNumber(column)) {
             return false;
         }
-        param.SetAsFloat(cell.Float);
+        // An infinity or NaN the destination cannot hold is refused as its text would be.
+        param.SetAsFloat(std::isfinite(cell.Float) ? cell.Float
+                                                   : creator_->ReadFloat(cell.ToText()));
+        break;
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::TimeStamp:
+    case Kind::TimeStampOffset:
+        if (!IsDateTimeType(type)) {
+            return false;
+        }
+        param.SetAsString(creator_->ConvertTypedDateValue(column, cell.ToText()));
+        break;
+    case Kind::Utf8:
+        // Valid UTF-8 goes the text's way. Other bytes are kept where the destination keeps
+        // them in a text, and refused where it would change them.
+        if (!IsCharacterType(type) || QByteArrayView(cell.Bytes).isValidUtf8()) {
+            return false;
+        }
+        creator_->CheckBytesInText();
+        param.LoadFromBytes(cell.Bytes.toByteArray(), ftMemo);
         break;
     default:
         return false;
@@ -319,6 +313,7 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
     case ftFmtMemo:
     case ftOraClob:
     case ftWideMemo:
+        creator_->CheckText(text);
         if (useUnicode_) {
             param.LoadFromBytes(Utf16LittleEndian(text), ftWideMemo);
         } else {
@@ -361,19 +356,21 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
             return;
         }
         if (type == ftFloat) {
-            param.SetAsFloat(ReadFloat(number));
+            param.SetAsFloat(creator_->ReadFloat(number));
             return;
         }
+        // An exponent written out, so that its digits are loaded exactly.
+        const QString exact = creator_->ExactDecimal(column, number);
         if (maxDigits_[column] > 0) {
             RefuseRoundedDecimal(number, maxDigits_[column]);
         }
         bool ok = false;
-        const qint64 integer = number.toLongLong(&ok);
+        const qint64 integer = exact.toLongLong(&ok);
         if (type == ftLargeint && ok) {
             param.SetAsLargeInt(integer);
         } else {
             // Exact decimal text: a long number never passes through a double.
-            param.SetAsDecimal(number);
+            param.SetAsDecimal(exact);
         }
         return;
     }
@@ -395,6 +392,7 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
         return;
     }
     default:
+        creator_->CheckText(text);
         if (useUnicode_) {
             param.SetAsWideString(text);
         } else {

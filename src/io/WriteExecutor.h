@@ -89,8 +89,10 @@ public:
     void SetValue(int row, int column, const QString& text) override;
     void SetNull(int row, int column) override;
     // Binary columns take the bytes of binary sources, integer and floating-point columns the
-    // numbers of sources whose texts are numbers, each bound as its text would be; a column with
-    // a null text compares texts and takes none.
+    // numbers of sources whose texts are numbers, each bound as its text would be; date and time
+    // columns the values of date and time sources, read without a date format; character
+    // columns the bytes of character sources that are no UTF-8 (kept or refused by the
+    // destination). A column with a null text compares texts and takes none.
     bool TakesCells(int column, TFieldType sourceType) const override;
     bool SetCell(int column, const access::CellView& cell) override;
     int CommittedRows() const override { return committedRows_; }

@@ -110,30 +110,8 @@ void TSourceOptions::AfterLoad() {
     SampleRowList.clear();
     TableStruct().Clear();
     ConfigReaderForSample();
-    TDataReader& reader = Reader();
-    reader.OpenFirst(kSampleRows);
-    // The reader stays open only while it is read here.
-    struct Closer {
-        TDataReader& reader;
-        ~Closer() { reader.Close(); }
-    } closer{reader};
-    int rows = reader.GetRecordCount();
-    const int columns = reader.GetFieldCount();
-    for (int i = 0; i < columns; ++i) {
-        OriginColumnNames.append(reader.GetFieldName(i));
-    }
-    rows = std::min(rows, kSampleRows);
-    for (int row = 0; row < rows && reader.HasNext(); ++row) {
-        QStringList values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i) {
-            values.append(reader.GetValue(i));
-        }
-        SampleRowList.append(values);
-        if (row + 1 < rows) {
-            reader.Next();
-        }
-    }
+    // Past early rows whose columns are empty, so a column NULL at first still shows values.
+    SampleRowList = ReadSampleRows(Reader(), &OriginColumnNames, kSampleRows);
 }
 
 QString TSourceOptions::Describe() const {

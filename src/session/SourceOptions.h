@@ -42,7 +42,8 @@ public:
     QStringList SelectedColumnNames;
     // All column names of the source, in source order, as last read.
     QStringList OriginColumnNames;
-    // Up to kSampleRows rows, each parallel to OriginColumnNames.
+    // The first kSampleRows rows and, after them, rows that give a column its first value (see
+    // ReadSampleRows), each parallel to OriginColumnNames.
     SampleRows SampleRowList;
 
     // The database this block reads from; both are kept, not owned. Forgets the reader and the

@@ -92,7 +92,7 @@ TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
                                  "delete from \"t\";\r\n"
                                  "insert into \"t\" (\"ID\",\"NAME\",\"AMOUNT\",\"D\") \r\n"
-                                 "  values (1,'O''Brien',12345678901234567890.123456789,"
+                                 "  values (1,'O''Brien','12345678901234567890.123456789',"
                                  "'2024-02-29 13:14:15') ;\r\n"))
         << bytes.toStdString();
     // The numeric column's hostile value is quoted text; no value ends its own literal.
@@ -100,12 +100,11 @@ TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData
         << bytes.toStdString();
 
     ASSERT_EQ(RunScript(script), 0) << test::ReadBytes(dir_.filePath(u"run.log"_s)).toStdString();
-    QList<QStringList> rows = Rows();
-    // SQLite itself reads a numeric literal as a double; the script above holds every digit.
-    ASSERT_FALSE(rows.isEmpty());
-    rows[0].removeAt(2);
-    EXPECT_EQ(rows, (QList<QStringList>{
-                        {u"1"_s, u"O'Brien"_s, u"2024-02-29 13:14:15"_s},
+    // SQLite reads a bare number as a double: the decimal of more digits went as a text, which
+    // the text column keeps whole, as it keeps the value the database writer binds.
+    EXPECT_EQ(Rows(), (QList<QStringList>{
+                        {u"1"_s, u"O'Brien"_s, u"12345678901234567890.123456789"_s,
+                         u"2024-02-29 13:14:15"_s},
                         {u"2"_s, u"x', (select 1)) --"_s, u"1); drop table t; --"_s, u"<null>"_s},
                         {u"3"_s, u":p_AMOUNT_0"_s, u"<null>"_s, u"<null>"_s},
                         {u"4"_s, u"two\r\nlines"_s, u"5"_s, u"<null>"_s},

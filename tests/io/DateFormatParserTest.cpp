@@ -147,8 +147,11 @@ TEST(DateFormatParserTest, DetectsTheFormatOfAColumnFromSamples) {
     // The last usable row decides.
     EXPECT_EQ(db2.DetectFromSamples({{u"2014-01-05"_s}, {u"05/01/2014"_s}, {u"n/a"_s}}, 0),
               u"MM/DD/YYYY"_s);
-    // "-" is usable, and undetectable.
-    EXPECT_EQ(db2.DetectFromSamples({{u"2014-01-05"_s}, {u"-"_s}}, 0), u"YYYY-MM-DD HH24:MI:SS"_s);
+    // A text that reads as no date ("-", a word) leaves the format of the values before it, so
+    // that one odd value does not make every other value fail.
+    EXPECT_EQ(db2.DetectFromSamples({{u"2014-01-05"_s}, {u"-"_s}}, 0), u"YYYY-MM-DD"_s);
+    EXPECT_EQ(db2.DetectFromSamples({{u"2014-01-05"_s}, {u"unknown"_s}, {u"-"_s}}, 0),
+              u"YYYY-MM-DD"_s);
     EXPECT_EQ(db2.DetectFromSamples({}, 0), u"YYYY-MM-DD HH24:MI:SS"_s);
     EXPECT_EQ(db2.DetectFromSamples({{u"2014-01-05"_s}}, 1), u"YYYY-MM-DD HH24:MI:SS"_s);
     // A shorter later row says nothing about the column.

@@ -195,8 +195,10 @@ TEST_P(ReaderToWriterTest, ValuesAsHeldLoadTheRowsTheirTextsLoad) {
         Transfer(asHeld ? *reader : texts, writer);
         return writer.cellsTaken;
     };
-    // id, small, big, ratio and b of every row but the third, whose id only is not NULL.
-    EXPECT_EQ(copy(u"by_cells"_s, true), 4 * 5 + 1);
+    // id, small, big, ratio and b of every row but the third, whose id only is not NULL; d and
+    // ts too where the source holds them as dates (SQLite in process holds texts).
+    const int dateCells = GetParam() == TTransportKind::SqliteInProcess ? 0 : 4 * 2;
+    EXPECT_EQ(copy(u"by_cells"_s, true), 4 * 5 + 1 + dateCells);
     EXPECT_EQ(copy(u"by_texts"_s, false), 0);
 
     const QString hex = IsPostgres() ? u"encode(b, 'hex')"_s : u"lower(hex(b))"_s;

@@ -3,6 +3,7 @@
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "io/TableStruct.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +226,14 @@ TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
         {ftInteger, u"N/A"_s, u"null"_s},
         {ftInteger, u"--"_s, u"null"_s},
         {ftFloat, u"1,5"_s, u"1.5"_s},
-        {ftBCD, u"12345678901234567890.123456789"_s, u"12345678901234567890.123456789"_s},
+        // SQLite reads a bare number as a double: more digits than it keeps go as text, which
+        // a text column keeps whole, as it keeps the bound value.
+        {ftBCD, u"12345678901234567890.123456789"_s, u"'12345678901234567890.123456789'"_s},
+        {ftBCD, u"1.5e3"_s, u"1500"_s},
+        {ftFloat, u"Infinity"_s, u"9e999"_s},
+        {ftFloat, u"-inf"_s, u"-9e999"_s},
+        {ftBlob, u"00FF"_s, u"X'00FF'"_s},
+        {ftString, u"a"_s + QChar(0) + u"b'"_s, u"('a'||char(0)||'b''')"_s},
         {ftLargeint, u"9223372036854775807"_s, u"9223372036854775807"_s},
         // Never SQL: what is no number is quoted, so the database rejects it.
         {ftInteger, u"1); drop table t; --"_s, u"'-1); drop table t;'"_s},
@@ -249,6 +257,76 @@ TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
                   u"insert into \"S\".\"T\" (\"C\") \r\n  values ("_s + c.Literal + u") "_s)
             << FieldTypeName(c.Type).toStdString() << " " << c.Value.toStdString();
     }
+}
+
+// Binary values, infinities, NaN, U+0000 and dates in each dialect's own form, or refused (an
+// empty literal) where the dialect's database cannot keep the value.
+TEST_F(SqlCreatorTest, EachDialectWritesItsOwnLiteralOrRefusesTheValue) {
+    const struct {
+        const char* Kind;
+        TFieldType Type;
+        QString Value;
+        QString Literal;
+    } cases[] = {
+        {"SQLite", ftBlob, u"00ff80"_s, u"X'00FF80'"_s},
+        {"PostgreSQL", ftBlob, u"00FF80"_s, u"'\\x00FF80'::bytea"_s},
+        {"DB2", ftBlob, u"00FF80"_s, u"BLOB(X'00FF80')"_s},
+        {"Oracle", ftBlob, u"00FF80"_s, u"HEXTORAW('00FF80')"_s},
+        {"PostgreSQL", ftBlob, QString(), u"'\\x'::bytea"_s},
+        {"PostgreSQL", ftFloat, u"inf"_s, u"'Infinity'"_s},
+        {"PostgreSQL", ftFloat, u"-Infinity"_s, u"'-Infinity'"_s},
+        {"PostgreSQL", ftFloat, u"NaN"_s, u"'NaN'"_s},
+        {"SQLite", ftFloat, u"NaN"_s, QString()},
+        {"DB2", ftFloat, u"inf"_s, QString()},
+        {"Oracle", ftFloat, u"-inf"_s, QString()},
+        {"PostgreSQL", ftString, u"nul"_s + QChar(0), QString()},
+        {"DB2", ftString, u"nul"_s + QChar(0), QString()},
+        {"PostgreSQL", ftString, QChar(0xFEFF) + u"bom"_s, QChar(0xFEFF) + u"bom"_s},
+        {"PostgreSQL", ftFMTBcd, u"6.384357909603948e+28"_s, u"63843579096039480000000000000"_s},
+        {"PostgreSQL", ftFMTBcd, u"-25E-3"_s, u"-0.025"_s},
+        // Dates: the instant kept by a column with a zone, cut (never rounded) to the digits the
+        // database keeps, "infinity" and BC dates only where the database holds them.
+        {"PostgreSQL", ftTimeStampOffset, u"2024-06-01T12:00:00-08:00"_s,
+         u"'2024-06-01 12:00:00-08:00'"_s},
+        {"PostgreSQL", ftTimeStamp, u"9999-12-31 23:59:59.999999999"_s,
+         u"'9999-12-31 23:59:59.999999'"_s},
+        {"SQLite", ftTimeStamp, u"9999-12-31 23:59:59.999999999"_s,
+         u"'9999-12-31 23:59:59.999999999'"_s},
+        {"SQLite", ftTimeStamp, u"2024-06-01 12:00:00+05:30"_s, u"'2024-06-01 12:00:00+05:30'"_s},
+        {"PostgreSQL", ftTimeStamp, u"2024-06-01 12:00:00+05:30"_s, QString()},
+        {"PostgreSQL", ftDate, u"infinity"_s, u"'infinity'"_s},
+        {"PostgreSQL", ftDate, u"0044-03-15 BC"_s, u"'0044-03-15 BC'"_s},
+        {"SQLite", ftDate, u"-infinity"_s, QString()},
+        {"SQLite", ftDate, u"0044-03-15 BC"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        Describe(QLatin1String(c.Kind), {{u"C"_s, c.Type}});
+        creator_.BuildStatement();
+        const std::string name = std::string(c.Kind) + " " + c.Value.toStdString();
+        if (c.Literal.isEmpty()) {
+            EXPECT_THROW(creator_.LiteralOf(0, c.Value), Exception) << name;
+            continue;
+        }
+        try {
+            EXPECT_EQ(creator_.LiteralOf(0, c.Value).Text, c.Literal) << name;
+        } catch (const Exception& error) {
+            ADD_FAILURE() << name << ": " << error.Message().toStdString();
+        }
+    }
+}
+
+// A value with an offset into a column without a zone keeps its wall-clock time only where the
+// column's date format names a zone element, with one warning line for the column.
+TEST_F(SqlCreatorTest, AnOffsetIsDroppedOnlyWhereTheFormatNamesAZone) {
+    Describe(u"PostgreSQL"_s, {{u"D"_s, ftTimeStamp}});
+    struct_.DateFormats().SetValue(u"D"_s, u"YYYY-MM-DD HH24:MI:SSTZH:TZM"_s);
+    creator_.BuildStatement();
+    const test::TLogCapture log;
+    EXPECT_EQ(creator_.LiteralOf(0, u"2024-06-01 12:00:00+05:30"_s).Text,
+              u"'2024-06-01 12:00:00'"_s);
+    EXPECT_EQ(creator_.LiteralOf(0, u"2024-06-02 12:00:00-01:00"_s).Text,
+              u"'2024-06-02 12:00:00'"_s);
+    EXPECT_EQ(log.Lines().filter(u"keeps no time zone"_s).size(), 1) << log.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(SqlCreatorTest, ABooleanThatIsNoNumberOrWordIsRefused) {

@@ -3,12 +3,23 @@
 #include <cmath>
 #include <limits>
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace tarnwell::access {
 
 namespace {
 
 const QDate zeroDate(1899, 12, 30);
+
+// The text of UTF-8 bytes. A leading U+FEFF is a character of the value, which the plain
+// conversion would take for a byte-order mark and drop.
+QString Utf8Text(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -222,7 +233,7 @@ QString CellView::ToText() const {
         return Text.toString();
     case Kind::Utf8:
     case Kind::Bytes:
-        return QString::fromUtf8(Bytes);
+        return Utf8Text(Bytes);
     case Kind::Date:
         return DateText(Stamp);
     case Kind::Time:

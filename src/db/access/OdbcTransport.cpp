@@ -344,10 +344,12 @@ public:
         default: {
             cell.CellKind = CellView::Kind::Text;
             cell.Text = QStringView(reinterpret_cast<const char16_t*>(data), indicator / 2);
-            if (column.Field.DataType == ftTimeStampOffset) {
+            if (column.Field.DataType == ftTimeStampOffset || column.Field.DataType == ftTime) {
                 bool hasOffset = false;
                 if (const auto stamp = ParseSqlTimeStamp(cell.Text, &hasOffset)) {
-                    cell.CellKind = CellView::Kind::TimeStampOffset;
+                    cell.CellKind = column.Field.DataType == ftTime
+                                        ? CellView::Kind::Time
+                                        : CellView::Kind::TimeStampOffset;
                     cell.Stamp = *stamp;
                 }
             }
@@ -472,6 +474,12 @@ private:
             column.ElementBytes = sizeof(SQL_DATE_STRUCT);
             break;
         case ftTime:
+            if (digits > 0) {
+                // The time structure has no fraction: a time with one is read as its text.
+                text(32);
+                field.Scale = digits;
+                break;
+            }
             column.CType = SQL_C_TYPE_TIME;
             column.ElementBytes = sizeof(SQL_TIME_STRUCT);
             break;
