@@ -32,6 +32,9 @@ TTableInfo OracleDescription(const QList<std::pair<QString, QString>>& columns) 
     return info;
 }
 
+// Db2 for LUW 11.5 SQL reference, CREATE TABLE: LOBs declared at their largest (2G; without a
+// length Db2 allows 1M), string lengths in bytes (4000 characters take up to 16000 bytes of
+// UTF-8, beyond 4000 bytes a CLOB of that length).
 TEST(TableInfoMapperTest, OracleTableOnDB2KeepsEveryDigitAndTimePart) {
     RegisterDatabaseKinds();
     TTableInfo info = OracleDescription({{u"N"_s, u"number(,)"_s},
@@ -64,12 +67,12 @@ TEST(TableInfoMapperTest, OracleTableOnDB2KeepsEveryDigitAndTimePart) {
                                  u"\"D\" timestamp,\r\n"
                                  u"\"T9\" timestamp(9),\r\n"
                                  u"\"TZ\" varchar(40),\r\n"
-                                 u"\"V\" varchar(4000),\r\n"
-                                 u"\"NV\" vargraphic(50),\r\n"
+                                 u"\"V\" clob(16000),\r\n"
+                                 u"\"NV\" varchar(200),\r\n"
                                  u"\"R\" varchar(16) for bit data,\r\n"
-                                 u"\"LR\" blob,\r\n"
+                                 u"\"LR\" blob(2G),\r\n"
                                  u"\"I\" varchar(255),\r\n"
-                                 u"\"X\" clob,\r\n"
+                                 u"\"X\" clob(2G),\r\n"
                                  u"CONSTRAINT \"pk_ORA_T\" PRIMARY KEY(\"N10\")\r\n"
                                  u")\r\n"_s);
 }
