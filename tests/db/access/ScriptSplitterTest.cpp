@@ -261,7 +261,7 @@ TEST(ScriptSplitterTest, PostgresRulesKeepDollarQuotedBodiesAndEscapeStrings) {
     };
     RunCases(cases, access::SplitRules::Postgres);
     // Other kinds keep their strings: there a backslash ends nothing and "$" is a symbol.
-    for (const QString script :
+    for (const QString& script :
          {QStringLiteral("select E'a\\'; select 5'"), QStringLiteral("select $$a;b$$")}) {
         EXPECT_EQ(access::ScriptSplitter::Split(script, access::SplitRules::Postgres).size(), 1)
             << script.toStdString();
