@@ -39,14 +39,16 @@ protected:
 
 // The error entries a run printed on standard error: each "[error]\t" or "[fatal]\t" line with
 // the untagged lines after it joined by CR LF, as the log file keeps a message of many lines.
+// The outcome lines ("tarnwell: ...", "… N more row errors ...") are no part of an entry.
 QStringList ErrorEntries(const QString& stdErr) {
     QStringList entries;
     bool inEntry = false;
     for (const QString& line : stdErr.split(u'\n', Qt::SkipEmptyParts)) {
+        const bool outcome = line.startsWith(u"tarnwell: "_s) || line.startsWith(u'\u2026');
         if (line.startsWith(u"[error]\t"_s) || line.startsWith(u"[fatal]\t"_s)) {
             entries.append(line);
             inEntry = true;
-        } else if (inEntry && !line.startsWith(u'[')) {
+        } else if (inEntry && !outcome && !line.startsWith(u'[')) {
             entries.last() += u"\r\n"_s + line;
         } else {
             inEntry = false;
@@ -379,6 +381,7 @@ TEST_F(CommandLineTest, HelpBesideOtherParametersIsAnOrdinaryRun) {
     EXPECT_EQ(ErrorEntries(stdErr),
               QStringList{u"[error]\tCan not logon Source DB, no cmd params, no ini values."_s})
         << stdErr.toStdString();
+    EXPECT_TRUE(stdErr.endsWith(u"\ntarnwell: the run failed\n"_s)) << stdErr.toStdString();
 }
 
 } // namespace

@@ -292,7 +292,8 @@ TEST_F(RunOutcomeTest, FilesThatCannotBeWrittenFailTheItem) {
     };
     const Case cases[] = {
         {"script", "LoadType=0\r\nSaveToSqlFile=" + script.toUtf8() + "\r\n", script},
-        {"bad-row file", "LoadType=0\r\n", Path(u"Documents/Tarnwell/t_bad.csv"_s)},
+        {"bad-row file", "LoadType=0\r\nErrorsToAllow=0\r\n",
+         Path(u"Documents/Tarnwell/t_bad.csv"_s)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

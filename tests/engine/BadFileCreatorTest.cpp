@@ -149,30 +149,29 @@ TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
         bool written;
     };
     const QString readFailure = u"[debug]\tWrite bad file error: cannot read"_s;
-    const QString fallback = FallbackFolder() + u"/t_bad.csv"_s;
-    const QString plain = dir_.filePath(u"t_bad.csv"_s);
-    const QString cannot = u"[error]\tCannot write the bad-row file \""_s;
+    // %1: the file the case writes.
+    const QString cannot = u"[error]\tCannot write the bad-row file \"%1\": "_s;
     const Case cases[] = {
         {"create",
          {{u"1"_s, u"a"_s, u""_s}, {u"2"_s, u"b"_s, u""_s}},
          true,
          false,
          {u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR),
-          cannot + fallback + u"\": "_s + SystemErrorText(ENOTDIR),
+          cannot + SystemErrorText(ENOTDIR),
           u"[debug]\tCreate bad file error: I/O error %1"_s.arg(ENOTDIR)},
          false},
         {"write",
          {{u"1"_s, TFakeReader::FailValue, u""_s}, {u"2"_s, u"b"_s, u""_s}},
          false,
          false,
-         {readFailure, cannot + plain + u"\": cannot read"_s},
+         {readFailure, cannot + u"cannot read"_s},
          true},
         {"close",
          {{u"1"_s, u"a"_s, u""_s}},
          false,
          true,
          {u"[debug]\tClose bad file error: I/O error %1"_s.arg(EFBIG),
-          cannot + plain + u"\": "_s + SystemErrorText(EFBIG)},
+          cannot + SystemErrorText(EFBIG)},
          true},
     };
     for (const Case& c : cases) {
@@ -196,7 +195,13 @@ TEST_F(BadFileCreatorTest, FailuresAreLoggedAndNeverRaised) {
             }
             EXPECT_NO_THROW(RunItem(creator, reader));
         }
-        EXPECT_EQ(log.Lines(), c.log);
+        QStringList expected = c.log;
+        for (QString& line : expected) {
+            if (line.contains(u"%1"_s)) {
+                line = line.arg(c.blockPaths ? FallbackFolder() + u"/t_bad.csv"_s : name);
+            }
+        }
+        EXPECT_EQ(log.Lines(), expected);
         EXPECT_EQ(creator.Written(), c.written);
         EXPECT_TRUE(creator.Failed());
         EXPECT_FALSE(creator.IsOpen());

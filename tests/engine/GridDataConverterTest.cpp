@@ -218,7 +218,7 @@ TEST_F(GridDataConverterTest, ErrorLimitStopsAfterTheFirstRowPastIt) {
                     "\"bad4\",\"x\"\"y\"\r\n");
     ASSERT_EQ(errors_.size(), 5);
     EXPECT_EQ(errors_.last(),
-              u"On record index 5, Please see the Bad File: "_s + BadFile() + u"."_s);
+              u"After record index 4, Please see the Bad File: "_s + BadFile() + u"."_s);
 }
 
 TEST_F(GridDataConverterTest, WithoutALimitEveryRowIsTried) {
@@ -280,7 +280,7 @@ TEST_F(GridDataConverterTest, RowFailuresAreDescribedAndRejectedRowsGoToTheBadFi
             EXPECT_EQ(errors_.size(), 1);
         } else {
             EXPECT_EQ(test::ReadBytes(BadFile()), c.badFile);
-            EXPECT_EQ(errors_.last(), u"On record index "_s + QString::number(c.rows.size() + 1) +
+            EXPECT_EQ(errors_.last(), u"After record index "_s + QString::number(c.rows.size()) +
                                           u", Please see the Bad File: "_s + BadFile() + u"."_s);
         }
     }
@@ -500,7 +500,7 @@ TEST_F(GridDataConverterTest, FailuresOutsideTheRowsEndTheItemAsFailed) {
     };
     const Case cases[] = {
         {"before work", true, false, u"On record index 1, cannot prepare"_s, 0, false},
-        {"last commit", false, true, u"On record index 4, commit failed"_s, 3, true},
+        {"last commit", false, true, u"After record index 3, commit failed"_s, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -110,7 +110,7 @@ TEST_F(OutputerTest, LogOutputerReportsTheLoopsFailuresAndItsEarlyStop) {
     EXPECT_EQ(Lines(),
               (QStringList{writeError(1), writeError(3), writeError(4),
                            u"Maxinum error count (2) exceeded. "_s,
-                           u"On record index 5, Please see the Bad File: "_s +
+                           u"After record index 4, Please see the Bad File: "_s +
                                dir_.filePath(u"t_bad.csv"_s) + u"."_s,
                            u"From Table: T"_s, u"To Table: W"_s,
                            u"1 records    Elapsed: 00:00:00.  3 rows can not convert."_s}));
