@@ -224,14 +224,7 @@ void TCreateTableDlg::BuildControls() {
     btnChangeView_->setMenu(menu);
     connect(viewSql, &QAction::triggered, this, &TCreateTableDlg::ShowSql);
     connect(viewForm, &QAction::triggered, this, &TCreateTableDlg::ShowForm);
-    // The button's own part switches to the other view; its arrow offers both.
-    connect(btnChangeView_, &QToolButton::clicked, this, [this] {
-        if (pnlSql_->isHidden()) {
-            ShowSql();
-        } else {
-            ShowForm();
-        }
-    });
+    // The button's own click does nothing: the two views are chosen from its menu.
 
     okBtn_ = new QPushButton(QStringLiteral("OK"), this);
     okBtn_->setObjectName(QStringLiteral("OKBtn"));

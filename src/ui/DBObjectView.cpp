@@ -299,6 +299,12 @@ TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* sc
          style->standardIcon(QStyle::SP_DirLinkIcon), style->standardIcon(QStyle::SP_FileIcon),
          style->standardIcon(QStyle::SP_FileLinkIcon)});
     model_->SetDetailReader([this](const QString& table) { return TableDetails(table); });
+    // Opening a table reads its details at once, also before the tree has laid itself out.
+    connect(tree_, &QTreeView::expanded, model_, [this](const QModelIndex& index) {
+        if (model_->canFetchMore(index)) {
+            model_->fetchMore(index);
+        }
+    });
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);

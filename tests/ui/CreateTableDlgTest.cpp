@@ -315,15 +315,6 @@ TEST_F(CreateTableDlgTest, ViewSqlShowsTheStatementsOfAnUnfinishedDesign) {
     EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlDesign"_s)->isVisible());
     EXPECT_FALSE(Control<QWidget>(dialog_.get(), u"pnlSql"_s)->isVisible());
     EXPECT_EQ(Tables(), QStringList{u"t"_s});
-
-    // A click on the button itself switches to the other view and back.
-    auto* button = Control<QToolButton>(dialog_.get(), u"btnChangeView"_s);
-    button->click();
-    EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlSql"_s)->isVisible());
-    EXPECT_EQ(button->text(), u"View SQL"_s);
-    button->click();
-    EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlDesign"_s)->isVisible());
-    EXPECT_EQ(button->text(), u"View Form"_s);
 }
 
 // The database's refusal is shown in its own words and the design stays open to correct it.
