@@ -261,8 +261,10 @@ TEST_F(PostgresSessionTest, UpsertByACompositeKeyMergesAndOneWithoutUniqueIndexI
     EXPECT_EQ(Run(true, session("id")), 1) << stdErr.toStdString();
     EXPECT_EQ(PgRows(all), merged);
     const QString log = LogText();
-    EXPECT_EQ(log.count(u"The upsert key \"id\" is neither the primary key nor a unique index"_s),
-              1)
+    // One failure of the item, before its first row, not one per row.
+    EXPECT_EQ(log.count(u"On record index "_s), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"On record index 1, The upsert key \"id\" is neither the primary key "
+                             u"nor a unique index of \"Sales Data\".\"sales\""_s))
         << log.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(u"Documents/Tarnwell/sales_bad.csv"_s)));
 }
