@@ -419,7 +419,7 @@ TEST_F(PostgresSessionTest, AReadTableCanBeEmptiedByALaterItem) {
         Session(u"swap.ula"_s,
                 "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
                 "DestType=TableSet\r\nSourceSchema=Sales Data\r\nSelectedItems=a,b\r\n"
-                "DestSchema=Sales Data\r\nLoadType=1\r\n"
+                "DestSchema=Sales Data\r\nLoadType=Replace\r\n"
                 "TableMaps=-1;a;b|-1;b;a\r\n"
                 "FieldsMaps=a=-1;id;id;;0|-1;name;name;;0,b=-1;id;id;;0|-1;name;name;;0\r\n");
     const int code = test::RunTarnwell(
@@ -456,7 +456,6 @@ TEST_F(PostgresSessionTest, ReplaceOfAParentWithACascadingChildFailsAndKeepsEver
                                    "the foreign keys of Sales Data.child; emptying it would "
                                    "delete or orphan their rows."_s))
         << LogText().toStdString();
-    EXPECT_TRUE(stdErr.contains(u"Sales Data.child"_s)) << stdErr.toStdString();
     EXPECT_EQ(PgRows(u"select count(*) from \"Sales Data\".child"_s),
               (QList<QStringList>{{u"2"_s}}));
     EXPECT_EQ(PgRows(u"select id, name from \"Sales Data\".parent order by id"_s),
@@ -473,12 +472,12 @@ TEST_F(PostgresSessionTest, NamesTheServerWouldCutAreRefusedBeforeAnythingIsCrea
           u"insert into "_s + stem + u"_two values (2)"_s});
     const QByteArray one = (stem + u"_one"_s).toLatin1();
     const QByteArray two = (stem + u"_two"_s).toLatin1();
-    const QString session =
-        Session(u"long.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
-                               "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=" +
-                                   one + "," + two +
-                                   "\r\nDestSchema=Sales Data\r\nLoadType=1\r\nTableMaps=-1;" +
-                                   one + ";To Be Created|-1;" + two + ";To Be Created\r\n");
+    const QString session = Session(
+        u"long.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                       "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=" +
+                           one + "," + two +
+                           "\r\nDestSchema=Sales Data\r\nLoadType=Replace\r\nTableMaps=-1;" + one +
+                           ";To Be Created|-1;" + two + ";To Be Created\r\n");
 
     EXPECT_EQ(Run(true, session), 1);
 

@@ -294,7 +294,7 @@ TEST_F(SessionRunTest, TwoItemsNamingOneDestinationTableAreRefused) {
     const QString session =
         Session(u"same.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
                                "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=x,y,z\r\n"
-                               "DestSchema=\r\nLoadType=1\r\n"
+                               "DestSchema=\r\nLoadType=Replace\r\n"
                                "TableMaps=-1;x;t|-1;y;T|-1;z;To Be Created\r\n");
 
     EXPECT_EQ(Run(session), 1);
