@@ -178,9 +178,10 @@ void TSqlCreator::BuildGroups() {
                 group = Group::Boolean;
                 break;
             default:
-                group = IsDateTimeType(type) ? Group::Date
-                        : IsNumberType(type) ? Group::Numeric
-                                             : Group::Text;
+                // Exact decimals are numbers too, written as the database writer binds them.
+                group = IsDateTimeType(type)                      ? Group::Date
+                        : IsNumberType(type) || type == ftFMTBcd ? Group::Numeric
+                                                                  : Group::Text;
                 break;
             }
         }
@@ -428,6 +429,22 @@ std::optional<IsoOffsetText> IsoOffset(QStringView value) {
     return out;
 }
 
+// An ISO date, time or time stamp in the readers' form, without its offset; nothing for a text
+// that is none.
+std::optional<QString> IsoText(QStringView value) {
+    const auto stamp = access::ParseSqlTimeStamp(value);
+    if (!stamp) {
+        return std::nullopt;
+    }
+    access::CellView cell;
+    cell.Stamp = *stamp;
+    cell.Stamp.TimeZoneHour = 0;
+    cell.Stamp.TimeZoneMinute = 0;
+    using Kind = access::CellView::Kind;
+    cell.CellKind = stamp->Year == 0 ? Kind::Time : value.size() == 10 ? Kind::Date : Kind::TimeStamp;
+    return cell.ToText();
+}
+
 } // namespace
 
 QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
@@ -439,7 +456,18 @@ QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
         return value;
     }
     // The date parser keeps the wall-clock time and leaves an offset out.
-    const QString converted = struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    QString converted;
+    try {
+        converted = struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    } catch (const Exception&) {
+        // An ISO 8601 text reads as itself whatever the column's format: a column of texts may
+        // hold dates with and without a time or fraction.
+        const std::optional<QString> iso = IsoText(TrimBlanksAndControls(value));
+        if (!iso) {
+            throw;
+        }
+        converted = *iso;
+    }
     const auto offset = IsoOffset(TrimBlanksAndControls(value));
     return CutFraction(offset ? ApplyOffset(column, value, converted, offset->Offset) : converted);
 }

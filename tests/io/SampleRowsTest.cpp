@@ -116,7 +116,7 @@ TEST_F(SampleRowsTest, SamplesReadPastEarlyNullsUntilEachColumnShowsValues) {
     EXPECT_EQ(samples[10], (QStringList{u"14"_s, u"1990-01-01"_s}));
     EXPECT_EQ(samples.back(), (QStringList{u"23"_s, u"1990-01-10"_s}));
     // The limit holds: no row beyond it is read.
-    EXPECT_EQ(ReadSampleRows(*reader, nullptr, 10, 12).size(), 10);
+    EXPECT_EQ(ReadSampleRows(*Reader(), nullptr, 10, 12).size(), 10);
 
     EXPECT_EQ(Copy(), 0);
     EXPECT_EQ(format_, u"YYYY-MM-DD"_s);

@@ -12,6 +12,7 @@
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
+#include "support/LogCapture.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
@@ -363,7 +364,11 @@ protected:
         DirectConvertItem item(source, *writer);
         TGridDataConverter converter(TickClock::System());
         converter.SetItem(&item);
-        converter.Execute();
+        {
+            const test::TLogCapture log;
+            converter.Execute();
+            errors_ = log.Lines().join(u'\n');
+        }
         if (script) {
             RunScript(to, scriptFile);
         }
@@ -421,7 +426,7 @@ protected:
                 EXPECT_FALSE(bad.at(id).value(column).isEmpty());
                 continue;
             }
-            EXPECT_EQ(bad.count(id), 0u) << "refused";
+            EXPECT_EQ(bad.count(id), 0u) << "refused; the log:\n" << errors_.toStdString();
             ASSERT_EQ(rows.count(id), 1u) << "missing in the target";
             QString expected = c.Expected(to);
             if (from == Kind::Postgres && to == Kind::Sqlite && c.Column == std::string("z")) {
@@ -447,6 +452,7 @@ protected:
     TDBObjectFactory sqlite_{u"SQLite"_s};
     TDBObjectFactory postgres_{u"PostgreSQL"_s};
     QList<CorpusCase> cases_;
+    QString errors_;
 };
 
 TEST_F(ValueCorpusTest, SqliteToSqlite) {

@@ -344,12 +344,17 @@ public:
         default: {
             cell.CellKind = CellView::Kind::Text;
             cell.Text = QStringView(reinterpret_cast<const char16_t*>(data), indicator / 2);
-            if (column.Field.DataType == ftTimeStampOffset || column.Field.DataType == ftTime) {
+            // Dates and times read as text: a text that is no ISO value ("infinity", a BC
+            // date) stays a text.
+            const TFieldType type = column.Field.DataType;
+            if (type == ftTimeStampOffset || type == ftTime || type == ftDate ||
+                type == ftDateTime || type == ftTimeStamp) {
                 bool hasOffset = false;
                 if (const auto stamp = ParseSqlTimeStamp(cell.Text, &hasOffset)) {
-                    cell.CellKind = column.Field.DataType == ftTime
-                                        ? CellView::Kind::Time
-                                        : CellView::Kind::TimeStampOffset;
+                    cell.CellKind = type == ftTime                ? CellView::Kind::Time
+                                    : type == ftDate              ? CellView::Kind::Date
+                                    : type == ftTimeStampOffset ? CellView::Kind::TimeStampOffset
+                                                                  : CellView::Kind::TimeStamp;
                     cell.Stamp = *stamp;
                 }
             }
@@ -434,7 +439,11 @@ private:
             field.Name = FromWide(name.data(), nameLength);
             field.TypeName = FromWide(typeName, typeNameBytes / 2);
             field.DataType = NativeTypeMap::FromOdbc(sqlType, digits, field.TypeName);
-            Layout(column, size, digits);
+            // PostgreSQL's dates include "infinity", "-infinity" and BC dates, which the driver
+            // turns into other dates in its structures: its dates are read as their texts.
+            const bool datesAsText =
+                transport_->DbmsName().compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
+            Layout(column, size, digits, datesAsText);
             if (column.Long && firstLong_ == count) {
                 firstLong_ = i - 1;
             }
@@ -444,7 +453,7 @@ private:
     }
 
     // The C type and buffer of a column, from its field type.
-    static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits) {
+    static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits, bool datesAsText) {
         access::Field& field = column.Field;
         const auto text = [&](SQLULEN chars) {
             column.CType = SQL_C_WCHAR;
@@ -470,6 +479,10 @@ private:
             column.ElementBytes = 1;
             break;
         case ftDate:
+            if (datesAsText) {
+                text(40);
+                break;
+            }
             column.CType = SQL_C_TYPE_DATE;
             column.ElementBytes = sizeof(SQL_DATE_STRUCT);
             break;
@@ -485,6 +498,11 @@ private:
             break;
         case ftDateTime:
         case ftTimeStamp:
+            if (datesAsText) {
+                text(48);
+                field.Scale = digits;
+                break;
+            }
             column.CType = SQL_C_TYPE_TIMESTAMP;
             column.ElementBytes = sizeof(SQL_TIMESTAMP_STRUCT);
             field.Scale = digits;
