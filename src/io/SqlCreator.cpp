@@ -538,6 +538,11 @@ void TSqlCreator::CheckText(QStringView text) const {
         throw Exception(QStringLiteral("The text holds the character U+0000, which this database "
                                        "cannot keep in a text"));
     }
+    // Refused by the script alike, so that both give the same outcome.
+    if (!dialect_->KeepsLeadingFeff() && text.startsWith(QChar(0xFEFF))) {
+        throw Exception(QStringLiteral("The text begins with the character U+FEFF, which the "
+                                       "database's driver would drop"));
+    }
 }
 
 void TSqlCreator::CheckBytesInText() const {

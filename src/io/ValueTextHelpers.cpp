@@ -234,14 +234,20 @@ bool DoubleKeepsDecimal(QStringView number) {
     if (error != std::errc() || !std::isfinite(value)) {
         return false;
     }
-    char buffer[512]; // the longest fixed form of a double has about 330 characters
+    char buffer[64];
+    // Scientific: a fixed form of a large double writes its exact binary value, not the
+    // shortest digits that read back to it.
     const auto [last, failed] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (failed != std::errc()) {
         return false;
     }
-    const Significant shortest =
-        SignificantOf(QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    const std::optional<QString> plain = DecimalWithoutExponent(
+        QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    if (!plain) {
+        return false;
+    }
+    const Significant shortest = SignificantOf(*plain);
     return shortest.Digits == written.Digits && shortest.Exponent == written.Exponent;
 }
 

@@ -217,7 +217,8 @@ TEST_F(SqlCreatorTest, EachDialectWritesItsOwnLiteralOrRefusesTheValue) {
         {"Oracle", ftFloat, u"-inf"_s, QString()},
         {"PostgreSQL", ftString, u"nul"_s + QChar(0), QString()},
         {"DB2", ftString, u"nul"_s + QChar(0), QString()},
-        {"PostgreSQL", ftString, QChar(0xFEFF) + u"bom"_s, u"'"_s + QChar(0xFEFF) + u"bom'"_s},
+        {"PostgreSQL", ftString, QChar(0xFEFF) + u"bom"_s, QString()},
+        {"SQLite", ftString, QChar(0xFEFF) + u"bom"_s, u"'"_s + QChar(0xFEFF) + u"bom'"_s},
         {"PostgreSQL", ftFMTBcd, u"6.384357909603948e+28"_s, u"63843579096039480000000000000"_s},
         {"PostgreSQL", ftFMTBcd, u"-25E-3"_s, u"-0.025"_s},
         // Dates: the instant kept by a column with a zone, cut (never rounded) to the digits the

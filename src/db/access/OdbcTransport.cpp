@@ -439,11 +439,7 @@ private:
             field.Name = FromWide(name.data(), nameLength);
             field.TypeName = FromWide(typeName, typeNameBytes / 2);
             field.DataType = NativeTypeMap::FromOdbc(sqlType, digits, field.TypeName);
-            // PostgreSQL's dates include "infinity", "-infinity" and BC dates, which the driver
-            // turns into other dates in its structures: its dates are read as their texts.
-            const bool datesAsText =
-                transport_->DbmsName().compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
-            Layout(column, size, digits, datesAsText);
+            Layout(column, size, digits);
             if (column.Long && firstLong_ == count) {
                 firstLong_ = i - 1;
             }
@@ -453,7 +449,7 @@ private:
     }
 
     // The C type and buffer of a column, from its field type.
-    static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits, bool datesAsText) {
+    static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits) {
         access::Field& field = column.Field;
         const auto text = [&](SQLULEN chars) {
             column.CType = SQL_C_WCHAR;
@@ -479,10 +475,6 @@ private:
             column.ElementBytes = 1;
             break;
         case ftDate:
-            if (datesAsText) {
-                text(40);
-                break;
-            }
             column.CType = SQL_C_TYPE_DATE;
             column.ElementBytes = sizeof(SQL_DATE_STRUCT);
             break;
@@ -498,11 +490,6 @@ private:
             break;
         case ftDateTime:
         case ftTimeStamp:
-            if (datesAsText) {
-                text(48);
-                field.Scale = digits;
-                break;
-            }
             column.CType = SQL_C_TYPE_TIMESTAMP;
             column.ElementBytes = sizeof(SQL_TIMESTAMP_STRUCT);
             field.Scale = digits;
