@@ -37,7 +37,7 @@ public:
     bool HoldsInfiniteAndBcDates() const override { return true; }
     int FractionDigitsKept() const override { return 6; }
     QString SpecialFloatLiteral(double value) const override {
-        return value > 0 ? QStringLiteral("'Infinity'")
+        return value > 0   ? QStringLiteral("'Infinity'")
                : value < 0 ? QStringLiteral("'-Infinity'")
                            : QStringLiteral("'NaN'");
     }

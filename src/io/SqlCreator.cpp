@@ -179,9 +179,9 @@ void TSqlCreator::BuildGroups() {
                 break;
             default:
                 // Exact decimals are numbers too, written as the database writer binds them.
-                group = IsDateTimeType(type)                      ? Group::Date
+                group = IsDateTimeType(type)                     ? Group::Date
                         : IsNumberType(type) || type == ftFMTBcd ? Group::Numeric
-                                                                  : Group::Text;
+                                                                 : Group::Text;
                 break;
             }
         }
@@ -370,7 +370,8 @@ namespace {
 // "infinity", "-infinity" (any case) or an ISO date followed by " BC": dates some databases keep
 // and the others cannot.
 bool IsInfiniteOrBcDate(QStringView value) {
-    const QStringView word = value.startsWith(u'-') || value.startsWith(u'+') ? value.sliced(1) : value;
+    const QStringView word =
+        value.startsWith(u'-') || value.startsWith(u'+') ? value.sliced(1) : value;
     return word.compare(u"infinity", Qt::CaseInsensitive) == 0 ||
            (value.size() > 3 && value.endsWith(u" BC", Qt::CaseInsensitive));
 }
@@ -441,7 +442,9 @@ std::optional<QString> IsoText(QStringView value) {
     cell.Stamp.TimeZoneHour = 0;
     cell.Stamp.TimeZoneMinute = 0;
     using Kind = access::CellView::Kind;
-    cell.CellKind = stamp->Year == 0 ? Kind::Time : value.size() == 10 ? Kind::Date : Kind::TimeStamp;
+    cell.CellKind = stamp->Year == 0     ? Kind::Time
+                    : value.size() == 10 ? Kind::Date
+                                         : Kind::TimeStamp;
     return cell.ToText();
 }
 
@@ -480,8 +483,8 @@ QString TSqlCreator::ConvertTypedDateValue(int column, const QString& isoValue) 
     if (!offset) {
         return CutFraction(isoValue);
     }
-    return CutFraction(ApplyOffset(column, isoValue, isoValue.left(isoValue.size() - offset->Length),
-                                   offset->Offset));
+    return CutFraction(ApplyOffset(
+        column, isoValue, isoValue.left(isoValue.size() - offset->Length), offset->Offset));
 }
 
 QString TSqlCreator::ApplyOffset(int column, const QString& original, const QString& wallClock,

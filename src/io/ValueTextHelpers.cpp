@@ -204,8 +204,9 @@ std::optional<QString> DecimalWithoutExponent(QStringView number) {
         mantissa = mantissa.sliced(1);
     }
     const qsizetype point = mantissa.indexOf(u'.');
-    QString digits = point < 0 ? mantissa.toString()
-                               : mantissa.first(point).toString() + mantissa.sliced(point + 1).toString();
+    QString digits = point < 0
+                         ? mantissa.toString()
+                         : mantissa.first(point).toString() + mantissa.sliced(point + 1).toString();
     // The point stands after `at` digits.
     const qsizetype at = (point < 0 ? mantissa.size() : point) + exponent;
     if (at <= 0) {
@@ -230,7 +231,8 @@ bool DoubleKeepsDecimal(QStringView number) {
     }
     const QByteArray text = number.toLatin1();
     double value = 0;
-    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    const auto [end, error] =
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
     if (error != std::errc() || !std::isfinite(value)) {
         return false;
     }
@@ -242,8 +244,8 @@ bool DoubleKeepsDecimal(QStringView number) {
     if (failed != std::errc()) {
         return false;
     }
-    const std::optional<QString> plain = DecimalWithoutExponent(
-        QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    const std::optional<QString> plain =
+        DecimalWithoutExponent(QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
     if (!plain) {
         return false;
     }

@@ -55,7 +55,8 @@ protected:
             connection.ExecSql(u"insert into people values (%1, null)"_s.arg(id));
         }
         for (int i = 0; i < values.size(); ++i) {
-            connection.ExecSql(u"insert into people values (%1, '%2')"_s.arg(14 + i).arg(values[i]));
+            connection.ExecSql(
+                u"insert into people values (%1, '%2')"_s.arg(14 + i).arg(values[i]));
         }
     }
 

@@ -263,7 +263,8 @@ TEST_F(SqlCreatorTest, AnOffsetIsDroppedOnlyWhereTheFormatNamesAZone) {
               u"'2024-06-01 12:00:00'"_s);
     EXPECT_EQ(creator_.LiteralOf(0, u"2024-06-02 12:00:00-01:00"_s).Text,
               u"'2024-06-02 12:00:00'"_s);
-    EXPECT_EQ(log.Lines().filter(u"keeps no time zone"_s).size(), 1) << log.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.Lines().filter(u"keeps no time zone"_s).size(), 1)
+        << log.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(SqlCreatorTest, ABooleanThatIsNoNumberOrWordIsRefused) {

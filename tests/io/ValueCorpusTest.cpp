@@ -95,12 +95,21 @@ CorpusCase Text(const char* name, const QByteArray& bytes, Out ss, Out sp, Out p
 }
 
 CorpusCase Blob(const char* name, const QByteArray& bytes) {
-    return {name,        "b", SqliteBytes(bytes), PostgresBytes(bytes), u"blob:"_s + Hex(bytes),
-            Hex(bytes),  E,   E,                  E,                    E};
+    return {name,
+            "b",
+            SqliteBytes(bytes),
+            PostgresBytes(bytes),
+            u"blob:"_s + Hex(bytes),
+            Hex(bytes),
+            E,
+            E,
+            E,
+            E};
 }
 
 QList<CorpusCase> Corpus() {
-    const QByteArray bigText = QByteArray("big text \xF0\x9F\x98\x80 ").repeated(5 * 1024 * 1024 / 14);
+    const QByteArray bigText =
+        QByteArray("big text \xF0\x9F\x98\x80 ").repeated(5 * 1024 * 1024 / 14);
     QByteArray bigBlob(5 * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < bigBlob.size(); ++i) {
         bigBlob[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
@@ -110,11 +119,13 @@ QList<CorpusCase> Corpus() {
         Text("plain", "text", E, E, E, E),
         Text("empty", "", E, E, E, E),
         Text("nul", QByteArray("nul\0mid", 7), E, R, N, N),
-        Text("invalid utf-8", "ab\xFF"
-                              "c",
+        Text("invalid utf-8",
+             "ab\xFF"
+             "c",
              E, R, N, N),
-        Text("leading bom", "\xEF\xBB\xBF"
-                            "bom",
+        Text("leading bom",
+             "\xEF\xBB\xBF"
+             "bom",
              E, R, E, R),
         Text("astral", "\xF0\x9F\x98\x80\xF0\x9D\x84\x9E", E, E, E, E),
         Text("cr lf quotes", "a'b\"c\r\nd\te", E, E, E, E),
@@ -176,9 +187,9 @@ QString CheckQuery(Kind kind, const QString& table) {
                 c, hex ? u"hex(%1)"_s.arg(c) : u"cast(%1 as text)"_s.arg(c));
         };
         return u"select id, %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 from %11 order by id"_s.arg(
-            show("t", true), show("b", true), show("f", false), show("n", false),
-            show("i", false), show("d", false), show("ts", false), show("tm", false),
-            show("z", false), show("u", false), table);
+            show("t", true), show("b", true), show("f", false), show("n", false), show("i", false),
+            show("d", false), show("ts", false), show("tm", false), show("z", false),
+            show("u", false), table);
     }
     return u"select id, upper(encode(convert_to(t, 'UTF8'), 'hex')), upper(encode(b, 'hex')), "
            u"f::text, n::text, i::text, d::text, ts::text, tm::text, "
@@ -262,8 +273,7 @@ protected:
             CreateTable(kind, u"src"_s);
             for (int i = 0; i < cases_.size(); ++i) {
                 const CorpusCase& c = cases_[i];
-                const QString& value =
-                    kind == Kind::Sqlite ? c.SqliteSource : c.PostgresSource;
+                const QString& value = kind == Kind::Sqlite ? c.SqliteSource : c.PostgresSource;
                 if (value.isEmpty()) {
                     continue;
                 }
@@ -390,10 +400,10 @@ protected:
             return;
         }
         QProcess psql;
-        psql.start(u"psql"_s, {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s,
-                               u"127.0.0.1"_s, u"-p"_s,
-                               QString::number(TPgTestServer::Instance().Port()), u"-U"_s,
-                               TPgTestServer::User(), u"-d"_s, u"postgres"_s, u"-f"_s, file});
+        psql.start(u"psql"_s,
+                   {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s, u"127.0.0.1"_s,
+                    u"-p"_s, QString::number(TPgTestServer::Instance().Port()), u"-U"_s,
+                    TPgTestServer::User(), u"-d"_s, u"postgres"_s, u"-f"_s, file});
         ASSERT_TRUE(psql.waitForFinished(120000));
         ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
     }
@@ -412,7 +422,8 @@ protected:
                 continue;
             }
             if (outcome == Out::Refused) {
-                EXPECT_EQ(rows.count(id), 0u) << "arrived as " << rows.at(id).value(column).toStdString();
+                EXPECT_EQ(rows.count(id), 0u)
+                    << "arrived as " << rows.at(id).value(column).toStdString();
                 ASSERT_EQ(bad.count(id), 1u) << "not in the bad-row file";
                 EXPECT_FALSE(bad.at(id).value(column).isEmpty());
                 continue;
@@ -434,9 +445,10 @@ protected:
             }
         }
         EXPECT_EQ(rows.size() + bad.size(),
-                  static_cast<std::size_t>(std::count_if(
-                      cases_.begin(), cases_.end(),
-                      [&](const CorpusCase& c) { return c.Outcome(from, to) != Out::None; })));
+                  static_cast<std::size_t>(
+                      std::count_if(cases_.begin(), cases_.end(), [&](const CorpusCase& c) {
+                          return c.Outcome(from, to) != Out::None;
+                      })));
     }
 
     QTemporaryDir dir_;

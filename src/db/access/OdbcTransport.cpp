@@ -351,10 +351,10 @@ public:
                 type == ftDateTime || type == ftTimeStamp) {
                 bool hasOffset = false;
                 if (const auto stamp = ParseSqlTimeStamp(cell.Text, &hasOffset)) {
-                    cell.CellKind = type == ftTime                ? CellView::Kind::Time
-                                    : type == ftDate              ? CellView::Kind::Date
+                    cell.CellKind = type == ftTime              ? CellView::Kind::Time
+                                    : type == ftDate            ? CellView::Kind::Date
                                     : type == ftTimeStampOffset ? CellView::Kind::TimeStampOffset
-                                                                  : CellView::Kind::TimeStamp;
+                                                                : CellView::Kind::TimeStamp;
                     cell.Stamp = *stamp;
                 }
             }
