@@ -77,6 +77,9 @@ public:
     // columns as loaded by parameters and by script alike.
     // A text column keeps the character U+0000.
     virtual bool HoldsNulInText() const { return false; }
+    // A text loaded by parameters keeps a leading U+FEFF (a driver may take it for a byte-order
+    // mark and drop it).
+    virtual bool KeepsLeadingFeff() const { return true; }
     // A text column keeps bytes that are no UTF-8 as they are.
     virtual bool HoldsBytesInText() const { return false; }
     // A floating-point column keeps positive and negative infinity, and NaN.

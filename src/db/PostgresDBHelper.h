@@ -34,12 +34,14 @@ public:
     QString GetClobTypeName() const override { return QStringLiteral("TEXT"); }
     // Texts are valid UTF-8 without U+0000; float8 keeps the infinities and NaN, date and
     // timestamp "infinity", "-infinity" and BC dates; time stamps keep microseconds.
+    // The ODBC driver drops a text's leading U+FEFF in UTF-8 and in UTF-16 alike.
+    bool KeepsLeadingFeff() const override { return false; }
     bool HoldsInfinity() const override { return true; }
     bool HoldsNaN() const override { return true; }
     bool HoldsInfiniteAndBcDates() const override { return true; }
     int FractionDigitsKept() const override { return 6; }
     QString SpecialFloatLiteral(double value) const override {
-        return value > 0 ? QStringLiteral("'Infinity'")
+        return value > 0   ? QStringLiteral("'Infinity'")
                : value < 0 ? QStringLiteral("'-Infinity'")
                            : QStringLiteral("'NaN'");
     }

@@ -36,7 +36,9 @@ public:
     bool DatesKeepOffsets() const override { return true; }
     // SQLite reads a number beyond the double's range as an infinity.
     QString SpecialFloatLiteral(double value) const override {
-        return value > 0 ? QStringLiteral("9e999") : value < 0 ? QStringLiteral("-9e999") : QString();
+        return value > 0   ? QStringLiteral("9e999")
+               : value < 0 ? QStringLiteral("-9e999")
+                           : QString();
     }
 };
 

@@ -178,9 +178,10 @@ void TSqlCreator::BuildGroups() {
                 group = Group::Boolean;
                 break;
             default:
-                group = IsDateTimeType(type) ? Group::Date
-                        : IsNumberType(type) ? Group::Numeric
-                                             : Group::Text;
+                // Exact decimals are numbers too, written as the database writer binds them.
+                group = IsDateTimeType(type)                     ? Group::Date
+                        : IsNumberType(type) || type == ftFMTBcd ? Group::Numeric
+                                                                 : Group::Text;
                 break;
             }
         }
@@ -409,7 +410,8 @@ namespace {
 // "infinity", "-infinity" (any case) or an ISO date followed by " BC": dates some databases keep
 // and the others cannot.
 bool IsInfiniteOrBcDate(QStringView value) {
-    const QStringView word = value.startsWith(u'-') || value.startsWith(u'+') ? value.sliced(1) : value;
+    const QStringView word =
+        value.startsWith(u'-') || value.startsWith(u'+') ? value.sliced(1) : value;
     return word.compare(u"infinity", Qt::CaseInsensitive) == 0 ||
            (value.size() > 3 && value.endsWith(u" BC", Qt::CaseInsensitive));
 }
@@ -468,6 +470,24 @@ std::optional<IsoOffsetText> IsoOffset(QStringView value) {
     return out;
 }
 
+// An ISO date, time or time stamp in the readers' form, without its offset; nothing for a text
+// that is none.
+std::optional<QString> IsoText(QStringView value) {
+    const auto stamp = access::ParseSqlTimeStamp(value);
+    if (!stamp) {
+        return std::nullopt;
+    }
+    access::CellView cell;
+    cell.Stamp = *stamp;
+    cell.Stamp.TimeZoneHour = 0;
+    cell.Stamp.TimeZoneMinute = 0;
+    using Kind = access::CellView::Kind;
+    cell.CellKind = stamp->Year == 0     ? Kind::Time
+                    : value.size() == 10 ? Kind::Date
+                                         : Kind::TimeStamp;
+    return cell.ToText();
+}
+
 } // namespace
 
 QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
@@ -479,7 +499,18 @@ QString TSqlCreator::ConvertDateValue(int column, const QString& value) {
         return value;
     }
     // The date parser keeps the wall-clock time and leaves an offset out.
-    const QString converted = struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    QString converted;
+    try {
+        converted = struct_->DateParser().ConvertValue(value, dateFormats_[column]);
+    } catch (const Exception&) {
+        // An ISO 8601 text reads as itself whatever the column's format: a column of texts may
+        // hold dates with and without a time or fraction.
+        const std::optional<QString> iso = IsoText(TrimBlanksAndControls(value));
+        if (!iso) {
+            throw;
+        }
+        converted = *iso;
+    }
     const auto offset = IsoOffset(TrimBlanksAndControls(value));
     return CutFraction(offset ? ApplyOffset(column, value, converted, offset->Offset) : converted);
 }
@@ -492,8 +523,8 @@ QString TSqlCreator::ConvertTypedDateValue(int column, const QString& isoValue) 
     if (!offset) {
         return CutFraction(isoValue);
     }
-    return CutFraction(ApplyOffset(column, isoValue, isoValue.left(isoValue.size() - offset->Length),
-                                   offset->Offset));
+    return CutFraction(ApplyOffset(
+        column, isoValue, isoValue.left(isoValue.size() - offset->Length), offset->Offset));
 }
 
 QString TSqlCreator::ApplyOffset(int column, const QString& original, const QString& wallClock,
@@ -549,6 +580,11 @@ void TSqlCreator::CheckText(QStringView text) const {
     if (!dialect_->HoldsNulInText() && text.contains(QChar(u'\0'))) {
         throw Exception(QStringLiteral("The text holds the character U+0000, which this database "
                                        "cannot keep in a text"));
+    }
+    // Refused by the script alike, so that both give the same outcome.
+    if (!dialect_->KeepsLeadingFeff() && text.startsWith(QChar(0xFEFF))) {
+        throw Exception(QStringLiteral("The text begins with the character U+FEFF, which the "
+                                       "database's driver would drop"));
     }
 }
 

@@ -75,8 +75,8 @@ bool TSqlWriter::SetCell(int column, const access::CellView& cell) {
     }
     creator_.CheckBytesInText();
     // The bytes as they are, as a text.
-    literals_[column] = {QStringLiteral("cast(") + creator_.Dialect().BinaryLiteral(
-                                                       cell.Bytes.toByteArray()) +
+    literals_[column] = {QStringLiteral("cast(") +
+                             creator_.Dialect().BinaryLiteral(cell.Bytes.toByteArray()) +
                              QStringLiteral(" as text)"),
                          false};
     return true;

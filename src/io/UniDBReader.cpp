@@ -301,8 +301,7 @@ QString TUniDBReader::ValueText(int column) const {
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-    case ftTimeStampOffset:
-    {
+    case ftTimeStampOffset: {
         const access::CellView cell = query_->Cell(column);
         using Kind = access::CellView::Kind;
         switch (cell.CellKind) {
@@ -314,11 +313,15 @@ QString TUniDBReader::ValueText(int column) const {
         case Kind::TimeStamp:
         case Kind::TimeStampOffset:
             return DateTimeText(type, cell.Stamp);
-        default:
-            // A value the database keeps as text (SQLite, a PostgreSQL "infinity" or BC date)
-            // goes as written: its offset, its digits and its odd forms are the writer's to
-            // judge, and a value that is no date is refused there with its row.
-            return cell.ToText();
+        default: {
+            // A value the database keeps as text (SQLite) in the fixed form when it is an ISO
+            // value without offset; otherwise as written: its offset and its odd forms are the
+            // writer's to judge, and a value that is no date is refused there with its row.
+            const QString text = cell.ToText();
+            bool hasOffset = false;
+            const auto stamp = access::ParseSqlTimeStamp(text, &hasOffset);
+            return stamp && !hasOffset ? DateTimeText(type, *stamp) : text;
+        }
         }
     }
     default:

@@ -204,8 +204,9 @@ std::optional<QString> DecimalWithoutExponent(QStringView number) {
         mantissa = mantissa.sliced(1);
     }
     const qsizetype point = mantissa.indexOf(u'.');
-    QString digits = point < 0 ? mantissa.toString()
-                               : mantissa.first(point).toString() + mantissa.sliced(point + 1).toString();
+    QString digits = point < 0
+                         ? mantissa.toString()
+                         : mantissa.first(point).toString() + mantissa.sliced(point + 1).toString();
     // The point stands after `at` digits.
     const qsizetype at = (point < 0 ? mantissa.size() : point) + exponent;
     if (at <= 0) {
@@ -230,18 +231,25 @@ bool DoubleKeepsDecimal(QStringView number) {
     }
     const QByteArray text = number.toLatin1();
     double value = 0;
-    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    const auto [end, error] =
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
     if (error != std::errc() || !std::isfinite(value)) {
         return false;
     }
-    char buffer[512]; // the longest fixed form of a double has about 330 characters
+    char buffer[64];
+    // Scientific: a fixed form of a large double writes its exact binary value, not the
+    // shortest digits that read back to it.
     const auto [last, failed] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (failed != std::errc()) {
         return false;
     }
-    const Significant shortest =
-        SignificantOf(QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    const std::optional<QString> plain =
+        DecimalWithoutExponent(QString::fromLatin1(buffer, static_cast<qsizetype>(last - buffer)));
+    if (!plain) {
+        return false;
+    }
+    const Significant shortest = SignificantOf(*plain);
     return shortest.Digits == written.Digits && shortest.Exponent == written.Exponent;
 }
 

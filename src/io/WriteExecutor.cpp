@@ -314,10 +314,13 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
     case ftOraClob:
     case ftWideMemo:
         creator_->CheckText(text);
-        if (useUnicode_) {
+        // The driver takes a leading U+FEFF of UTF-8 text for a byte-order mark; in UTF-16 it
+        // stays the value's first character.
+        if (useUnicode_ || text.startsWith(QChar(0xFEFF))) {
             param.LoadFromBytes(Utf16LittleEndian(text), ftWideMemo);
         } else {
-            param.LoadFromBytes(text.toUtf8(), type);
+            // UTF-8 bytes are a text large object (ftWideMemo bytes would be read as UTF-16).
+            param.LoadFromBytes(text.toUtf8(), type == ftWideMemo ? ftMemo : type);
         }
         return;
     case ftSmallint:
@@ -393,7 +396,7 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
     }
     default:
         creator_->CheckText(text);
-        if (useUnicode_) {
+        if (useUnicode_ || text.startsWith(QChar(0xFEFF))) {
             param.SetAsWideString(text);
         } else {
             param.SetAsString(text);

@@ -103,12 +103,12 @@ TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData
     // SQLite reads a bare number as a double: the decimal of more digits went as a text, which
     // the text column keeps whole, as it keeps the value the database writer binds.
     EXPECT_EQ(Rows(), (QList<QStringList>{
-                        {u"1"_s, u"O'Brien"_s, u"12345678901234567890.123456789"_s,
-                         u"2024-02-29 13:14:15"_s},
-                        {u"2"_s, u"x', (select 1)) --"_s, u"1); drop table t; --"_s, u"<null>"_s},
-                        {u"3"_s, u":p_AMOUNT_0"_s, u"<null>"_s, u"<null>"_s},
-                        {u"4"_s, u"two\r\nlines"_s, u"5"_s, u"<null>"_s},
-                    }));
+                          {u"1"_s, u"O'Brien"_s, u"12345678901234567890.123456789"_s,
+                           u"2024-02-29 13:14:15"_s},
+                          {u"2"_s, u"x', (select 1)) --"_s, u"1); drop table t; --"_s, u"<null>"_s},
+                          {u"3"_s, u":p_AMOUNT_0"_s, u"<null>"_s, u"<null>"_s},
+                          {u"4"_s, u"two\r\nlines"_s, u"5"_s, u"<null>"_s},
+                      }));
 }
 
 TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {

@@ -397,7 +397,7 @@ TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
         {0, u"abc"_s, u"ID\r\n'abc' is not a valid integer value"_s},
         {4, u"1.5x"_s, u"RATIO\r\n'1.5x' is not a valid floating point value"_s},
         {3, u"12a"_s, u"AMOUNT\r\n'12a' is not a valid decimal number"_s},
-        {4, u"nan"_s, u"RATIO\r\n'nan' is not a valid floating point value"_s},
+        {4, u"1e999"_s, u"RATIO\r\n'1e999' is not a valid floating point value"_s},
     };
     for (const auto& c : cases) {
         try {

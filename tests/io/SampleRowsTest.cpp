@@ -55,7 +55,8 @@ protected:
             connection.ExecSql(u"insert into people values (%1, null)"_s.arg(id));
         }
         for (int i = 0; i < values.size(); ++i) {
-            connection.ExecSql(u"insert into people values (%1, '%2')"_s.arg(14 + i).arg(values[i]));
+            connection.ExecSql(
+                u"insert into people values (%1, '%2')"_s.arg(14 + i).arg(values[i]));
         }
     }
 
@@ -116,7 +117,7 @@ TEST_F(SampleRowsTest, SamplesReadPastEarlyNullsUntilEachColumnShowsValues) {
     EXPECT_EQ(samples[10], (QStringList{u"14"_s, u"1990-01-01"_s}));
     EXPECT_EQ(samples.back(), (QStringList{u"23"_s, u"1990-01-10"_s}));
     // The limit holds: no row beyond it is read.
-    EXPECT_EQ(ReadSampleRows(*reader, nullptr, 10, 12).size(), 10);
+    EXPECT_EQ(ReadSampleRows(*Reader(), nullptr, 10, 12).size(), 10);
 
     EXPECT_EQ(Copy(), 0);
     EXPECT_EQ(format_, u"YYYY-MM-DD"_s);

@@ -281,7 +281,8 @@ TEST_F(SqlCreatorTest, EachDialectWritesItsOwnLiteralOrRefusesTheValue) {
         {"Oracle", ftFloat, u"-inf"_s, QString()},
         {"PostgreSQL", ftString, u"nul"_s + QChar(0), QString()},
         {"DB2", ftString, u"nul"_s + QChar(0), QString()},
-        {"PostgreSQL", ftString, QChar(0xFEFF) + u"bom"_s, QChar(0xFEFF) + u"bom"_s},
+        {"PostgreSQL", ftString, QChar(0xFEFF) + u"bom"_s, QString()},
+        {"SQLite", ftString, QChar(0xFEFF) + u"bom"_s, u"'"_s + QChar(0xFEFF) + u"bom'"_s},
         {"PostgreSQL", ftFMTBcd, u"6.384357909603948e+28"_s, u"63843579096039480000000000000"_s},
         {"PostgreSQL", ftFMTBcd, u"-25E-3"_s, u"-0.025"_s},
         // Dates: the instant kept by a column with a zone, cut (never rounded) to the digits the
@@ -326,7 +327,8 @@ TEST_F(SqlCreatorTest, AnOffsetIsDroppedOnlyWhereTheFormatNamesAZone) {
               u"'2024-06-01 12:00:00'"_s);
     EXPECT_EQ(creator_.LiteralOf(0, u"2024-06-02 12:00:00-01:00"_s).Text,
               u"'2024-06-02 12:00:00'"_s);
-    EXPECT_EQ(log.Lines().filter(u"keeps no time zone"_s).size(), 1) << log.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.Lines().filter(u"keeps no time zone"_s).size(), 1)
+        << log.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(SqlCreatorTest, ABooleanThatIsNoNumberOrWordIsRefused) {

@@ -258,6 +258,14 @@ private:
                 }
             }
             int Text(const QString& value) const {
+                if (value.startsWith(QChar(0xFEFF))) {
+                    // SQLite takes a leading U+FEFF of a UTF-16 text for a byte-order mark and
+                    // drops it; in UTF-8 it stays the value's first character.
+                    const QByteArray utf8 = value.toUtf8();
+                    return sqlite3_bind_text64(statement, index, utf8.constData(),
+                                               static_cast<sqlite3_uint64>(utf8.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                }
                 return sqlite3_bind_text16(statement, index, value.utf16(),
                                            static_cast<int>(value.size() * 2), SQLITE_TRANSIENT);
             }
