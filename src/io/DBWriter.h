@@ -101,8 +101,8 @@ private:
     // A key that names no column would update every row of the table: refused before anything
     // is changed.
     void CheckUpdateKey() const;
-    // The emptying inside the load's first transaction.
-    void ClearTableInTransaction();
+    // The truncate; false, with the reason noted, when the database refuses it.
+    bool TryTruncate();
     void DeleteAll();
     void NoteRefusedTruncate(const QString& truncateSql, const std::exception& error);
 
