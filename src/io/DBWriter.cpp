@@ -136,8 +136,6 @@ bool IsRefusal(const std::exception& error) {
            kind != access::DbErrorKind::TransactionFailed;
 }
 
-const QString kReplaceSavepoint = QStringLiteral("tarnwell_replace");
-
 } // namespace
 
 void TUniDBWriter::DeleteAll() {
@@ -156,36 +154,29 @@ void TUniDBWriter::NoteRefusedTruncate(const QString& truncateSql, const std::ex
 }
 
 void TUniDBWriter::ClearTable() {
-    const QString truncateSql = TruncateStatement();
-    try {
-        RunStatement(truncateSql);
-        return;
-    } catch (const std::exception& error) {
-        if (!IsRefusal(error)) {
-            throw;
-        }
-        NoteRefusedTruncate(truncateSql, error);
-    }
-    DeleteAll();
-}
-
-void TUniDBWriter::ClearTableInTransaction() {
-    // A refused truncate must not end the transaction the rows go into: a savepoint takes it
-    // back, and the rows are deleted instead.
-    RunStatement(QStringLiteral("savepoint ") + kReplaceSavepoint);
-    const QString truncateSql = TruncateStatement();
-    try {
-        RunStatement(truncateSql);
-    } catch (const std::exception& error) {
-        if (!IsRefusal(error)) {
-            throw;
-        }
-        TLog::GetLogger().Debug(QStringLiteral("Truncate refused, rows deleted instead: ") +
-                                ExceptionMessage(error));
-        RunStatement(QStringLiteral("rollback to savepoint ") + kReplaceSavepoint);
+    if (!TryTruncate()) {
         DeleteAll();
     }
-    RunStatement(QStringLiteral("release savepoint ") + kReplaceSavepoint);
+}
+
+bool TUniDBWriter::TryTruncate() {
+    const QString truncateSql = TruncateStatement();
+    try {
+        RunStatement(truncateSql);
+        return true;
+    } catch (const std::exception& error) {
+        if (!IsRefusal(error)) {
+            throw;
+        }
+        if (EmptiesInLoadTransaction()) {
+            // A kind without a truncate (SQLite) is no news for the log.
+            TLog::GetLogger().Debug(QStringLiteral("Truncate refused, rows deleted instead: ") +
+                                    ExceptionMessage(error));
+        } else {
+            NoteRefusedTruncate(truncateSql, error);
+        }
+        return false;
+    }
 }
 
 QString TUniDBWriter::TruncateStatement() const {
@@ -230,7 +221,7 @@ void TUniDBWriter::BeforeWork() {
             if (EmptiesInLoadTransaction() && executor_->HoldsTransactions()) {
                 // Emptied and loaded in one transaction: a load that fails before its first
                 // commit leaves the table as it was.
-                executor_->SetEmptying([this] { ClearTableInTransaction(); });
+                executor_->SetEmptying([this] { return TryTruncate(); }, [this] { DeleteAll(); });
             } else {
                 ClearTable();
                 emptiedOnItsOwn_ = true;

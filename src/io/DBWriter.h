@@ -105,8 +105,8 @@ private:
     // An upsert by a key that is no primary key or unique index would refuse every row: refused
     // once, before the first row.
     void CheckUpsertKey() const;
-    // The emptying inside the load's first transaction.
-    void ClearTableInTransaction();
+    // The truncate; false, with the reason noted, when the database refuses it.
+    bool TryTruncate();
     void DeleteAll();
     void NoteRefusedTruncate(const QString& truncateSql, const std::exception& error);
     // Refuses, before anything is changed, a table name the destination would cut (its rows

@@ -110,6 +110,12 @@ void TOneByOneExecutor::Prepare() {
     if (query_->Prepared()) {
         query_->Unprepare();
     }
+    if (UsesTransaction()) {
+        // First, so that a table the emptying cannot reach is reported by its own statement.
+        BeginTransaction();
+    } else if (emptying_ && !emptying_()) {
+        emptyingFallback_();
+    }
     query_->SetSQL(creator_->BuildStatement());
     keyColumns_ = creator_->KeyColumnsOfLoad();
     countsMatches_ = creator_->TableStruct()->LoadType().toLower() == QStringLiteral("update");
@@ -131,20 +137,18 @@ void TOneByOneExecutor::Prepare() {
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
+        transaction_.reset(); // a failed Prepare leaves no transaction open
         access::ThrowWithMessage(error, StatementError(error));
-    }
-    if (UsesTransaction()) {
-        // The emptying's errors carry its own statement, not the row statement.
-        BeginTransaction();
-    } else if (emptying_) {
-        emptying_();
     }
 }
 
 void TOneByOneExecutor::BeginTransaction() {
     transaction_ = std::make_unique<access::TransactionGuard>(*query_->Connection());
-    if (emptying_ && !committedOnce_) {
-        emptying_();
+    if (emptying_ && !committedOnce_ && !emptying_()) {
+        transaction_->Rollback();
+        transaction_.reset();
+        transaction_ = std::make_unique<access::TransactionGuard>(*query_->Connection());
+        emptyingFallback_();
     }
 }
 

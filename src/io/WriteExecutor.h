@@ -52,8 +52,13 @@ public:
     virtual bool HoldsTransactions() const { return false; }
     // Statements that empty the table, run at the start of the first transaction (and again when
     // that transaction is rolled back before its commit), so the emptying is committed with the
-    // first rows or not at all. Set before Prepare.
-    void SetEmptying(std::function<void()> emptying) { emptying_ = std::move(emptying); }
+    // first rows or not at all. When the first (the truncate) returns false, refused, the
+    // transaction it spoilt is rolled back and the fallback (the delete) runs in a new one. Set
+    // before Prepare.
+    void SetEmptying(std::function<bool()> emptying, std::function<void()> fallback) {
+        emptying_ = std::move(emptying);
+        emptyingFallback_ = std::move(fallback);
+    }
     // Whether rows are reported later than their Write.
     virtual bool DefersRows() const { return false; }
     // Rows given to Write whose outcome is not known yet.
@@ -69,7 +74,8 @@ protected:
     access::Query* query_ = nullptr;
     const QStringList* fieldNames_ = nullptr;
     TSqlCreator* creator_ = nullptr;
-    std::function<void()> emptying_;
+    std::function<bool()> emptying_;
+    std::function<void()> emptyingFallback_;
 };
 
 // Prepares the row statement once, binds each row's values as typed parameters, executes once

@@ -891,7 +891,11 @@ TEST_P(DBWriterTest, ARefusedRowInTheFirstBlockOfAReplaceBringsNoOldRowBack) {
     });
     writer_.BeforeWork();
     WriteRow({u"1"_s, u"new"_s});
-    WriteRow({u"1"_s, u"duplicate"_s}); // refused: the key is taken by the row before
+    try {
+        WriteRow({u"1"_s, u"duplicate"_s}); // refused: the key is taken by the row before
+    } catch (const access::DbError&) {
+        refused.append(1); // a writer that sends each row at once refuses it here
+    }
     WriteRow({u"5"_s, u"new"_s});
     writer_.AfterWork();
     EXPECT_EQ(refused, QList<int>{1});
@@ -996,6 +1000,7 @@ TEST(DB2WriterTest, ReplaceTruncatesFirstInItsOwnUnitOfWork) {
     // The rows' statement is prepared on an SQLite file without the table: BeforeWork fails
     // once the emptying is done, which is all this needs.
     QTemporaryDir dir;
+    test::WriteBytes(dir.filePath(u"x.db"_s), QByteArray());
     access::Connection connection(u"SQLite"_s);
     connection.SetDatabase(dir.filePath(u"x.db"_s));
     connection.Open();
