@@ -366,11 +366,12 @@ void TOneByOneExecutor::BindValue(int row, int column, const QString& text) {
             param.SetAsFloat(creator_->ReadFloat(number));
             return;
         }
-        // An exponent written out, so that its digits are loaded exactly.
-        const QString exact = creator_->ExactDecimal(column, number);
+        // The declared column's own limit first: its reason is the one the user can act on.
         if (maxDigits_[column] > 0) {
             RefuseRoundedDecimal(number, maxDigits_[column]);
         }
+        // An exponent written out, so that its digits are loaded exactly.
+        const QString exact = creator_->ExactDecimal(column, number);
         bool ok = false;
         const qint64 integer = exact.toLongLong(&ok);
         if (type == ftLargeint && ok) {

@@ -363,7 +363,14 @@ TEST_P(DBWriterTest, DecimalFloatColumnsRefuseNumbersTheyWouldRound) {
                                 u"123.4500000000000000000000000000000000"_s};
     for (const QString& value : accepted) {
         writer_.StartRecord();
-        EXPECT_NO_THROW(writer_.SetValue(3, value)) << value.toStdString();
+        // A SQLite target keeps 15 digits in a numeric column and refuses longer numbers for that
+        // reason of its own; the decimal float's rule never refuses these.
+        try {
+            writer_.SetValue(3, value);
+        } catch (const Exception& error) {
+            EXPECT_FALSE(error.Message().contains(u"DECFLOAT"_s)) << error.Message().toStdString();
+            EXPECT_NE(GetParam(), TTransportKind::PostgresOdbc) << error.Message().toStdString();
+        }
     }
     const std::pair<QString, int> refused[] = {
         {digits34 + u"5"_s, 35},
@@ -1004,6 +1011,10 @@ TEST(DB2WriterTest, ReplaceTruncatesFirstInItsOwnUnitOfWork) {
     access::Connection connection(u"SQLite"_s);
     connection.SetDatabase(dir.filePath(u"x.db"_s));
     connection.Open();
+    // The schema exists and holds no table, so the checks before the emptying find nothing that
+    // references "T".
+    test::WriteBytes(dir.filePath(u"s.db"_s), QByteArray());
+    connection.ExecSql(u"attach database '"_s + dir.filePath(u"s.db"_s) + u"' as S"_s);
     TTableStruct structure;
     structure.SetDBType(u"DB2"_s);
     structure.SetSchema(u"S"_s);
