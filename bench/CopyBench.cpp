@@ -32,6 +32,7 @@
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -194,11 +195,27 @@ QString Markers(int count) {
     return markers.join(u","_s);
 }
 
+// The table's note column: 2 KB texts (the wide table, where the server's own work on long values
+// dominates) or 16 characters (the narrow table, where the per-row cost shows).
+int& NoteBytes() {
+    static int bytes = 2048;
+    return bytes;
+}
+
+// The machine's load averages, printed beside the figures: a busy machine moves the ratios.
+QString LoadAverages() {
+    QFile file(u"/proc/loadavg"_s);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return u"unknown"_s;
+    }
+    return QString::fromLatin1(file.readLine()).section(u' ', 0, 2);
+}
+
 void FillSource(const TSqliteFile& db, int rows) {
     db.Exec(u"create table "_s + kTable + ColumnsDdl(false));
     sqlite3_stmt* insert = db.Prepare(u"insert into "_s + kTable + u" values ("_s +
                                       Markers(static_cast<int>(kColumns.size())) + u")"_s);
-    const QByteArray longText = QByteArray(2048 - 16, 'x');
+    const QByteArray longText = QByteArray(std::max(0, NoteBytes() - 16), 'x');
     db.Exec(u"begin"_s);
     for (int i = 1; i <= rows; ++i) {
         const bool nullRow = i % 10 == 0;
@@ -635,6 +652,9 @@ void Verdict(const QString& what, double value, double limit, bool atMost, const
 
 void PrintTable() {
     Out() << Qt::endl
+          << u"table: "_s << (NoteBytes() > 16 ? u"wide"_s : u"narrow"_s) << u" (note of "_s
+          << NoteBytes() << u" bytes); machine load (1, 5, 15 min): "_s << LoadAverages()
+          << Qt::endl
           << QStringLiteral("%1 %2 %3 %4 %5")
                  .arg(u"phase"_s, -46)
                  .arg(u"rows"_s, 9)
@@ -833,6 +853,8 @@ int main(int argc, char** argv) {
         u"Rows of 100 KB values in the LOB table (default %1; 0 skips it)."_s.arg(
             tarnwell::kDefaultLobRows),
         u"N"_s, QString::number(tarnwell::kDefaultLobRows));
+    const QCommandLineOption narrowOption(
+        u"narrow"_s, u"A narrow table: the note column holds 16 characters instead of 2 KB."_s);
     const QCommandLineOption pgPortOption(
         u"pg-port"_s, u"Port of a PostgreSQL server on 127.0.0.1 for the PostgreSQL figures."_s,
         u"PORT"_s);
@@ -843,8 +865,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption tarnwellOption(
         u"tarnwell"_s, u"The tarnwell program (default: the one built beside this benchmark)."_s,
         u"PATH"_s, QCoreApplication::applicationDirPath() + u"/../src/tarnwell"_s);
-    parser.addOptions(
-        {rowsOption, lobOption, pgPortOption, pgUserOption, psqlOption, tarnwellOption});
+    parser.addOptions({rowsOption, lobOption, narrowOption, pgPortOption, pgUserOption, psqlOption,
+                       tarnwellOption});
     parser.process(app);
 
     bool ok = false;
@@ -855,6 +877,9 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << u"--rows needs a positive and --lob-rows a whole number"_s
                             << Qt::endl;
         return 2;
+    }
+    if (parser.isSet(narrowOption)) {
+        tarnwell::NoteBytes() = 16;
     }
     std::optional<tarnwell::TPgSettings> pg;
     if (parser.isSet(pgPortOption)) {
