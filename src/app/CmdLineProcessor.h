@@ -83,10 +83,6 @@ public:
     const QString& SqlTarget() const { return sqlTarget_; }
     // Sessions run whose items were not all judged "Success" (or whose run failed).
     int UnsuccessfulSessions() const { return unsuccessfulSessions_; }
-    // The items of the sessions run, and how many of them failed or were loaded partly.
-    int Items() const { return items_; }
-    int FailedItems() const { return failedItems_; }
-    int PartlyItems() const { return partlyItems_; }
     // The line that closes a run that did not succeed: how many items failed.
     QString ClosingLine() const;
 

@@ -18,6 +18,11 @@ QString GetAppDataFolder(const QString& name);
 // The user's documents folder, without a trailing separator.
 QString GetMyDocumentsFolder();
 
+// The folder of the bad-row files: the product's folder in the user's documents folder.
+inline QString BadFileFolder() {
+    return GetMyDocumentsFolder() + QLatin1Char('/') + ProductFolderName();
+}
+
 // "exception.log" in the application data folder named after the executable.
 QString GetExceptionLogFile(const QString& name);
 

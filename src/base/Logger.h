@@ -33,6 +33,7 @@ public:
     void Log(int level, const QString& text);
     void Debug(const QString& text) { Log(static_cast<int>(LogLevel::Debug), text); }
     void Info(const QString& text) { Log(static_cast<int>(LogLevel::Info), text); }
+    void Warn(const QString& text) { Log(static_cast<int>(LogLevel::Warn), text); }
     void Error(const QString& text) { Log(static_cast<int>(LogLevel::Error), text); }
 
     // True when a message of this level would reach at least one appender; lets callers skip

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <QCryptographicHash>
 
 namespace tarnwell {
 
@@ -200,6 +201,18 @@ QString NormalizeLineBreaks(const QString& text) {
         }
     }
     return result;
+}
+
+QString ShortHash(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+QString CutToUtf8Bytes(QString text, qsizetype maxBytes) {
+    while (!text.isEmpty() && text.toUtf8().size() > maxBytes) {
+        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
+    }
+    return text;
 }
 
 } // namespace tarnwell

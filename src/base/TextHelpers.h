@@ -38,4 +38,11 @@ QStringList FromCommaText(const QString& text);
 // Makes every line break CR LF, whether it was CR LF, a lone CR or a lone LF.
 QString NormalizeLineBreaks(const QString& text);
 
+// Eight hexadecimal digits of the text's SHA-1: keeps two long names apart once both are cut.
+QString ShortHash(const QString& text);
+
+// The text cut at its end to at most maxBytes bytes of UTF-8, never inside a character; empty when
+// maxBytes is not positive.
+QString CutToUtf8Bytes(QString text, qsizetype maxBytes);
+
 } // namespace tarnwell

@@ -101,17 +101,15 @@ TTableInfo TOracleDBDictionary::GetTableInfo(const QString& schema, const QStrin
 
 QStringList TOracleDBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
     const QString owner = DequoteName(schema);
-    QString sql = QStringLiteral(
-        "SELECT DISTINCT c.OWNER, c.TABLE_NAME FROM ALL_CONSTRAINTS c, ALL_CONSTRAINTS p WHERE "
-        "c.CONSTRAINT_TYPE = 'R' AND c.R_OWNER = p.OWNER AND c.R_CONSTRAINT_NAME = "
-        "p.CONSTRAINT_NAME AND p.CONSTRAINT_TYPE IN ('P', 'U') AND p.TABLE_NAME=:TABLE_NAME AND ");
-    if (owner.isEmpty()) {
-        sql += QStringLiteral("p.OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA')");
-    } else {
-        sql += QStringLiteral("p.OWNER=:OWNER");
-    }
-    sql += QStringLiteral(" AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME) ORDER BY "
-                          "c.OWNER, c.TABLE_NAME");
+    const QString sql =
+        QStringLiteral(
+            "SELECT DISTINCT c.OWNER, c.TABLE_NAME FROM ALL_CONSTRAINTS c, ALL_CONSTRAINTS p WHERE "
+            "c.CONSTRAINT_TYPE = 'R' AND c.R_OWNER = p.OWNER AND c.R_CONSTRAINT_NAME = "
+            "p.CONSTRAINT_NAME AND p.CONSTRAINT_TYPE IN ('P', 'U') AND p.TABLE_NAME=:TABLE_NAME "
+            "AND ") +
+        OwnerCondition(QStringLiteral("p.OWNER"), QStringLiteral("OWNER"), owner) +
+        QStringLiteral("AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME) ORDER BY "
+                       "c.OWNER, c.TABLE_NAME");
     QStringList tables;
     const CatalogResult result =
         RunCatalog(sql, NameParams(QStringLiteral("OWNER"), owner, DequoteName(table)));
@@ -158,11 +156,10 @@ void TOracleDBDictionary::ReadOracleIndexes(const QString& owner, const QString&
         const QString index = row.value(1);
         if (IsExpressionColumn(row.value(0)) && !skipped.contains(index)) {
             skipped.insert(index);
-            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                                  QStringLiteral("Index ") + index +
-                                      QStringLiteral(" is not copied: it is built on an "
-                                                     "expression (") +
-                                      row.value(0) + QLatin1Char(')'));
+            TLog::GetLogger().Warn(QStringLiteral("Index ") + index +
+                                   QStringLiteral(" is not copied: it is built on an "
+                                                  "expression (") +
+                                   row.value(0) + QLatin1Char(')'));
         }
     }
     for (const QStringList& row : result.Rows) {

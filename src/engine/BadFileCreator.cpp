@@ -5,12 +5,12 @@
 #include "base/FileDescriptor.h"
 #include "base/FileError.h"
 #include "base/Logger.h"
+#include "base/TextHelpers.h"
 #include "io/DataReader.h"
 #include "io/TxtWriter.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -50,11 +50,6 @@ void LogError(const QString& what, const std::exception& e) {
 // The bytes a file system takes for one name.
 constexpr qsizetype kMaxNameBytes = 255;
 
-QString ShortHash(const QString& text) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
-}
-
 const QString kBadSuffix = QStringLiteral("_bad.csv");
 
 // The name with a hash before its "_bad.csv" (or its extension).
@@ -64,11 +59,8 @@ QString WithHash(const QString& path, const QString& hash) {
     const qsizetype cut = name.endsWith(kBadSuffix) ? name.size() - kBadSuffix.size()
                                                     : name.lastIndexOf(QLatin1Char('.'));
     const qsizetype at = cut < 0 ? name.size() : cut;
-    QString stem = name.left(at);
     const QString tail = QLatin1Char('-') + hash + name.mid(at);
-    while (!stem.isEmpty() && (stem + tail).toUtf8().size() > kMaxNameBytes) {
-        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
-    }
+    const QString stem = CutToUtf8Bytes(name.left(at), kMaxNameBytes - tail.toUtf8().size());
     const QString folder = info.path();
     return (path.contains(QLatin1Char('/')) ? folder + QLatin1Char('/') : QString()) + stem + tail;
 }

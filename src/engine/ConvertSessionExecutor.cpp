@@ -97,7 +97,6 @@ bool TConvertSessionExecutor::Execute() {
     KeepSessionCopy();
     bool result = false;
     runFailed_ = false;
-    interrupted_ = false;
     runError_.clear();
     states_.clear();
     outcomes_.clear();
@@ -292,7 +291,6 @@ void TConvertSessionExecutor::RunItems() {
             partly = converter_.IsStopped() || converter_.Status().ErrorCount > 0;
             if (converter_.Interrupted()) {
                 // Stopped from outside: the open block was rolled back, the item did not finish.
-                interrupted_ = true;
                 Outputer()->Output(QStringLiteral("Convert Failed"));
                 TellBatch(kFailed, 0);
                 failed_.append(name);
@@ -323,9 +321,6 @@ void TConvertSessionExecutor::RunItems() {
         AddOutcome(i, state, converted, lostRows ? badFile.Failure() : QString(),
                    session.WritesData());
         TellBatch(state, converted);
-    }
-    if (InterruptSignal() != 0) {
-        interrupted_ = true;
     }
     // The last item that ran may not have reached the shared destination's final commit.
     FinishSharedDestination();

@@ -83,8 +83,6 @@ public:
     const QStringList& ItemStates() const { return states_; }
     // The outcome of every item of the last run, in order.
     const std::vector<TItemOutcome>& ItemOutcomes() const { return outcomes_; }
-    // The last run ended on SIGINT or SIGTERM.
-    bool Interrupted() const { return interrupted_; }
     // Why the last run itself failed (outside its items); empty when it did not.
     const QString& RunError() const { return runError_; }
     // Every item of the last run was judged "Success" and the run itself did not fail.
@@ -113,7 +111,6 @@ private:
     int itemCount_ = 0;
     int totalConverted_ = 0;
     bool runFailed_ = false;
-    bool interrupted_ = false;
     QString runError_;
     std::vector<TItemOutcome> outcomes_;
     QStringList failed_;

@@ -48,9 +48,7 @@ bool FailureEndsItem(const std::exception& error) {
     }
     // The database error's classification is the one place that knows a lost connection or a
     // failed transaction; anything else that fails on a row is that row's failure.
-    const access::DbErrorKind kind = access::ErrorKindOf(error);
-    return kind == access::DbErrorKind::ConnectionLost ||
-           kind == access::DbErrorKind::TransactionFailed;
+    return access::EndsWork(error);
 }
 
 TGridDataConverter::TGridDataConverter(const TickClock& clock) : TIterativeConverter(clock) {}

@@ -120,12 +120,10 @@ void TDB2DateFormatParser::NormalizeValue() {
     TranslateMonthStep();
     ExtractIsoDateStep();
     QString& value = CurrentValue();
-    const QString& resolved = ResolvedFormat();
-    if (ResolvedHasTimeZone() || ResolvedIsIsoDate() || resolved.contains(QLatin1String("UTC")) ||
-        resolved.contains(QLatin1String("GMT"))) {
+    if (ResolvedHasTimeZone() || ResolvedIsIsoDate() || ResolvedHasUtcOrGmt()) {
         RemoveTimeZone(value);
     }
-    if (resolved.contains(QLatin1Char('_'))) {
+    if (ResolvedHasUnderscore()) {
         value.replace(QLatin1Char('_'), QLatin1Char('-'));
     }
     // The ISO separator between date and time; a "T" inside a month or day name (OCT, TUE)

@@ -48,7 +48,7 @@ QString TDBReader::GetDesc() const {
 }
 
 QString TDBReader::GetBadFileName() const {
-    const QString folder = GetMyDocumentsFolder() + u'/' + ProductFolderName();
+    const QString folder = BadFileFolder();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         throw Exception(u"Cannot create \"%1\""_s.arg(folder));
     }

@@ -53,11 +53,7 @@ void TUniDBWriter::SetConnection(access::Connection* connection) {
 }
 
 void TUniDBWriter::CheckUpdateKey() const {
-    const QString loadType = GetLoadType().toLower();
-    if (loadType != QStringLiteral("update") && loadType != QStringLiteral("upsert")) {
-        return;
-    }
-    SqlCreator().KeyColumns();
+    SqlCreator().KeyColumnsOfLoad();
 }
 
 void TUniDBWriter::CheckTableIsSafeToLoad() const {
@@ -126,18 +122,6 @@ void TUniDBWriter::CommitOpenWork() {
     }
 }
 
-namespace {
-
-// A truncate the database refused with a reason of its own; a lost connection or a failed
-// transaction is no such refusal and ends the load.
-bool IsRefusal(const std::exception& error) {
-    const access::DbErrorKind kind = access::ErrorKindOf(error);
-    return kind != access::DbErrorKind::ConnectionLost &&
-           kind != access::DbErrorKind::TransactionFailed;
-}
-
-} // namespace
-
 void TUniDBWriter::DeleteAll() {
     const QString deleteSql = SqlCreator().BuildDelete();
     try {
@@ -165,7 +149,8 @@ bool TUniDBWriter::TryTruncate() {
         RunStatement(truncateSql);
         return true;
     } catch (const std::exception& error) {
-        if (!IsRefusal(error)) {
+        // A lost connection or a failed transaction is no refusal: it ends the load.
+        if (access::EndsWork(error)) {
             throw;
         }
         if (EmptiesInLoadTransaction()) {
@@ -247,10 +232,15 @@ void TUniDBWriter::AbandonWork() {
     const std::unique_ptr<TDBWriteExecutor> executor = std::move(executor_);
     if (executor) {
         executor->Abandon();
-        committedRows_ = executor->CommittedRows();
-        inDoubtRows_ = executor->InDoubtRows();
+        KeepCounts(*executor);
     }
     RestoreConnection();
+}
+
+void TUniDBWriter::KeepCounts(const TDBWriteExecutor& executor) {
+    committedRows_ = executor.CommittedRows();
+    updateCounts_ = executor.UpdateOutcome();
+    inDoubtRows_ = executor.InDoubtRows();
 }
 
 int TUniDBWriter::InDoubtRows() const {
@@ -263,15 +253,11 @@ void TUniDBWriter::AfterWork() {
         try {
             executor->Finish();
         } catch (...) {
-            committedRows_ = executor->CommittedRows();
-            updateCounts_ = executor->UpdateOutcome();
-            inDoubtRows_ = executor->InDoubtRows();
+            KeepCounts(*executor);
             RestoreConnection();
             throw;
         }
-        committedRows_ = executor->CommittedRows();
-        updateCounts_ = executor->UpdateOutcome();
-        inDoubtRows_ = executor->InDoubtRows();
+        KeepCounts(*executor);
     }
     RestoreConnection();
     AfterWorkHook();

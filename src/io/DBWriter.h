@@ -113,6 +113,8 @@ private:
     // would go to another table) and a "Replace" of a table that other tables reference: emptying
     // it would delete their rows (cascading keys) or leave them pointing at nothing.
     void CheckTableIsSafeToLoad() const;
+    // The counts of an executor that goes, whether its last commit held or not.
+    void KeepCounts(const TDBWriteExecutor& executor);
 
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<TDBWriteExecutor> executor_;

@@ -106,9 +106,6 @@ QString TDateFormatParser::DetectFromSamples(const SampleRows& samples, qsizetyp
             result = detected;
         }
     }
-    if (result.compare(TDateFormatDetector::CannotDetect(), Qt::CaseInsensitive) == 0) {
-        return defaultFormat;
-    }
     return result == defaultFormat ? result : ToDBFormat(result);
 }
 
@@ -126,6 +123,9 @@ const TDateFormatParser::FormatInfo& TDateFormatParser::InfoOf(const QString& re
     info.HasMon = resolvedName.contains(QStringLiteral("MON"), Qt::CaseInsensitive);
     info.HasIsoDate = resolvedName.contains(kIsoDate);
     info.HasTzr = resolvedName.contains(QStringLiteral("TZR"));
+    info.HasUtcOrGmt =
+        resolvedName.contains(QLatin1String("UTC")) || resolvedName.contains(QLatin1String("GMT"));
+    info.HasUnderscore = resolvedName.contains(QLatin1Char('_'));
     return *infoByName_.insert(resolvedName, info);
 }
 

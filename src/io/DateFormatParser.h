@@ -83,6 +83,8 @@ protected:
     const QString& ResolvedFormat() const { return resolved_->Name; }
     bool ResolvedHasTimeZone() const { return resolved_->HasTzr; }
     bool ResolvedIsIsoDate() const { return resolved_->HasIsoDate; }
+    bool ResolvedHasUtcOrGmt() const { return resolved_->HasUtcOrGmt; }
+    bool ResolvedHasUnderscore() const { return resolved_->HasUnderscore; }
     bool ResolvedIsExcel() const { return resolved_->Excel; }
 
     // The steps that NormalizeValue is made of.
@@ -100,6 +102,8 @@ private:
         bool HasMon = false;
         bool HasIsoDate = false;
         bool HasTzr = false;
+        bool HasUtcOrGmt = false;   // a "UTC" or "GMT" zone name
+        bool HasUnderscore = false; // "_" between elements
     };
 
     const FormatInfo& Resolve(const QString& format, const QString& value);

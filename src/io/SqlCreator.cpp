@@ -147,6 +147,7 @@ void TSqlCreator::BuildGroups() {
     lobColumns_.clear();
     binaryLob_ = false;
     groups_.clear();
+    fieldTypes_.clear();
     const bool typed = struct_->HasFieldTypes();
     const QStringList& numeric =
         explicitNumeric_.isEmpty() ? struct_->NumericBySample() : explicitNumeric_;
@@ -186,6 +187,7 @@ void TSqlCreator::BuildGroups() {
             }
         }
         groups_.push_back(group);
+        fieldTypes_.push_back(struct_->FieldType(column));
         if (group == Group::Date) {
             dateColumns_.append(column);
         } else if (group == Group::Numeric) {
@@ -530,7 +532,7 @@ QString TSqlCreator::ConvertTypedDateValue(int column, const QString& isoValue) 
 QString TSqlCreator::ApplyOffset(int column, const QString& original, const QString& wallClock,
                                  const QString& offset) {
     // A column that keeps a zone (or, as SQLite, the text) keeps the instant.
-    if (GetFieldType(column) == ftTimeStampOffset || dialect_->DatesKeepOffsets()) {
+    if (fieldTypes_[column] == ftTimeStampOffset || dialect_->DatesKeepOffsets()) {
         return wallClock + offset;
     }
     // The wall-clock time stays only where the column's format names a zone element, whose
@@ -545,11 +547,10 @@ QString TSqlCreator::ApplyOffset(int column, const QString& original, const QStr
     }
     if (offsetWarned_[column] == 0) {
         offsetWarned_[column] = 1;
-        TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                              QStringLiteral("Column ") + struct_->FieldNames()[column] +
-                                  QStringLiteral(" keeps no time zone: values with an offset "
-                                                 "are loaded with their wall-clock time, the "
-                                                 "offset dropped."));
+        TLog::GetLogger().Warn(QStringLiteral("Column ") + struct_->FieldNames()[column] +
+                               QStringLiteral(" keeps no time zone: values with an offset "
+                                              "are loaded with their wall-clock time, the "
+                                              "offset dropped."));
     }
     return wallClock;
 }
@@ -758,7 +759,7 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
     }
     if (groups_[column] == Group::Numeric) {
         QString flat = FlattenedValue(w);
-        const TFieldType type = GetFieldType(column);
+        const TFieldType type = fieldTypes_[column];
         if (type == ftFloat && SpecialFloat(TrimBlanksAndControls(flat))) {
             // Infinities and NaN in the destination's own form, or refused where it has none.
             return {dialect_->SpecialFloatLiteral(ReadFloat(flat)), false};
@@ -789,7 +790,7 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
     if (w == kNull) {
         return {kNull, false};
     }
-    if (groups_[column] == Group::Lob && IsBinaryType(GetFieldType(column))) {
+    if (groups_[column] == Group::Lob && IsBinaryType(fieldTypes_[column])) {
         // Readers hand binary values out as hexadecimal digits: the bytes, as the database
         // writer loads them, in the dialect's binary literal.
         const std::optional<QByteArray> bytes = DecodeHexText(w);
@@ -798,7 +799,7 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
     CheckText(w);
     QString text = w;
     text.replace(QStringLiteral("'&"), QStringLiteral("&"));
-    if (text.contains(QChar(u'\0'))) {
+    if (dialect_->HoldsNulInText() && text.contains(QChar(u'\0'))) {
         // A NUL inside a literal would end the statement for the script's reader; the only
         // dialect that keeps it (SQLite) writes it as a function between the pieces.
         QStringList pieces = text.split(QChar(u'\0'));

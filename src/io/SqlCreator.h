@@ -160,6 +160,8 @@ private:
     QStringList numericColumns_;
     QStringList lobColumns_;
     std::vector<Group> groups_;
+    // Each column's field type, read once: the values of every row look at it.
+    std::vector<TFieldType> fieldTypes_;
     QStringList expressions_;
     std::vector<TNumberFormat> numberFormats_;
     // Per column, noted by Prepare: its null text and its date format.

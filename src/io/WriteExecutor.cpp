@@ -15,8 +15,6 @@
 #include "io/ValueTextHelpers.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -111,10 +109,9 @@ void TOneByOneExecutor::Prepare() {
         query_->Unprepare();
     }
     if (UsesTransaction()) {
-        // First, so that a table the emptying cannot reach is reported by its own statement.
+        // First, so that a table the emptying cannot reach is reported by its own statement. An
+        // emptying is given only to an executor that holds transactions.
         BeginTransaction();
-    } else if (emptying_ && !emptying_()) {
-        emptyingFallback_();
     }
     query_->SetSQL(creator_->BuildStatement());
     keyColumns_ = creator_->KeyColumnsOfLoad();
@@ -131,9 +128,8 @@ void TOneByOneExecutor::Prepare() {
         for (int i = 0; i < creator_->ColumnCount(); ++i) {
             params_.push_back(&query_->ParamByName(creator_->ParamNameOf(i)));
             fieldTypes_.push_back(creator_->GetFieldType(i));
-            maxDigits_.push_back(table != nullptr ? DecimalFloatDigits(table->DBTypes().Value(
-                                                        table->FieldNames().value(i)))
-                                                  : 0);
+            maxDigits_.push_back(
+                DecimalFloatDigits(table->DBTypes().Value(table->FieldNames().value(i))));
         }
         bound_.assign(params_.size(), 0);
     } catch (const std::exception& error) {
@@ -545,9 +541,7 @@ void TArrayExecutor::PrepareMultiRowInsert() {
     try {
         query->Prepare();
     } catch (const std::exception& error) {
-        const access::DbErrorKind kind = access::ErrorKindOf(error);
-        if (kind == access::DbErrorKind::ConnectionLost ||
-            kind == access::DbErrorKind::TransactionFailed) {
+        if (access::EndsWork(error)) {
             access::ThrowWithMessage(error, StatementError(error));
         }
         // Nothing is written yet: the blocks go as arrays, in a transaction the refusal left
@@ -685,10 +679,8 @@ void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
             ++writtenRows_;
             continue;
         } catch (const std::exception& error) {
-            const access::DbErrorKind kind = access::ErrorKindOf(error);
             const QString message = StatementError(error);
-            if (kind == access::DbErrorKind::ConnectionLost ||
-                kind == access::DbErrorKind::TransactionFailed) {
+            if (access::EndsWork(error)) {
                 access::ThrowWithMessage(error, message);
             }
             const QString& dates = block.DateLogs[static_cast<std::size_t>(r)];

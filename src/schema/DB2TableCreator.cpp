@@ -198,7 +198,7 @@ QString TDB2TableCreator::RowSizeNote() const {
 void TDB2TableCreator::BeforeExecute() {
     const QString note = RowSizeNote();
     if (!note.isEmpty()) {
-        TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn), note);
+        TLog::GetLogger().Warn(note);
     }
 }
 

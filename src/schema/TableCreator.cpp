@@ -3,11 +3,11 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
+#include "base/TextHelpers.h"
 #include "db/access/DbError.h"
 #include "db/DBHelper.h"
 #include "db/SqlExecutor.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -68,11 +68,10 @@ QString TTableCreator::GetDefaultClause() const {
     if (const CurrentValue which = CurrentValueOf(value); which != CurrentValue::None) {
         const QString expression = CurrentValueExpression(type, which);
         if (expression.isEmpty()) {
-            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                                  QStringLiteral("Default ") + value +
-                                      QStringLiteral(" of column ") + fieldInfo_.Name() +
-                                      QStringLiteral(" is left out: a ") + type +
-                                      QStringLiteral(" column takes no such default"));
+            TLog::GetLogger().Warn(QStringLiteral("Default ") + value +
+                                   QStringLiteral(" of column ") + fieldInfo_.Name() +
+                                   QStringLiteral(" is left out: a ") + type +
+                                   QStringLiteral(" column takes no such default"));
             return QString();
         }
         return kDefault + expression + QLatin1Char(' ');
@@ -211,10 +210,9 @@ void TTableCreator::BuildStatements() {
         bool unique = info.IndexKinds().Value(index) == QLatin1String("UNIQUE");
         if (unique && UniqueIndexNulls() == UniqueNulls::NonUnique) {
             unique = false;
-            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                                  QStringLiteral("Index ") + name +
-                                      QStringLiteral(" is created non-unique: a unique index of "
-                                                     "this database allows one NULL key only"));
+            TLog::GetLogger().Warn(QStringLiteral("Index ") + name +
+                                   QStringLiteral(" is created non-unique: a unique index of "
+                                                  "this database allows one NULL key only"));
         }
         QString statement = QStringLiteral("create ") +
                             (unique ? QStringLiteral("unique ") : QString()) +
@@ -241,13 +239,8 @@ QString TTableCreator::IndexName(const QString& index, const QStringList& used) 
     if (maxBytes > 0 && name.toUtf8().size() > maxBytes) {
         // Cut on a character, keeping room for "_" and eight hexadecimal digits of a hash of the
         // whole name, so that two long names sharing their beginning stay apart.
-        const QString hash = QString::fromLatin1(
-            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
-        QString stem = name;
-        while (stem.toUtf8().size() > maxBytes - 1 - hash.size()) {
-            stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
-        }
-        name = stem + QLatin1Char('_') + hash;
+        const QString hash = ShortHash(name);
+        name = CutToUtf8Bytes(name, maxBytes - 1 - hash.size()) + QLatin1Char('_') + hash;
     }
     if (name.size() > 3) {
         const QString stem = name.left(name.size() - 3);
@@ -294,9 +287,8 @@ bool TTableCreator::ExecuteIndexes() {
             all = executor_->Execute(indexSqls_[i]) && all;
         } catch (const Exception& error) {
             all = false;
-            TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn),
-                                  QStringLiteral("Index ") + indexNames_[i] +
-                                      QStringLiteral(" was not created: ") + error.Message());
+            TLog::GetLogger().Warn(QStringLiteral("Index ") + indexNames_[i] +
+                                   QStringLiteral(" was not created: ") + error.Message());
         }
     }
     return all;

@@ -54,13 +54,10 @@ QString Unquote(const QString& value) {
     return result;
 }
 
-void Warn(const QString& text) {
-    TLog::GetLogger().Log(static_cast<int>(LogLevel::Warn), text);
-}
-
 void WarnDefaultLeftOut(const QString& column, const QString& value, const QString& reason) {
-    Warn(QStringLiteral("Default ") + value.trimmed() + QStringLiteral(" of column ") + column +
-         QStringLiteral(" is left out: ") + reason);
+    TLog::GetLogger().Warn(QStringLiteral("Default ") + value.trimmed() +
+                           QStringLiteral(" of column ") + column +
+                           QStringLiteral(" is left out: ") + reason);
 }
 
 const QStringList& EnglishMonths() {

@@ -13,15 +13,13 @@ QStringList LoadTypesByNumber() {
             TDestTableOptions::Upsert(), TDestTableOptions::StructOnly()};
 }
 
-// A stored load type that is none of them: the session is refused, since taking it for
-// "Append" would add the rows to a table the user meant to replace or update.
-[[noreturn]] void RefuseLoadType(const QString& stored, const QString& validValues) {
+} // namespace
+
+void TDestTableOptions::RefuseLoadType(const QString& stored, const QString& validValues) {
     throw Exception(QStringLiteral("LoadType=") + stored +
                     QStringLiteral(" is not a load type; valid values: ") + validValues +
                     QLatin1Char('.'));
 }
-
-} // namespace
 
 const OptionFields<TDestSchemaOptions>& TDestSchemaOptions::Fields() {
     // Older sessions stored the schema under "Schema".
@@ -54,8 +52,8 @@ bool TDestTableOptions::NeedsUpdateKey() const {
 
 const OptionFields<TDestTableOptions>& TDestTableOptions::Fields() {
     // The load type is stored as its number. "Struct Only" is stored too (as 4), so that it
-    // survives a save and load; a load type without a number is not written. A missing or
-    // unreadable number reads as "Append"; a number without a load type leaves it unchanged.
+    // survives a save and load; a load type without a number is not written. A missing number
+    // reads as "Append"; any other text or number refuses the session.
     static const auto fields =
         OptionFields<TDestTableOptions>()
             .Text(QStringLiteral("DestTable"), &TDestTableOptions::TableName)

@@ -42,6 +42,9 @@ public:
     static int LoadTypeNumber(const QString& loadType);
     // The load type of a stored number; empty for a number without one.
     static QString LoadTypeOfNumber(int number);
+    // A stored load type that is none of them: the session is refused, since taking it for
+    // "Append" would add the rows to a table the user meant to replace or update.
+    [[noreturn]] static void RefuseLoadType(const QString& stored, const QString& validValues);
     // The load type is "Update" or "Upsert", which need the update key.
     bool NeedsUpdateKey() const;
 

@@ -19,11 +19,9 @@ const OptionFields<TDestBatchDBOptions>& TDestBatchDBOptions::Fields() {
                        number >= 0 || text.isEmpty()) {
                 b.LoadType = TDestTableOptions::LoadTypeOfNumber(number);
             } else {
-                // Taken for "Append", a misspelt load type would add rows meant to replace.
-                throw Exception(QStringLiteral("LoadType=") + text +
-                                QStringLiteral(" is not a load type; valid values: Append, "
-                                               "Replace, Update, Upsert, Struct Only (or 0 for "
-                                               "Replace, 1 for Append)."));
+                TDestTableOptions::RefuseLoadType(
+                    text, QStringLiteral("Append, Replace, Update, Upsert, Struct Only (or 0 for "
+                                         "Replace, 1 for Append)"));
             }
         },
         [](const TDestBatchDBOptions& a, const TDestBatchDBOptions& b) {

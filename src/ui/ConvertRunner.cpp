@@ -334,6 +334,10 @@ void ConvertRunner::Work() {
     if (failure_.isEmpty()) {
         failure_ = recorder_->LeftFailure();
     }
+    // A failure of the run itself (outside its items) is kept by the executor, not raised.
+    if (failure_.isEmpty()) {
+        failure_ = executor_->RunError();
+    }
 }
 
 void ConvertRunner::Stop() {

@@ -52,10 +52,6 @@ public:
     const QStringList& ItemStates() const { return states_; }
     int TotalConverted() const { return totalConverted_; }
     bool Stopped() const { return stopRequested_.load(); }
-    // What each item of the last run did, and the error that ended the run before or between
-    // its items.
-    const QList<RunItemResult>& Results() const { return results_; }
-    const QString& Failure() const { return failure_; }
     // The run in one sentence (see RunOutcomeText).
     QString OutcomeText() const;
     // The log file the last run wrote.
@@ -88,7 +84,6 @@ private:
     friend class RunProgressView;
     friend class RunOutputArea;
     friend class WindowBatchOutputer;
-    friend class WindowConvertOutputer;
     friend class RunItemRecorder;
 
     void Work();

@@ -16,6 +16,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/SourceControllers.h"
 
+#include <optional>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -69,14 +70,20 @@ QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, con
         info.SetTableName(name);
         TTableInfoMapper mapper;
         mapper.MapDescription(info, query->SourceFactory()->GetDBType(), target->GetDBType());
-        const QStringList byFieldType = FieldTypeColumns(*source, target->GetDBType());
+        // A column the database gave no type (an expression) is typed by its value kind; the
+        // query is opened again for that only when such a column is there.
+        std::optional<QStringList> byFieldType;
         for (const QString& column : info.Columns()) {
-            // A column the database gave no type (an expression) is typed by its value kind.
-            if (info.TypeOf(column).isEmpty()) {
-                for (const QString& entry : byFieldType) {
-                    if (entry.section(QLatin1Char('='), 0, 0) == column) {
-                        info.Types().SetValue(column, entry.section(QLatin1Char('='), 1));
-                    }
+            if (!info.TypeOf(column).isEmpty()) {
+                continue;
+            }
+            if (!byFieldType) {
+                byFieldType = FieldTypeColumns(*source, target->GetDBType());
+            }
+            for (const QString& entry : *byFieldType) {
+                if (entry.section(QLatin1Char('='), 0, 0) == column) {
+                    info.Types().SetValue(column, entry.section(QLatin1Char('='), 1));
+                    break;
                 }
             }
         }

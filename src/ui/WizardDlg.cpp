@@ -1,6 +1,7 @@
 #include "ui/WizardDlg.h"
 
 #include "base/AppPaths.h"
+#include "base/AppSettings.h"
 #include "engine/ConvertSession.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
@@ -390,9 +391,9 @@ QStringList PlanLines(const TConvertSession& session) {
             lines.append(QStringLiteral("Columns: ") + pairs.join(QStringLiteral(", ")));
         }
     }
-    lines.append(QStringLiteral("Refused rows go to a bad-row file in: ") + GetMyDocumentsFolder() +
-                 QLatin1Char('/') + ProductFolderName());
-    lines.append(QStringLiteral("Rows are committed every 1000 rows."));
+    lines.append(QStringLiteral("Refused rows go to a bad-row file in: ") + BadFileFolder());
+    lines.append(QStringLiteral("Rows are committed every ") +
+                 QString::number(AppSettings::CommitRows()) + QStringLiteral(" rows."));
     return lines;
 }
 

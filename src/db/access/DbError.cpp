@@ -51,6 +51,11 @@ DbErrorKind ErrorKindOf(const std::exception& error) noexcept {
     return dbError ? dbError->Kind() : DbErrorKind::Other;
 }
 
+bool EndsWork(const std::exception& error) noexcept {
+    const DbErrorKind kind = ErrorKindOf(error);
+    return kind == DbErrorKind::ConnectionLost || kind == DbErrorKind::TransactionFailed;
+}
+
 void ThrowWithMessage(const std::exception& cause, QString message) {
     if (const DbError* error = AsDbError(cause)) {
         throw DbError(std::move(message), *error);

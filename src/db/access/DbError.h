@@ -64,6 +64,10 @@ private:
 // The kind of any error: a DbError's own, Other for every other exception.
 DbErrorKind ErrorKindOf(const std::exception& error) noexcept;
 
+// Whether the error ends the work on its connection (a lost connection or a failed transaction)
+// rather than refusing one statement.
+bool EndsWork(const std::exception& error) noexcept;
+
 // Raises an error with the given message in place of the cause: a DbError with the cause's
 // kind, SQLSTATE and native code when the cause is one, a plain Exception otherwise. Callers
 // that put context in front of a database message use it so the kind reaches their callers.

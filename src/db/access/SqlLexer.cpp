@@ -19,9 +19,6 @@ bool IsDigit(QChar c) {
 
 } // namespace
 
-SqlLexer::SqlLexer(QStringView text, bool oracleQuotes)
-    : SqlLexer(text, oracleQuotes ? SqlQuotes::Oracle : SqlQuotes::Standard) {}
-
 SqlLexer::SqlLexer(QStringView text, SqlQuotes quotes) : text_(text), quotes_(quotes) {}
 
 qsizetype SqlLexer::QuotedEnd(qsizetype from, QChar quote) const {
@@ -188,10 +185,6 @@ bool SqlLexer::Next(SqlToken& token) {
     token = {kind, start, end - start};
     pos_ = end;
     return true;
-}
-
-QList<SqlToken> SqlLexer::Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes) {
-    return Tokenize(text, skipBlanks, oracleQuotes ? SqlQuotes::Oracle : SqlQuotes::Standard);
 }
 
 QList<SqlToken> SqlLexer::Tokenize(QStringView text, bool skipBlanks, SqlQuotes quotes) {

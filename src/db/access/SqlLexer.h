@@ -43,16 +43,14 @@ enum class SqlQuotes {
 // string or comment runs to the end of the text.
 class SqlLexer {
 public:
-    // oracleQuotes: also read Oracle's alternative quoting q'<delimiter>...<delimiter>'.
-    explicit SqlLexer(QStringView text, bool oracleQuotes = false);
-    SqlLexer(QStringView text, SqlQuotes quotes);
+    explicit SqlLexer(QStringView text, SqlQuotes quotes = SqlQuotes::Standard);
 
     // The next token; false at the end of the text.
     bool Next(SqlToken& token);
 
     // All tokens of a text; with skipBlanks, blanks and comments are left out.
-    static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks, bool oracleQuotes = false);
-    static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks, SqlQuotes quotes);
+    static QList<SqlToken> Tokenize(QStringView text, bool skipBlanks,
+                                    SqlQuotes quotes = SqlQuotes::Standard);
 
 private:
     qsizetype QuotedEnd(qsizetype from, QChar quote) const;

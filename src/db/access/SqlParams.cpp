@@ -19,7 +19,7 @@ struct TReference {
 // A macro's name is a name; "&4" or "& b" is the operator "&" and never a macro.
 template <typename Visit> void ForEachReference(const QString& sql, QChar symbol, Visit visit) {
     const bool numbersAreNames = symbol == QLatin1Char(':');
-    const QList<SqlToken> tokens = SqlLexer::Tokenize(sql, false, true);
+    const QList<SqlToken> tokens = SqlLexer::Tokenize(sql, false, SqlQuotes::Oracle);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken& token = tokens[i];
         if (token.Kind != SqlTokenKind::Symbol || sql[token.Start] != symbol) {
