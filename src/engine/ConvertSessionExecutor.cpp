@@ -200,6 +200,9 @@ void TConvertSessionExecutor::AddOutcome(int index, const QString& state, int lo
         }
     }
     outcomes_.push_back(outcome);
+    if (itemJudged_) {
+        itemJudged_(static_cast<int>(outcomes_.size()) - 1, outcomes_.back());
+    }
 }
 
 void TConvertSessionExecutor::FinishSharedDestination() {
@@ -227,6 +230,9 @@ void TConvertSessionExecutor::FinishSharedDestination() {
                 outcome.State = kFailed;
                 outcome.Loaded = item.Writer()->CommittedRows().value_or(0);
                 outcome.Error = ExceptionMessage(e);
+                if (itemJudged_) {
+                    itemJudged_(lastRanState_, outcome);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/TickClock.h"
 
 #include <atomic>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     // The session must be a convert session; its item goes to the converter.
     void SetSession(TTaskSession* session) override;
     void SetBatchOutputer(TBatchOutputer* outputer) { batchOutputer_ = outputer; }
+    // Called on the run's thread each time an item is judged, with its position among the items
+    // of the run, and again for that position when a later failure (the final commit of a shared
+    // destination) changes the judgement.
+    using ItemJudgedHandler = std::function<void(int index, const TItemOutcome& outcome)>;
+    void SetItemJudged(ItemJudgedHandler handler) { itemJudged_ = std::move(handler); }
     bool Execute() override;
     void Stop() override;
 
@@ -113,6 +119,7 @@ private:
     bool runFailed_ = false;
     QString runError_;
     std::vector<TItemOutcome> outcomes_;
+    ItemJudgedHandler itemJudged_;
     QStringList failed_;
     QStringList succeeded_;
     QStringList states_;

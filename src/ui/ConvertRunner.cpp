@@ -5,11 +5,9 @@
 #include "base/MyIniFile.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
-#include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertSession.h"
 #include "engine/ConvertSessionExecutor.h"
-#include "engine/ConvertStatus.h"
 #include "engine/Outputer.h"
 #include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
@@ -57,15 +55,14 @@ private:
     ConvertRunner& runner_;
 };
 
-// Gathers what each item did from the events of the two outputers, on the worker; the item's
-// record is complete when the executor names its destination.
+// Turns the executor's judgement of each item into the convert step's result, on the worker;
+// the first row error of the item comes from the outputer, which sees every one.
 class RunItemRecorder {
 public:
     explicit RunItemRecorder(ConvertRunner& runner) : runner_(runner) {}
 
     void Started() {
         const std::lock_guard<std::mutex> lock(mutex_);
-        started_ = true;
         firstError_.clear();
     }
     void Error(const QString& text) {
@@ -74,30 +71,12 @@ public:
             firstError_ = text;
         }
     }
-    // The executor tells a failed item in lines: "Convert Failed", where it failed ("...
-    // Exception") and then the message.
-    void Line(const QString& text) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (failureNext_) {
-            failure_ = text;
-        }
-        failureNext_ = text.startsWith(QLatin1String("ConvertSessionExecutor.Convert ")) &&
-                       text.endsWith(QLatin1String(" Exception"));
-    }
-    void Ended(const QString& source, const QString& state, int rows, const QString& dest);
-    // A failure told by the executor that no item took up.
-    QString LeftFailure() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return failure_;
-    }
+    void Judged(int index, const TItemOutcome& outcome);
 
 private:
     ConvertRunner& runner_;
     std::mutex mutex_;
-    bool started_ = false;
-    bool failureNext_ = false;
     QString firstError_;
-    QString failure_;
 };
 
 // The window's outputer. Its lines come from the worker and, for "Stopped", from the window's
@@ -108,7 +87,6 @@ public:
         : TProgressConvertOutputer(clock), recorder_(recorder) {}
     void Output(const QString& text) override {
         const std::lock_guard<std::mutex> lock(mutex_);
-        recorder_.Line(text);
         TProgressConvertOutputer::Output(text);
     }
     void HandleStart() override {
@@ -125,31 +103,29 @@ private:
     std::mutex mutex_;
 };
 
-void RunItemRecorder::Ended(const QString& source, const QString& state, int rows,
-                            const QString& dest) {
+void RunItemRecorder::Judged(int index, const TItemOutcome& outcome) {
     RunItemResult result;
+    result.Index = index;
+    result.Source = outcome.Source;
+    result.Dest = outcome.Dest;
+    result.State = outcome.State;
+    result.Loaded = std::max(outcome.Loaded, 0);
+    result.Refused = outcome.Refused;
+    result.BadFile = outcome.BadFile;
+    const bool failed = outcome.State == QLatin1String("Failed");
+    // The engine words why a failed item ended; the window shows what any other item left
+    // behind (its status message) as its note.
+    result.Note = !failed && outcome.Note.isEmpty() ? outcome.Error : outcome.Note;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        result.Source = source;
-        result.Dest = dest;
-        result.State = state;
-        const bool failed = state == QLatin1String("Failed");
-        result.Loaded = failed ? 0 : std::max(rows, 0);
-        if (started_ && runner_.outputer_ != nullptr && runner_.outputer_->Status() != nullptr) {
-            const TConvertStatus& status = *runner_.outputer_->Status();
-            result.Refused = status.ErrorCount;
-            result.Note = status.Message;
-        }
-        result.FirstError = failed && !failure_.isEmpty() ? failure_ : firstError_;
-        if (auto* session = dynamic_cast<TConvertSession*>(runner_.session_.get());
-            session != nullptr && started_ && session->Item().BadFile().Written()) {
-            result.BadFile = session->Item().BadFile().FileName();
-        }
-        started_ = false;
+        result.FirstError = failed && !outcome.Error.isEmpty() ? outcome.Error : firstError_;
         firstError_.clear();
-        failure_.clear();
     }
-    runner_.results_.append(result);
+    if (index >= 0 && index < runner_.results_.size()) {
+        runner_.results_[index] = result;
+    } else {
+        runner_.results_.append(result);
+    }
     Q_EMIT runner_.ItemReported(result);
 }
 
@@ -178,7 +154,6 @@ public:
     void SetDest(const QString& name) override {
         TProgressBatchOutputer::SetDest(name);
         Tell(name);
-        runner_.recorder_->Ended(source_, state_, rows_, name);
     }
 
 private:
@@ -276,16 +251,17 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     outputer_->SetLogFile(logFile);
     executor_->SetSession(session_.get());
     executor_->SetOutputer(outputer_.get());
-    // Every run reports its items, for the convert step's results; only a set run shows the
-    // item progress.
-    batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
+    executor_->SetItemJudged(
+        [this](int index, const TItemOutcome& outcome) { recorder_->Judged(index, outcome); });
+    // A set run shows the item progress and tells each item's state to the item grid.
     if (batch) {
+        batchOutputer_ = std::make_unique<WindowBatchOutputer>(*this, TickClock::System());
         batchView_ = std::make_unique<RunProgressView>(*this, true);
+        batchOutputer_->AttachView(
+            batchView_.get(),
+            TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
+        executor_->SetBatchOutputer(batchOutputer_.get());
     }
-    batchOutputer_->AttachView(
-        batchView_.get(),
-        TConvertTypeOptions::ItemNoun(convertSession.ConvertTypeOptions().SourceType));
-    executor_->SetBatchOutputer(batchOutputer_.get());
 
     thread_ = QThread::create([this] { Work(); });
     connect(thread_, &QThread::finished, this, &ConvertRunner::OnThreadFinished,
@@ -331,9 +307,6 @@ void ConvertRunner::Work() {
     }
     states_ = executor_->ItemStates();
     totalConverted_ = executor_->TotalConverted();
-    if (failure_.isEmpty()) {
-        failure_ = recorder_->LeftFailure();
-    }
     // A failure of the run itself (outside its items) is kept by the executor, not raised.
     if (failure_.isEmpty()) {
         failure_ = executor_->RunError();

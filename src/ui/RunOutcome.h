@@ -7,6 +7,8 @@ namespace tarnwell {
 
 // What one item of a run did, as the convert step shows it.
 struct RunItemResult {
+    // The item's position in its run; a later result of the same position replaces it.
+    int Index = -1;
     QString Source;
     QString Dest;
     // "Success", "Partly" or "Failed".

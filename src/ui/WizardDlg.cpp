@@ -525,32 +525,40 @@ void TConvertDlg::AfterConvert() {
 
 void TConvertDlg::AddResult(const RunItemResult& result) {
     auto* grid = findChild<QTableWidget*>(QStringLiteral("grdResults"));
-    const int row = grid->rowCount();
-    grid->insertRow(row);
+    // A later judgement of an item already shown (its final commit failed) takes its row.
+    int row = 0;
+    while (row < grid->rowCount() &&
+           (result.Index < 0 || grid->item(row, 0)->data(Qt::UserRole).toInt() != result.Index)) {
+        ++row;
+    }
+    if (row == grid->rowCount()) {
+        grid->insertRow(row);
+    }
     const bool failed = result.State == QLatin1String("Failed");
     const QStringList cells = {result.Source, result.State,
                                failed ? QString() : QString::number(result.Loaded),
                                QString::number(result.Refused), result.Dest};
-    const QString error = PlainError(result.FirstError);
+    // The row tells its first error and its bad-row file on pointing at it.
+    QStringList tip;
+    if (const QString error = PlainError(result.FirstError); !error.isEmpty()) {
+        tip.append(error);
+    }
+    if (!result.Note.isEmpty()) {
+        tip.append(result.Note);
+    }
+    if (!result.BadFile.isEmpty()) {
+        tip.append(QStringLiteral("Bad-row file: ") + result.BadFile);
+    }
+    const QString toolTip = tip.join(QLatin1Char('\n'));
     for (int column = 0; column < cells.size(); ++column) {
         auto* item = new QTableWidgetItem(cells[column]);
         if (column == 2 || column == 3) {
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        // The row tells its first error and its bad-row file on pointing at it.
-        QStringList tip;
-        if (!error.isEmpty()) {
-            tip.append(error);
-        }
-        if (!result.Note.isEmpty()) {
-            tip.append(result.Note);
-        }
-        if (!result.BadFile.isEmpty()) {
-            tip.append(QStringLiteral("Bad-row file: ") + result.BadFile);
-        }
-        item->setToolTip(tip.join(QLatin1Char('\n')));
+        item->setToolTip(toolTip);
         grid->setItem(row, column, item);
     }
+    grid->item(row, 0)->setData(Qt::UserRole, result.Index);
     grid->resizeColumnsToContents();
     grid->show();
     if (badFile_.isEmpty() && !result.BadFile.isEmpty()) {

@@ -263,8 +263,6 @@ TEST_F(SessionRunTest, TablesToTablesRunsTheOthersWhenASourceTableIsMissing) {
         << log.join(u'\n').toStdString();
 }
 
-// "Similar Tables To 1 Table" with one table missing from the source: the others run, and the
-// shared destination is committed after the last table that ran, so their rows are in.
 // A source table whose name holds "/" gets a destination table with "_" in its place, and that
 // table is the one its rows go to.
 TEST_F(SessionRunTest, ATableToBeCreatedUnderANameWithASlashGetsTheRows) {
@@ -311,6 +309,8 @@ TEST_F(SessionRunTest, TwoItemsNamingOneDestinationTableAreRefused) {
         << log.toStdString();
 }
 
+// "Similar Tables To 1 Table" with one table missing from the source: the others run, and the
+// shared destination is committed after the last table that ran, so their rows are in.
 TEST_F(SessionRunTest, SimilarTablesCopyTheOthersWhenOneTableIsMissing) {
     const struct {
         const char* label;

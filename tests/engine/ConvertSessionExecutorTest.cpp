@@ -164,6 +164,31 @@ TEST_F(ConvertSessionExecutorTest, AnItemThatCannotBeConfiguredFailsAloneAndIsCo
                      u"Item on index: 1"_s}));
 }
 
+// Every item is told to the handler once, in order, with the outcome the run keeps: also an
+// item that could not be configured, whose names cannot be read.
+TEST_F(ConvertSessionExecutorTest, EveryItemIsToldAsJudgedWithItsPosition) {
+    auto session = Session(3);
+    itemMap->Hook = [](int index) {
+        if (index == 1) {
+            throw Exception(u"no such table: t1"_s);
+        }
+    };
+    TConvertSessionExecutor executor(clock);
+    executor.SetSession(session.get());
+    executor.SetOutputer(&outputer);
+    QStringList told;
+    executor.SetItemJudged([&told](int index, const TItemOutcome& outcome) {
+        told.append(QString::number(index) + u' ' + outcome.State + u' ' + outcome.Error);
+    });
+
+    EXPECT_TRUE(executor.Execute());
+
+    EXPECT_EQ(told,
+              (QStringList{u"0 Success "_s, u"1 Failed no such table: t1"_s, u"2 Success "_s}));
+    ASSERT_EQ(executor.ItemOutcomes().size(), 3U);
+    EXPECT_EQ(executor.ItemOutcomes()[1].Error, u"no such table: t1"_s);
+}
+
 TEST_F(ConvertSessionExecutorTest, AFileHeldElsewhereGetsTheHintLine) {
     // The message with and without blanks around it, and one that only contains the text.
     const struct {
