@@ -128,7 +128,11 @@ bool TConvertSessionExecutor::Execute() {
         }
         TLog::GetLogger().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
     }
-    TExceptionStat::ReportIfErrors(QStringLiteral("Convert Has Exception."));
+    if (reportErrors_) {
+        TExceptionStat::ReportIfErrors(QStringLiteral("Convert Has Exception."));
+    } else {
+        TExceptionStat::Clear();
+    }
     return result;
 }
 

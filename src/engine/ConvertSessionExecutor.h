@@ -73,6 +73,9 @@ public:
     // The session must be a convert session; its item goes to the converter.
     void SetSession(TTaskSession* session) override;
     void SetBatchOutputer(TBatchOutputer* outputer) { batchOutputer_ = outputer; }
+    // Whether errors logged during a run are shown through the error reporter at its end (a box
+    // in the window); a caller that shows the run's outcome itself turns it off.
+    void SetReportErrors(bool report) { reportErrors_ = report; }
     // Called on the run's thread each time an item is judged, with its position among the items
     // of the run, and again for that position when a later failure (the final commit of a shared
     // destination) changes the judgement.
@@ -120,6 +123,7 @@ private:
     QString runError_;
     std::vector<TItemOutcome> outcomes_;
     ItemJudgedHandler itemJudged_;
+    bool reportErrors_ = true;
     QStringList failed_;
     QStringList succeeded_;
     QStringList states_;

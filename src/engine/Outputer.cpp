@@ -146,7 +146,7 @@ void TProgressConvertOutputer::HandleFinish() {
     Output(summary);
     QString message;
     if (!status.LastError.isEmpty()) {
-        message = QStringLiteral("Error, please see log.    ");
+        message = SeeLogText();
     }
     message += status.Message;
     if (!message.isEmpty()) {

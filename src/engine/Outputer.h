@@ -97,6 +97,8 @@ public:
     using TConvertOutputer::Attach;
 
     TGUIProgressMonitor& Monitor() { return monitor_; }
+    // What the message line begins with when the item had errors: a pointer to the log.
+    static QString SeeLogText() { return QStringLiteral("Error, please see log.    "); }
 
     void Output(const QString& text) override;
     void Clear() override;

@@ -54,6 +54,10 @@ std::unique_ptr<TDBHelper> TDB2TableCreator::CreateDialect() const {
     return std::make_unique<TDB2DBHelper>();
 }
 
+int TDB2TableCreator::MaxIndexNameBytes() const {
+    return Dialect().MaxNameBytes(serverVersion_);
+}
+
 // Db2 for LUW 11.5 SQL reference, CREATE TABLE, default-clause: CURRENT TIMESTAMP for a
 // TIMESTAMP column, CURRENT DATE for a DATE column, CURRENT TIME for a TIME column. A current
 // date (midnight) has no default on a time stamp column: CURRENT TIMESTAMP would add the time.

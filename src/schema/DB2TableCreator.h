@@ -31,7 +31,7 @@ public:
     UniqueNulls UniqueIndexNulls() const override;
     // Index names are unique per schema: the index goes into the table's schema.
     QString IndexQualifiedName(const QString& name) const override;
-    int MaxIndexNameBytes() const override { return 128; }
+    int MaxIndexNameBytes() const override;
     // Warns when the row is wider than a 4 KB page holds.
     void BeforeExecute() override;
 

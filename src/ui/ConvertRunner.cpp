@@ -37,7 +37,14 @@ public:
         batch_ ? Q_EMIT runner_.BatchPercentChanged(text) : Q_EMIT runner_.PercentChanged(text);
     }
     void ShowMessage(const QString& text) override {
-        batch_ ? Q_EMIT runner_.BatchMessageChanged(text) : Q_EMIT runner_.MessageChanged(text);
+        if (batch_) {
+            Q_EMIT runner_.BatchMessageChanged(text);
+            return;
+        }
+        // The convert step tells the errors in its own outcome line; the engine's pointer to
+        // the log says less.
+        const QString seeLog = TProgressConvertOutputer::SeeLogText();
+        Q_EMIT runner_.MessageChanged(text.startsWith(seeLog) ? text.mid(seeLog.size()) : text);
     }
 
 private:
@@ -167,17 +174,7 @@ private:
     int rows_ = -1;
 };
 
-namespace {
-
-thread_local bool onRunThread = false;
-
-} // namespace
-
 ConvertRunner::ConvertRunner(QObject* parent) : QObject(parent) {}
-
-bool ConvertRunner::OnRunThread() {
-    return onRunThread;
-}
 
 QString ConvertRunner::OutcomeText() const {
     return RunOutcomeText(results_, Stopped(), failure_);
@@ -251,6 +248,8 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     outputer_->SetLogFile(logFile);
     executor_->SetSession(session_.get());
     executor_->SetOutputer(outputer_.get());
+    // The convert step tells the run's errors itself, without a box in between.
+    executor_->SetReportErrors(false);
     executor_->SetItemJudged(
         [this](int index, const TItemOutcome& outcome) { recorder_->Judged(index, outcome); });
     // A set run shows the item progress and tells each item's state to the item grid.
@@ -271,7 +270,6 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
 }
 
 void ConvertRunner::Work() {
-    onRunThread = true;
     try {
         for (TDBObjectFactory* side : {source_.get(), target_.get()}) {
             if (side != nullptr && !side->GetConnection()->Connected()) {

@@ -56,9 +56,6 @@ public:
     QString OutcomeText() const;
     // The log file the last run wrote.
     const QString& LogFile() const { return logFile_; }
-    // Whether the calling thread is the worker of a run: its errors are told on the convert
-    // step, not in a box of their own.
-    static bool OnRunThread();
 
 Q_SIGNALS:
     void BarChanged(int maximum, int position);

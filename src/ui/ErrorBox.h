@@ -14,11 +14,11 @@ std::unique_ptr<QMessageBox> CreateErrorBox(const QString& message, QWidget* par
 // Shows the error box and waits until the user closes it.
 void ShowErrorBox(const QString& message);
 
-// Shows a message box over parent's window without waiting for it (no event loop of its own):
-// it blocks input to that window until the user closes it, and frees itself then.
 // The exception's message in a critical box over parent's window, waiting for the user.
 void ShowError(QWidget* parent, const std::exception& e);
 
+// Shows a message box over parent's window without waiting for it (no event loop of its own):
+// it blocks input to that window until the user closes it, and frees itself then.
 QMessageBox* OpenMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& message);
 
 } // namespace tarnwell

@@ -16,7 +16,6 @@
 #include "db/LogonOption.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/SessionObjectFactory.h"
-#include "ui/ConvertRunner.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainForm.h"
@@ -75,12 +74,8 @@ bool TPairlink::RunGUI() {
     }
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
-    // A conversion reports from its worker thread: the box opens on the window's thread. A run
-    // of the wizard tells its errors on its convert step instead, without a box in between.
+    // A conversion reports from its worker thread: the box opens on the window's thread.
     TExceptionStat::SetReporter([](const QString& message) {
-        if (ConvertRunner::OnRunThread()) {
-            return;
-        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [message] { ShowErrorBox(message); }, Qt::AutoConnection);
     });

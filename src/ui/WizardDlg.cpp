@@ -467,8 +467,9 @@ TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     }
     files->addStretch(1);
     PageLayout()->addLayout(files);
-    connect(openLog, &QPushButton::clicked, this, [this] { OpenFile(logFile_); });
-    connect(openBad, &QPushButton::clicked, this, [this] { OpenFile(badFile_); });
+    // Both are enabled only while their file exists.
+    connect(openLog, &QPushButton::clicked, this, [this] { OpenWithDesktop(this, logFile_); });
+    connect(openBad, &QPushButton::clicked, this, [this] { OpenWithDesktop(this, badFile_); });
 
     PageLayout()->addWidget(Label(QStringLiteral("Output"), "lblOutput", this));
     auto* output = Named(new QPlainTextEdit(this), "memOutput");
@@ -576,23 +577,11 @@ void TConvertDlg::ShowOutcome(const QString& text, bool stopped, const QString& 
         ->setEnabled(!logFile_.isEmpty() && QFileInfo::exists(logFile_));
     findChild<QPushButton*>(QStringLiteral("btnOpenBadFile"))
         ->setEnabled(!badFile_.isEmpty() && QFileInfo::exists(badFile_));
-    // The engine's own pointer to the log says less than the outcome above.
-    auto* message = findChild<QLabel*>(QStringLiteral("lblMessage"));
-    QString rest = message->text();
-    if (rest.startsWith(QLatin1String("Error, please see log."))) {
-        message->setText(rest.mid(22).trimmed());
-    }
     if (stopped) {
         auto* bar = findChild<QProgressBar*>(QStringLiteral("pbConvert"));
         bar->setFormat(QStringLiteral("Stopped"));
         bar->setTextVisible(true);
         bar->setEnabled(false);
-    }
-}
-
-void TConvertDlg::OpenFile(const QString& file) {
-    if (!file.isEmpty()) {
-        OpenWithDesktop(this, file);
     }
 }
 

@@ -161,8 +161,6 @@ protected:
     QGridLayout* ProgressGrid() const { return progress_; }
 
 private:
-    void OpenFile(const QString& file);
-
     QGridLayout* progress_;
     QString logFile_;
     QString badFile_;
