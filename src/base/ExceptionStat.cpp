@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 
 #include <memory>
+#include <mutex>
 
 namespace tarnwell {
 
@@ -23,6 +24,7 @@ ErrorReporter& Reporter() {
 }
 
 TMemoryLogAppender* DebugAppender(bool create) {
+    const std::lock_guard lock(LogMutex());
     // The registry is touched first so that it outlives this appender at process end.
     TLogger& global = TLog::GetLogger();
     static std::unique_ptr<TMemoryLogAppender> appender;
@@ -37,6 +39,7 @@ TMemoryLogAppender* DebugAppender(bool create) {
 } // namespace
 
 void TExceptionStat::Start() {
+    const std::lock_guard lock(LogMutex());
     auto& appender = StatAppender();
     if (appender) {
         return;
@@ -47,6 +50,7 @@ void TExceptionStat::Start() {
 }
 
 void TExceptionStat::Stop() {
+    const std::lock_guard lock(LogMutex());
     StatAppender().reset();
 }
 
@@ -55,11 +59,13 @@ bool TExceptionStat::IsStarted() {
 }
 
 bool TExceptionStat::HasErrors() {
+    const std::lock_guard lock(LogMutex());
     const auto& appender = StatAppender();
     return appender && !appender->IsEmpty();
 }
 
 void TExceptionStat::Clear() {
+    const std::lock_guard lock(LogMutex());
     if (auto& appender = StatAppender()) {
         appender->Clear();
     }
@@ -74,12 +80,19 @@ void TExceptionStat::ReportIfErrors(const QString& message) {
 }
 
 void TExceptionStat::SetReporter(ErrorReporter reporter) {
+    const std::lock_guard lock(LogMutex());
     Reporter() = std::move(reporter);
 }
 
 void TExceptionStat::Report(const QString& message) {
-    if (Reporter()) {
-        Reporter()(message);
+    ErrorReporter reporter;
+    {
+        const std::lock_guard lock(LogMutex());
+        reporter = Reporter();
+    }
+    // Called without the lock: a reporter may log.
+    if (reporter) {
+        reporter(message);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <QDateTime>
 #include <QFile>
 #include <unistd.h>
@@ -90,6 +91,7 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
 }
 
 TLogAppender::~TLogAppender() {
+    const std::lock_guard lock(LogMutex());
     // Leave every logger first, so nothing is ever written to this appender once it is gone.
     const std::vector<TLogger*> loggers = loggers_;
     for (TLogger* logger : loggers) {
@@ -98,12 +100,14 @@ TLogAppender::~TLogAppender() {
 }
 
 void TLogAppender::RememberLogger(TLogger* logger) {
+    const std::lock_guard lock(LogMutex());
     if (std::find(loggers_.begin(), loggers_.end(), logger) == loggers_.end()) {
         loggers_.push_back(logger);
     }
 }
 
 void TLogAppender::ForgetLogger(TLogger* logger) {
+    const std::lock_guard lock(LogMutex());
     loggers_.erase(std::remove(loggers_.begin(), loggers_.end(), logger), loggers_.end());
 }
 
@@ -133,6 +137,7 @@ void TFileLogAppender::AppendTagged(const QString& tag, const QString& text) {
 }
 
 void TMemoryLogAppender::AppendTagged(const QString& tag, const QString& text) {
+    const std::lock_guard lock(LogMutex());
     if (maxSize_ > 0 && text.size() > maxSize_) {
         Append(tag + QStringLiteral("......") + text.right(maxSize_));
         return;
@@ -141,6 +146,7 @@ void TMemoryLogAppender::AppendTagged(const QString& tag, const QString& text) {
 }
 
 void TMemoryLogAppender::Append(const QString& text) {
+    const std::lock_guard lock(LogMutex());
     lines_.append(LogTimestamp() + QLatin1Char('\t') + text);
     if (maxSize_ == 0) {
         return;
@@ -162,6 +168,7 @@ void TMemoryLogAppender::Append(const QString& text) {
 }
 
 QString TMemoryLogAppender::GetText() const {
+    const std::lock_guard lock(LogMutex());
     QString text;
     qsizetype size = 0;
     for (const QString& line : lines_) {
@@ -175,7 +182,18 @@ QString TMemoryLogAppender::GetText() const {
     return text;
 }
 
+bool TMemoryLogAppender::IsEmpty() const {
+    const std::lock_guard lock(LogMutex());
+    return lines_.isEmpty();
+}
+
+QStringList TMemoryLogAppender::Lines() const {
+    const std::lock_guard lock(LogMutex());
+    return lines_;
+}
+
 void TMemoryLogAppender::Clear() {
+    const std::lock_guard lock(LogMutex());
     lines_.clear();
     appendCount_ = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,9 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
 // The timestamp of log lines: "yyyy-mm-dd hh:mm:ss:zzz" of the current local time.
 QString LogTimestamp();
 
+// Loggers call an appender with the logging system's lock held (LogMutex), so an appender's
+// own state needs no lock of its own for what the loggers write; readers of that state from
+// other threads take the lock.
 class TLogAppender {
 public:
     TLogAppender() = default;
@@ -43,7 +47,7 @@ private:
     void RememberLogger(TLogger* logger);
     void ForgetLogger(TLogger* logger);
 
-    std::uint8_t level_ = 0;
+    std::atomic<std::uint8_t> level_ = 0;
     std::vector<TLogger*> loggers_;
 };
 
@@ -82,8 +86,9 @@ public:
     void AppendTagged(const QString& tag, const QString& text) override;
     QString GetText() const;
     void Clear();
-    bool IsEmpty() const { return lines_.isEmpty(); }
-    const QStringList& Lines() const { return lines_; }
+    bool IsEmpty() const;
+    // A copy: the lines may grow on another thread meanwhile.
+    QStringList Lines() const;
     int MaxSize() const { return maxSize_; }
 
 private:
@@ -100,7 +105,7 @@ public:
     int Count() const { return count_; }
 
 private:
-    int count_ = 0;
+    std::atomic<int> count_ = 0;
 };
 
 } // namespace tarnwell

@@ -3,6 +3,7 @@
 #include "base/LogAppender.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace tarnwell {
 
@@ -13,15 +14,24 @@ const QString& LevelTag(int level) {
     return (level >= 1 && level <= 4) ? tags[level] : tags[0];
 }
 
+std::recursive_mutex& LogMutex() {
+    // Never destroyed: appenders kept in statics leave their loggers at process end, whatever
+    // the order in which statics go.
+    static auto* const mutex = new std::recursive_mutex();
+    return *mutex;
+}
+
 TLogger::TLogger(QString name) : name_(std::move(name)) {}
 
 TLogger::~TLogger() {
+    const std::lock_guard lock(LogMutex());
     for (TLogAppender* appender : appenders_) {
         appender->ForgetLogger(this);
     }
 }
 
 void TLogger::AddAppender(TLogAppender* appender) {
+    const std::lock_guard lock(LogMutex());
     if (appender == nullptr || HasAppender(appender)) {
         return;
     }
@@ -30,6 +40,7 @@ void TLogger::AddAppender(TLogAppender* appender) {
 }
 
 void TLogger::RemoveAppender(TLogAppender* appender) {
+    const std::lock_guard lock(LogMutex());
     Forget(appender);
     if (appender != nullptr) {
         appender->ForgetLogger(this);
@@ -37,19 +48,23 @@ void TLogger::RemoveAppender(TLogAppender* appender) {
 }
 
 bool TLogger::HasAppender(const TLogAppender* appender) const {
+    const std::lock_guard lock(LogMutex());
     return std::find(appenders_.begin(), appenders_.end(), appender) != appenders_.end();
 }
 
 void TLogger::Forget(TLogAppender* appender) {
+    const std::lock_guard lock(LogMutex());
     appenders_.erase(std::remove(appenders_.begin(), appenders_.end(), appender), appenders_.end());
 }
 
 bool TLogger::IsEnabled(int level) const {
+    const std::lock_guard lock(LogMutex());
     return std::any_of(appenders_.begin(), appenders_.end(),
                        [level](const TLogAppender* a) { return level >= a->Level(); });
 }
 
 void TLogger::Log(int level, const QString& text) {
+    const std::lock_guard lock(LogMutex());
     const QString& tag = LevelTag(level);
     // Index loop: an appender may be removed by its owner while an error propagates.
     for (std::size_t i = 0; i < appenders_.size(); ++i) {
@@ -74,6 +89,7 @@ LoggerRegistry& Registry() {
 } // namespace
 
 TLogger& TLog::GetLogger(const QString& name) {
+    const std::lock_guard lock(LogMutex());
     auto& loggers = Registry().loggers;
     for (auto& logger : loggers) {
         if (logger->Name().compare(name, Qt::CaseInsensitive) == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -15,8 +16,15 @@ enum class LogLevel : std::uint8_t { Debug = 0, Info = 1, Warn = 2, Error = 3, F
 // The tag that precedes every message of a level; a value outside 1..4 is tagged as debug.
 const QString& LevelTag(int level);
 
-// A named logger. It does not own its appenders; an appender leaves every logger it is
-// registered on when it is destroyed, so a logger never writes to a freed appender.
+// The one lock of the logging system: loggers, their appender lists and the appenders' state.
+// A run logs from its own thread while the window or a logon logs from others; a line is
+// written whole before the next one starts. Recursive, since an appender that leaves its
+// loggers or trims itself does so while the lock is held.
+std::recursive_mutex& LogMutex();
+
+// A named logger, safe to use from any thread. It does not own its appenders; an appender leaves
+// every logger it is registered on when it is destroyed, so a logger never writes to a freed
+// appender.
 class TLogger {
 public:
     explicit TLogger(QString name);

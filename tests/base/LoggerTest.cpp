@@ -6,12 +6,15 @@
 #include "base/LogAppender.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +104,53 @@ TEST(LoggerTest, DestroyedAppenderLeavesItsLoggers) {
     a.RemoveAppender(&survivor);
     a.Info(QStringLiteral("removed"));
     EXPECT_EQ(survivor.texts.size(), 1);
+}
+
+// A run logs from its own thread while the window logs and appenders come and go on others:
+// every line arrives whole, none is lost, and no appender is written after it left.
+TEST(LoggerTest, ThreadsLogAndAppendersComeAndGoWithoutLosingLines) {
+    TLogger& logger = TLog::GetLogger(QStringLiteral("LoggerTest.threads"));
+    TMemoryLogAppender memory;
+    CountLogAppender count;
+    logger.AddAppender(&memory);
+    logger.AddAppender(&count);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 2000;
+    std::atomic<bool> done = false;
+    std::thread churn([&] {
+        while (!done) {
+            CountLogAppender passing;
+            logger.AddAppender(&passing);
+            (void)memory.Lines(); // read while others write
+        }                         // leaves the logger here
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&logger, t] {
+            for (int i = 0; i < kLines; ++i) {
+                logger.Info(QStringLiteral("thread %1 line %2").arg(t).arg(i));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    done = true;
+    churn.join();
+
+    EXPECT_EQ(count.Count(), kThreads * kLines);
+    const QStringList lines = memory.Lines();
+    ASSERT_EQ(lines.size(), kThreads * kLines);
+    // Each thread's lines arrive whole and in its own order.
+    std::vector<int> next(kThreads, 0);
+    static const QRegularExpression shape(
+        QStringLiteral("\\t\\[info\\]\\tthread (\\d) line (\\d+)$"));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = shape.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        const int thread = match.captured(1).toInt();
+        EXPECT_EQ(match.captured(2).toInt(), next[thread]++);
+    }
 }
 
 TEST(LogAppenderTest, AppendLogLineWritesTimestampedUtf8LinesWithCrLf) {
