@@ -224,7 +224,9 @@ void TCreateTableDlg::BuildControls() {
     btnChangeView_->setMenu(menu);
     connect(viewSql, &QAction::triggered, this, &TCreateTableDlg::ShowSql);
     connect(viewForm, &QAction::triggered, this, &TCreateTableDlg::ShowForm);
-    // The button's own click does nothing: the two views are chosen from its menu.
+    // The button's own part switches to the other view; its menu names both.
+    connect(btnChangeView_, &QToolButton::clicked, this,
+            [this] { pnlSql_->isHidden() ? ShowSql() : ShowForm(); });
 
     okBtn_ = new QPushButton(QStringLiteral("OK"), this);
     okBtn_->setObjectName(QStringLiteral("OKBtn"));

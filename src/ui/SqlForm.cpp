@@ -123,6 +123,12 @@ void TSqlForm::BuildControls() {
     edtSql_->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtSql_->setTabChangesFocus(false);
     new SqlHighlighter(edtSql_->document());
+    // The mark of an error's line holds until the text changes.
+    connect(edtSql_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!edtSql_->extraSelections().isEmpty()) {
+            MarkErrorLine(-1);
+        }
+    });
     edtSql_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edtSql_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -382,6 +388,23 @@ void TSqlForm::AddMemoLine(const QString& text, bool error) {
     cursor.insertText(text, format);
 }
 
+void TSqlForm::MarkErrorLine(int line) {
+    QList<QTextEdit::ExtraSelection> marks;
+    if (line >= 0) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(255, 220, 220));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(edtSql_->document()->findBlockByNumber(line));
+        marks.append(mark);
+    }
+    edtSql_->setExtraSelections(marks);
+}
+
+int TSqlForm::MarkedErrorLine() const {
+    const QList<QTextEdit::ExtraSelection> marks = edtSql_->extraSelections();
+    return marks.isEmpty() ? -1 : marks.first().cursor.blockNumber();
+}
+
 void TSqlForm::SetFirstMemoLine(const QString& text) {
     QTextCursor cursor(memInfo_->document()->firstBlock());
     cursor.select(QTextCursor::LineUnderCursor);
@@ -412,6 +435,10 @@ void TSqlForm::RunSql() {
     QString sql = selection.hasSelection() ? selection.selectedText() : edtSql_->toPlainText();
     // A selection separates its lines by paragraph marks.
     sql.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    MarkErrorLine(-1);
+    runFirstLine_ = selection.hasSelection()
+                        ? edtSql_->document()->findBlock(selection.selectionStart()).blockNumber()
+                        : 0;
     TLog::GetLogger().Debug(sql);
     ShowInfo();
 
@@ -470,6 +497,9 @@ void TSqlForm::Finish(const SqlRunOutcome& outcome) {
         UpdateActions();
     } else {
         ShowInfo();
+        if (outcome.ErrorLine >= 0) {
+            MarkErrorLine(runFirstLine_ + outcome.ErrorLine);
+        }
         // A query that failed changed nothing: its error stands alone.
         if (!outcome.QueryFailed) {
             AddMemoLine(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);

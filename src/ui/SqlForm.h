@@ -64,6 +64,8 @@ public:
     void CancelEdits();
 
     void SetMacroPrompt(MacroPrompt prompt) { macroPrompt_ = std::move(prompt); }
+    // The editor's line (from 0) marked as where the last run's error stands; -1 when none.
+    int MarkedErrorLine() const;
     TSqlMruList& SqlMruList() { return mruList_; }
 
 Q_SIGNALS:
@@ -82,6 +84,8 @@ private:
     void ShowGrid();
     void ShowInfo();
     void AddMemoLine(const QString& text, bool error);
+    // Marks one line of the editor (from 0) as the error's; -1 removes the mark.
+    void MarkErrorLine(int line);
     void SetFirstMemoLine(const QString& text);
     void RemoveFirstMemoLine();
     void Finish(const SqlRunOutcome& outcome);
@@ -105,6 +109,8 @@ private:
     QElapsedTimer started_;
     bool running_ = false;
     quint64 generation_ = 0; // tells rows of an earlier result from those of the current one
+    // The editor's line the running SQL begins on: an error's line is counted from there.
+    int runFirstLine_ = 0;
     std::optional<SqlEditTarget> editTarget_;
 
     QToolBar* toolBar_ = nullptr;

@@ -9,9 +9,48 @@
 #include "db/DBObjectFactory.h"
 #include "db/TableInfo.h"
 
+#include <algorithm>
+#include <QRegularExpression>
+
 namespace tarnwell {
 
 namespace {
+
+// The word of the SQL an error names: the token a syntax error stands at, or the table or
+// column that does not exist, in the wordings of the databases' messages.
+QString NamedWord(const QString& message) {
+    static const QRegularExpression named(QStringLiteral(
+        R"re((?:near|relation|column) "([^"]+)"|no such (?:table|column): ([\w.$]+))re"));
+    const QRegularExpressionMatch match = named.match(message);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QString word = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    // "schema.table" is written in the SQL as its last part at least.
+    return word.section(QLatin1Char('.'), -1);
+}
+
+// The line of the text (counted from 0) where the error's word first stands as a whole word;
+// -1 when the message names none or the text does not hold it.
+int ErrorLine(const QString& text, const QString& message) {
+    const QString word = NamedWord(message);
+    if (word.isEmpty()) {
+        return -1;
+    }
+    // A name stands alone, not inside a longer one; a token such as ";" needs no bounds.
+    const auto isWordChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    };
+    const QString before = isWordChar(word.front()) ? QStringLiteral("(?<![\\w$])") : QString();
+    const QString after = isWordChar(word.back()) ? QStringLiteral("(?![\\w$])") : QString();
+    const QRegularExpression at(before + QRegularExpression::escape(word) + after,
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = at.match(text);
+    if (!match.hasMatch()) {
+        return -1;
+    }
+    return static_cast<int>(QStringView(text).left(match.capturedStart()).count(QLatin1Char('\n')));
+}
 
 // Thrown out of the script's statement handler to end the script after a Stop.
 struct TStopRequested {};
@@ -109,7 +148,9 @@ void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString
             }
         });
     bool failed = false;
-    script.SetOnError([&](const access::StatementText&, const Exception& error) {
+    script.SetOnError([&](const access::StatementText& statement, const Exception& error) {
+        const int at = ErrorLine(statement.Text, error.Message());
+        outcome.ErrorLine = statement.Line - 1 + std::max(at, 0);
         onError(error.Message());
         onError(QString());
         failed = true;
@@ -169,6 +210,7 @@ void SqlRunner::RunQuery(const QString& sql, bool countRecords, SqlRunOutcome& o
                 continue;
             }
             outcome.QueryFailed = true;
+            outcome.ErrorLine = ErrorLine(sql, message);
             onError(message);
             return;
         }

@@ -40,6 +40,10 @@ struct SqlRunOutcome {
     qint64 Affected = 0;
     // The query could not be opened: its error is all there is to show.
     bool QueryFailed = false;
+    // The line of the run's text (from 0) where the error stands: the word the database's
+    // message names within the failed statement, else the statement's first line; -1 when no
+    // statement failed or a failed query names nothing it holds.
+    int ErrorLine = -1;
     // Where edited rows of the result go back; without one, ReadOnlyReason says why not.
     std::optional<SqlEditTarget> EditTarget;
     QString ReadOnlyReason;

@@ -73,7 +73,6 @@ bool TPairlink::RunGUI() {
         owned = std::make_unique<TGuardedApplication>(Argc(), Argv());
     }
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwell"));
     // A conversion reports from its worker thread: the box opens on the window's thread.
     TExceptionStat::SetReporter([](const QString& message) {
         QMetaObject::invokeMethod(

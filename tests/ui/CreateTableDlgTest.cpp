@@ -315,6 +315,15 @@ TEST_F(CreateTableDlgTest, ViewSqlShowsTheStatementsOfAnUnfinishedDesign) {
     EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlDesign"_s)->isVisible());
     EXPECT_FALSE(Control<QWidget>(dialog_.get(), u"pnlSql"_s)->isVisible());
     EXPECT_EQ(Tables(), QStringList{u"t"_s});
+
+    // The button's own part switches to the other view and back.
+    auto* button = Control<QToolButton>(dialog_.get(), u"btnChangeView"_s);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    EXPECT_EQ(button->text(), u"View SQL"_s);
+    EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlSql"_s)->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    EXPECT_EQ(button->text(), u"View Form"_s);
+    EXPECT_TRUE(Control<QWidget>(dialog_.get(), u"pnlDesign"_s)->isVisible());
 }
 
 // The database's refusal is shown in its own words and the design stays open to correct it.

@@ -126,11 +126,34 @@ TEST_F(SqlFormTest, AnErrorInTheMiddleStopsTheScriptAndIsShownInRed) {
     };
     EXPECT_EQ(colourOf(0), QColor(Qt::red));
     EXPECT_EQ(colourOf(2), QColor(Qt::black));
+    // The editor marks the line of the table the error names, until the text changes.
+    EXPECT_EQ(form->MarkedErrorLine(), 2);
+    Child<QPlainTextEdit>("edtSql")->appendPlainText(u"-- edited"_s);
+    EXPECT_EQ(form->MarkedErrorLine(), -1);
 
     // The statements before the error stay done; the ones after it never ran.
     Run(u"select a from u"_s);
     ASSERT_EQ(Model()->rowCount(), 1);
     EXPECT_EQ(Model()->CellText(0, 0), u"1"_s);
+}
+
+// A syntax error marks the line of the word it stands at, counted in the editor when only a
+// selection ran; an error naming nothing the text holds marks no line.
+TEST_F(SqlFormTest, TheLineAnErrorNamesIsMarkedInTheEditor) {
+    Run(u"create table w(a int);\nselect a\n  frm w, x;"_s);
+    EXPECT_EQ(form->MarkedErrorLine(), 2);
+
+    auto* editor = Child<QPlainTextEdit>("edtSql");
+    editor->setPlainText(u"select 1;\n\ninsert into w values (1);\nselect nope from w;"_s);
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(11);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    Click();
+    EXPECT_EQ(form->MarkedErrorLine(), 3);
+
+    Run(u"select raise(abort, 'said otherwise')"_s);
+    EXPECT_EQ(form->MarkedErrorLine(), -1);
 }
 
 // A select that fails shows its error and the time, not a count of rows it never changed.
