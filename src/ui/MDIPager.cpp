@@ -53,6 +53,9 @@ TChildWindow* TMDIPager::AddChild(const std::function<QWidget*()>& create, const
         return nullptr;
     }
     auto* window = new TChildWindow(area_);
+    // The tab strip is the child's frame: without one of its own, the maximised child puts no
+    // second set of window buttons and no toolkit icon into the main window's menu bar.
+    window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWidget(widget);
     window->setWindowTitle(caption);

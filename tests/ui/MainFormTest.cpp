@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -216,6 +217,10 @@ TEST_F(MainFormTest, ClosingATabActivatesTheOneBeforeItOrTheLastAndTheLastHidesT
     }
     EXPECT_EQ(Tabs()->currentIndex(), 2);
     auto* area = Control<QMdiArea>(form_.get(), u"MDIArea"_s);
+    // The maximised child leaves the menu bar to the main window: no window buttons, no icon.
+    EXPECT_TRUE(form_->Pager().Child(2)->isMaximized());
+    EXPECT_EQ(form_->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+    EXPECT_EQ(form_->menuBar()->cornerWidget(Qt::TopLeftCorner), nullptr);
 
     // The first of three: the new last tab becomes active.
     form_->Pager().ActivateTab(0);
