@@ -57,8 +57,10 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package)
          QStringLiteral("Date/Number Format"), QStringLiteral("NULLIF")});
     grid_->verticalHeader()->hide();
     QHeaderView* header = grid_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(kInclude, QHeaderView::ResizeToContents);
+    // The names share what is left; the other columns keep their headings whole.
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kSource, QHeaderView::Stretch);
+    header->setSectionResizeMode(kDest, QHeaderView::Stretch);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == kInclude || item->column() == kNullIf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -31,6 +32,19 @@ TEST(WindowGalleryTest, EveryEntryMakesAWindowThatRendersUnderAFileName) {
         const QImage image = window->grab().toImage();
         EXPECT_GE(image.width(), 100);
         EXPECT_GE(image.height(), 50);
+        // At the size it opens with, no column heading is cut.
+        for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+            if (!header->isVisible() || header->orientation() != Qt::Horizontal) {
+                continue;
+            }
+            const QAbstractItemModel* model = header->model();
+            for (int i = 0; i < header->count(); ++i) {
+                if (!header->isSectionHidden(i)) {
+                    EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i))
+                        << model->headerData(i, Qt::Horizontal).toString().toStdString();
+                }
+            }
+        }
         window->close();
     }
 }
