@@ -7,6 +7,7 @@
 #include "io/SqlCreator.h"
 #include "io/ValueTextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QDate>
 
@@ -127,7 +128,15 @@ QString FloatTextOf(QStringView text) {
     return trimmed;
 }
 
-QString HexOfBytes(QStringView text) {
+QString HexOfBytes(const QString& text) {
+    // Readers hand binary values out in this form already: kept as they are, without a copy.
+    const bool upperHex =
+        text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+        });
+    if (upperHex) {
+        return text;
+    }
     const std::optional<QByteArray> bytes = DecodeHexText(text);
     return QString::fromLatin1((bytes ? *bytes : text.toUtf8()).toHex().toUpper());
 }
@@ -245,7 +254,7 @@ CanonicalKind CanonicalKindOf(TFieldType type) {
     }
 }
 
-QString CanonicalText(CanonicalKind kind, QStringView text) {
+QString CanonicalText(CanonicalKind kind, const QString& text) {
     switch (kind) {
     case CanonicalKind::Binary:
         return HexOfBytes(text);
@@ -263,13 +272,13 @@ QString CanonicalText(CanonicalKind kind, QStringView text) {
         while (end > 0 && text[end - 1] == u' ') {
             --end;
         }
-        return text.left(end).toString();
+        return end == text.size() ? text : text.left(end);
     }
     case CanonicalKind::Boolean:
     case CanonicalKind::Text:
         break;
     }
-    return text.toString();
+    return text;
 }
 
 TValueCanonicaliser::TValueCanonicaliser(TSqlCreator& creator, int columns) : creator_(&creator) {

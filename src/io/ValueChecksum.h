@@ -27,7 +27,7 @@ CanonicalKind CanonicalKindOf(TFieldType destinationType);
 // binary values as upper-case hexadecimal, date-times without trailing fraction zeros and those
 // with an offset moved to UTC, fixed-width texts without their padding. A text that is none of
 // what its kind expects stays as it is, so that it compares unequal rather than equal.
-QString CanonicalText(CanonicalKind kind, QStringView text);
+QString CanonicalText(CanonicalKind kind, const QString& text);
 
 // Per column of a copy, the values' hashes summed modulo 2^64 over the rows: the sums of two
 // sides are equal when the rows hold the same values, whatever their order.
