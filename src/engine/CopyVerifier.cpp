@@ -7,6 +7,7 @@
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
+#include "db/TableInfo.h"
 #include "engine/ConvertItem.h"
 #include "io/DataReader.h"
 #include "io/DBWriter.h"
@@ -16,6 +17,10 @@
 #include "io/ValueChecksum.h"
 #include "session/DestOptions.h"
 #include "session/DestSchemaOptions.h"
+
+#include <functional>
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -39,27 +44,31 @@ QString ChecksumText(quint64 sum) {
     return QString::number(sum, 16).rightJustified(16, u'0');
 }
 
-// The rows of one side: their count and their columns' checksums.
-struct TSide {
+// The canonical values of one row, one per column; nothing for NULL.
+using TRow = std::vector<std::optional<QString>>;
+using TRowHandler = std::function<void(const TRow& row)>;
+
+// Rows per side, and source rows whose values the writer refuses (not in the destination).
+struct TRowCount {
     qint64 Rows = 0;
-    // Source rows whose values the writer refuses: they are not in the destination.
     qint64 Refused = 0;
-    TColumnChecksums Sums;
 };
 
 // The source selection as the record loop reads it: from row 1 of the rows window to its end.
-// The reader is open; it is closed at the end.
-TSide ReadSource(TDataReader& reader, const TValueCanonicaliser& values, int columns) {
-    TSide side{0, 0, TColumnChecksums(columns)};
-    const int total = reader.GetRecordCount();
-    const bool bounded = !reader.IsUnbounded() && total >= 0;
-    std::vector<std::optional<QString>> row(static_cast<std::size_t>(columns));
+// Opens the reader and closes it at the end.
+TRowCount ReadSource(TDataReader& reader, const TValueCanonicaliser& values, int columns,
+                     const TRowHandler& handle) {
+    TRowCount count;
+    TRow row(static_cast<std::size_t>(columns));
+    reader.Open();
     try {
+        const int total = reader.GetRecordCount();
+        const bool bounded = !reader.IsUnbounded() && total >= 0;
         if (!reader.IsUnbounded()) {
             reader.GotoIndex(1);
         }
         while (reader.HasNext() && (!bounded || reader.GetIndex() <= total)) {
-            ++side.Rows;
+            ++count.Rows;
             bool refused = false;
             for (int i = 0; i < columns && !refused; ++i) {
                 try {
@@ -70,11 +79,9 @@ TSide ReadSource(TDataReader& reader, const TValueCanonicaliser& values, int col
                 }
             }
             if (refused) {
-                ++side.Refused;
+                ++count.Refused;
             } else {
-                for (int i = 0; i < columns; ++i) {
-                    side.Sums.Add(i, row[static_cast<std::size_t>(i)]);
-                }
+                handle(row);
             }
             reader.Next();
         }
@@ -83,12 +90,13 @@ TSide ReadSource(TDataReader& reader, const TValueCanonicaliser& values, int col
         throw;
     }
     reader.Close();
-    return side;
+    return count;
 }
 
-TSide ReadTarget(access::Connection& connection, const QString& sql,
-                 const TValueCanonicaliser& values, int columns) {
-    TSide side{0, 0, TColumnChecksums(columns)};
+TRowCount ReadTarget(access::Connection& connection, const QString& sql,
+                     const TValueCanonicaliser& values, int columns, const TRowHandler& handle) {
+    TRowCount count;
+    TRow row(static_cast<std::size_t>(columns));
     TUniDBReader reader;
     reader.SetConnection(&connection);
     reader.SetReaderKind(u"Query"_s);
@@ -96,10 +104,11 @@ TSide ReadTarget(access::Connection& connection, const QString& sql,
     reader.Open();
     try {
         while (reader.HasNext()) {
-            ++side.Rows;
+            ++count.Rows;
             for (int i = 0; i < columns; ++i) {
-                side.Sums.Add(i, values.FromTarget(i, reader));
+                row[static_cast<std::size_t>(i)] = values.FromTarget(i, reader);
             }
+            handle(row);
             reader.Next();
         }
     } catch (...) {
@@ -107,8 +116,59 @@ TSide ReadTarget(access::Connection& connection, const QString& sql,
         throw;
     }
     reader.Close();
-    return side;
+    return count;
 }
+
+// Rows are spread over this many key ranges by the hash of their key; a side keeps one sum of
+// row hashes per range, so a difference is narrowed to the rows of one range.
+constexpr std::size_t kKeyRanges = 4096;
+
+// One row's values as one hash, each column's hash placed by its position.
+quint64 RowHash(const std::vector<quint64>& hashes) {
+    quint64 sum = 0;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        sum += MixBits(hashes[i] ^ (0x9E3779B97F4A7C15ULL * (i + 1)));
+    }
+    return sum;
+}
+
+std::size_t KeyRange(const std::vector<quint64>& hashes, const QList<int>& keys) {
+    quint64 key = 0;
+    for (const int column : keys) {
+        key = key * 0x100000001B3ULL + hashes[static_cast<std::size_t>(column)];
+    }
+    return static_cast<std::size_t>(key % kKeyRanges);
+}
+
+// The key of a row as the log shows it: "ID=8" or "REGION='N', ID=8".
+QString KeyText(const TRow& row, const QList<int>& keys, const QStringList& names) {
+    QStringList parts;
+    for (const int column : keys) {
+        const std::optional<QString>& value = row[static_cast<std::size_t>(column)];
+        parts.append(names[column] + u'=' + (value ? *value : u"NULL"_s));
+    }
+    return parts.join(u", "_s);
+}
+
+// Per side: the columns' checksums and, where the table has a key, the sums per key range.
+struct TSideSums {
+    explicit TSideSums(int columns, bool keyed)
+        : Sums(columns), Ranges(keyed ? kKeyRanges : 0, 0),
+          Hashes(static_cast<std::size_t>(columns), 0) {}
+    TColumnChecksums Sums;
+    std::vector<quint64> Ranges;
+    std::vector<quint64> Hashes;
+
+    void Add(const TRow& row, const QList<int>& keys) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            Hashes[i] = ValueHash(row[i]);
+            Sums.AddHash(static_cast<int>(i), Hashes[i]);
+        }
+        if (!Ranges.empty()) {
+            Ranges[KeyRange(Hashes, keys)] += RowHash(Hashes);
+        }
+    }
+};
 
 } // namespace
 
@@ -191,6 +251,32 @@ TVerification TCopyVerifier::Only() {
     return Compare(std::nullopt, 0);
 }
 
+QList<int> TCopyVerifier::KeyColumns(const QStringList& names) const {
+    QList<int> keys;
+    const TTableDestOptions* dest = TableDest(*item_);
+    auto* writer = dynamic_cast<TDBWriter*>(item_->Writer());
+    TDBDictionary* dictionary = dest->Factory()->GetDictionary();
+    if (writer == nullptr || dictionary == nullptr) {
+        return keys;
+    }
+    try {
+        const TTableStruct* table = writer->SqlCreator().TableStruct();
+        const QString schema = table->Schema().trimmed().isEmpty() ? dictionary->GetCurrentSchema()
+                                                                   : table->Schema().trimmed();
+        const TTableInfo info = dictionary->GetTableInfo(schema, table->Table().trimmed());
+        for (int i = 0; i < names.size(); ++i) {
+            if (info.IsPrimaryKey(names[i])) {
+                keys.append(i);
+            }
+        }
+    } catch (const Exception& error) {
+        // Without the key the comparison still holds; only the differing key is not told.
+        TLog::GetLogger().Debug(u"No key for the verification: "_s + error.Message());
+        keys.clear();
+    }
+    return keys;
+}
+
 TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     auto* writer = dynamic_cast<TDBWriter*>(item_->Writer());
     const TTableDestOptions* dest = TableDest(*item_);
@@ -203,22 +289,74 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     // The reader's columns go to the writer's first columns; the others take no value.
     reader->Open();
     const int columns = reader->GetFieldCount();
+    reader->Close();
     const QStringList names = writer->GetFieldNames().mid(0, columns);
     if (names.size() < columns) {
-        reader->Close();
         return NotVerified(u"the source has more columns than the destination"_s);
     }
+    const QList<int> keys = KeyColumns(names);
     const TValueCanonicaliser values(creator, columns);
-    const TSide source = ReadSource(*reader, values, columns);
+    access::Connection& connection = *dest->Factory()->GetConnection();
     const QString sql = u"select "_s + creator.Dialect().QuotedNameList(names) + u" from "_s +
                         creator.GetQualifiedTableName();
-    const TSide target = ReadTarget(*dest->Factory()->GetConnection(), sql, values, columns);
+
+    TSideSums sourceSums(columns, !keys.isEmpty());
+    TSideSums targetSums(columns, !keys.isEmpty());
+    const TRowCount source =
+        ReadSource(*reader, values, columns, [&](const TRow& row) { sourceSums.Add(row, keys); });
+    const TRowCount target = ReadTarget(connection, sql, values, columns,
+                                        [&](const TRow& row) { targetSums.Add(row, keys); });
+
+    // Where the table has a key, the first key (in text order) of the first key range whose
+    // rows differ, found by reading both sides once more and keeping only that range's rows.
+    const auto firstKey = [&]() -> QString {
+        std::size_t range = 0;
+        while (range < sourceSums.Ranges.size() &&
+               sourceSums.Ranges[range] == targetSums.Ranges[range]) {
+            ++range;
+        }
+        if (range == sourceSums.Ranges.size()) {
+            return {};
+        }
+        std::vector<quint64> hashes(static_cast<std::size_t>(columns), 0);
+        const auto collect = [&](std::map<QString, quint64>& rows) {
+            return [&](const TRow& row) {
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    hashes[i] = ValueHash(row[i]);
+                }
+                if (KeyRange(hashes, keys) == range) {
+                    // A key held twice on one side differs from a side that holds it once.
+                    rows[KeyText(row, keys, names)] += RowHash(hashes);
+                }
+            };
+        };
+        std::map<QString, quint64> sourceRows;
+        std::map<QString, quint64> targetRows;
+        ReadSource(*reader, values, columns, collect(sourceRows));
+        ReadTarget(connection, sql, values, columns, collect(targetRows));
+        auto s = sourceRows.begin();
+        auto t = targetRows.begin();
+        while (s != sourceRows.end() || t != targetRows.end()) {
+            if (t == targetRows.end() || (s != sourceRows.end() && s->first < t->first)) {
+                return u"; first differing key: "_s + s->first + u" (not in the destination)"_s;
+            }
+            if (s == sourceRows.end() || t->first < s->first) {
+                return u"; first differing key: "_s + t->first + u" (not in the source)"_s;
+            }
+            if (s->second != t->second) {
+                return u"; first differing key: "_s + s->first;
+            }
+            ++s;
+            ++t;
+        }
+        return {};
+    };
 
     const qint64 expected = source.Rows - source.Refused;
     if (loaded) {
         if (target.Rows != *loaded) {
             return Failed(u"the destination holds "_s + QString::number(target.Rows) +
-                          u" rows, the item loaded "_s + QString::number(*loaded));
+                          u" rows, the item loaded "_s + QString::number(*loaded) + firstKey());
         }
         if (source.Rows != static_cast<qint64>(*loaded) + refused) {
             return Failed(u"the source selection has "_s + QString::number(source.Rows) +
@@ -238,13 +376,13 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
             text += u" (and "_s + QString::number(source.Refused) +
                     u" rows whose values the destination refuses)"_s;
         }
-        return Failed(text);
+        return Failed(text + firstKey());
     }
     for (int i = 0; i < columns; ++i) {
-        if (source.Sums.Sum(i) != target.Sums.Sum(i)) {
+        if (sourceSums.Sums.Sum(i) != targetSums.Sums.Sum(i)) {
             return Failed(u"column "_s + names[i] + u" differs (source checksum "_s +
-                          ChecksumText(source.Sums.Sum(i)) + u", target "_s +
-                          ChecksumText(target.Sums.Sum(i)) + u')');
+                          ChecksumText(sourceSums.Sums.Sum(i)) + u", target "_s +
+                          ChecksumText(targetSums.Sums.Sum(i)) + u')' + firstKey());
         }
     }
     return {TVerification::Result::Verified, u"Verified: "_s + QString::number(target.Rows) +

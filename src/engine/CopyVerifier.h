@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tarnwell {
 
@@ -35,6 +37,9 @@ private:
     // Why this item's destination cannot be compared with its source; empty when it can.
     QString Refusal(bool afterLoad) const;
     TVerification Compare(std::optional<int> loaded, int refused);
+    // The positions of the destination's primary key columns among the compared columns; none
+    // when the table has no key or it cannot be read.
+    QList<int> KeyColumns(const QStringList& names) const;
 
     TConvertItem* item_;
     // The destination's rows before an Append; nothing when they could not be counted.

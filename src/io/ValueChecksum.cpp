@@ -52,13 +52,6 @@ quint64 FnvUtf8(quint64 hash, QStringView text) {
     return hash;
 }
 
-// The finaliser of SplitMix64: every input bit reaches every output bit.
-quint64 Mix(quint64 value) {
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
-    return value ^ (value >> 31);
-}
-
 QString ExactText(QStringView text) {
     const QStringView trimmed = text.trimmed();
     const std::optional<QString> plain = DecimalWithoutExponent(trimmed);
@@ -209,12 +202,19 @@ QString StampText(CanonicalKind kind, QStringView text) {
 
 } // namespace
 
+// The finaliser of SplitMix64: every input bit reaches every output bit.
+quint64 MixBits(quint64 value) {
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+    return value ^ (value >> 31);
+}
+
 quint64 ValueHash(const std::optional<QString>& canonical) {
     quint64 hash = FnvByte(kFnvOffset, canonical ? 1 : 0);
     if (canonical) {
         hash = FnvUtf8(hash, *canonical);
     }
-    return Mix(hash);
+    return MixBits(hash);
 }
 
 CanonicalKind CanonicalKindOf(TFieldType type) {

@@ -17,6 +17,8 @@ class TSqlCreator;
 // value apart from NULL (nothing), so NULL and '' never hash alike. FNV-1a over the bytes, then
 // a mixing step so that the sum of many hashes spreads over all 64 bits.
 quint64 ValueHash(const std::optional<QString>& canonical);
+// The mixing step of ValueHash: spreads every bit of value over all 64.
+quint64 MixBits(quint64 value);
 
 // How a destination column's values are compared: each kind has one canonical text per value.
 enum class CanonicalKind { Text, FixedText, Binary, Exact, Float, Boolean, Date, Time, DateTime };
@@ -35,8 +37,10 @@ class TColumnChecksums {
 public:
     explicit TColumnChecksums(int columns = 0) : sums_(static_cast<std::size_t>(columns), 0) {}
     void Add(int column, const std::optional<QString>& canonical) {
-        sums_[static_cast<std::size_t>(column)] += ValueHash(canonical);
+        AddHash(column, ValueHash(canonical));
     }
+    // A value whose hash is known already.
+    void AddHash(int column, quint64 hash) { sums_[static_cast<std::size_t>(column)] += hash; }
     quint64 Sum(int column) const { return sums_[static_cast<std::size_t>(column)]; }
     int Columns() const { return static_cast<int>(sums_.size()); }
 

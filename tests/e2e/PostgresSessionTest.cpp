@@ -222,6 +222,7 @@ TEST_F(PostgresSessionTest, ACopyVerifiesEqualBothWays) {
     EXPECT_EQ(Run(true, toPg), 1);
     EXPECT_TRUE(stdErr.contains(u"Verification failed: column Stamp differs (source checksum "_s))
         << stdErr.toStdString();
+    EXPECT_TRUE(stdErr.contains(u"); first differing key: ID=500"_s)) << stdErr.toStdString();
 }
 
 // A table set whose destination is to be created: the new table gets the key and the index of

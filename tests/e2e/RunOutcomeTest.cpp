@@ -370,12 +370,15 @@ TEST_F(RunOutcomeTest, AnEqualCopyVerifiesAndAChangedCopyFails) {
     EXPECT_TRUE(lines[0].startsWith(u"tarnwell: t -> \"t\": Failed, 0 rows loaded: Verification "
                                     u"failed: column name differs (source checksum "_s))
         << stdErr.toStdString();
+    // The key of the changed row is found by its key range.
+    EXPECT_TRUE(lines[0].endsWith(u"); first differing key: id=42"_s)) << stdErr.toStdString();
     EXPECT_EQ(lines[1], u"tarnwell: 1 of 1 items failed, 0 partly loaded"_s);
 
     Exec(target, {u"update t set name = 'n42' where id = 42"_s, u"delete from t where id = 9"_s});
     EXPECT_EQ(Run(session, log, {u"verify=only"_s}), 1);
     EXPECT_TRUE(stdErr.contains(u"Verification failed: the destination holds 199 rows, the "
-                                u"source selection 200"_s))
+                                u"source selection 200; first differing key: id=9 (not in the "
+                                u"destination)"_s))
         << stdErr.toStdString();
 }
 
@@ -393,6 +396,7 @@ TEST_F(RunOutcomeTest, ATriggerThatRewritesOneValueFailsTheVerification) {
                                     u"Verification failed: column price differs (source "
                                     u"checksum "_s))
         << stdErr.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(u"); first differing key: id=8"_s)) << stdErr.toStdString();
     EXPECT_EQ(lines[1], u"tarnwell: 1 of 1 items failed, 0 partly loaded"_s);
     EXPECT_TRUE(ReadLog(log).contains(u"Verification failed: column price differs"_s));
 
