@@ -55,12 +55,14 @@ struct TRowCount {
 };
 
 // The source selection as the record loop reads it: from row 1 of the rows window to its end.
-// Opens the reader and closes it at the end.
-TRowCount ReadSource(TDataReader& reader, const TValueCanonicaliser& values, int columns,
+// Opens the reader unless it is open already, and closes it at the end.
+TRowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& values, int columns,
                      const TRowHandler& handle) {
     TRowCount count;
     TRow row(static_cast<std::size_t>(columns));
-    reader.Open();
+    if (!open) {
+        reader.Open();
+    }
     try {
         const int total = reader.GetRecordCount();
         const bool bounded = !reader.IsUnbounded() && total >= 0;
@@ -286,15 +288,22 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
         return NotVerified(u"the item has no database writer"_s);
     }
     TSqlCreator& creator = writer->SqlCreator();
-    // The reader's columns go to the writer's first columns; the others take no value.
+    // The reader's columns go to the writer's first columns; the others take no value. It is
+    // opened once for both: a query of several statements runs no more often than it must.
     reader->Open();
     const int columns = reader->GetFieldCount();
-    reader->Close();
     const QStringList names = writer->GetFieldNames().mid(0, columns);
     if (names.size() < columns) {
+        reader->Close();
         return NotVerified(u"the source has more columns than the destination"_s);
     }
-    const QList<int> keys = KeyColumns(names);
+    QList<int> keys;
+    try {
+        keys = KeyColumns(names);
+    } catch (...) {
+        reader->Close();
+        throw;
+    }
     const TValueCanonicaliser values(creator, columns);
     access::Connection& connection = *dest->Factory()->GetConnection();
     const QString sql = u"select "_s + creator.Dialect().QuotedNameList(names) + u" from "_s +
@@ -302,8 +311,8 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
 
     TSideSums sourceSums(columns, !keys.isEmpty());
     TSideSums targetSums(columns, !keys.isEmpty());
-    const TRowCount source =
-        ReadSource(*reader, values, columns, [&](const TRow& row) { sourceSums.Add(row, keys); });
+    const TRowCount source = ReadSource(*reader, true, values, columns,
+                                        [&](const TRow& row) { sourceSums.Add(row, keys); });
     const TRowCount target = ReadTarget(connection, sql, values, columns,
                                         [&](const TRow& row) { targetSums.Add(row, keys); });
 
@@ -332,7 +341,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
         };
         std::map<QString, quint64> sourceRows;
         std::map<QString, quint64> targetRows;
-        ReadSource(*reader, values, columns, collect(sourceRows));
+        ReadSource(*reader, false, values, columns, collect(sourceRows));
         ReadTarget(connection, sql, values, columns, collect(targetRows));
         auto s = sourceRows.begin();
         auto t = targetRows.begin();
