@@ -106,6 +106,10 @@ QString UsageText(const QString& programName) {
                                         "SourceDB and TargetDB sections give the logons when\n"
                                         "no parameter names a database or server")},
         {"workspace=FILE", QStringLiteral("run the session files listed in FILE, one per line")},
+        {"verify=1|0|only",
+         QStringLiteral("1: compare each item's table with its source after\n"
+                        "the load (row count and column checksums); only: compare\n"
+                        "without loading; 0: do not (else the session's Verify)")},
         {"source_sql=FILE", QStringLiteral("run this SQL script on the source database")},
         {"dest_sql=FILE", QStringLiteral("run this SQL script on the target database")},
         {"sql=FILE", QStringLiteral("run this SQL script on the source database, or on the\n"

@@ -257,8 +257,24 @@ void TDBConvertCmdLineProcessor::RunSession() {
         Logger().Error(QStringLiteral("invalid session file: ") + sessionFile_);
         return;
     }
+    // "verify=1" compares each item after its load, "verify=only" instead of it, "verify=0" not
+    // at all; without the parameter the session's own setting holds.
+    std::optional<VerifyMode> verifyMode;
+    const QString verify = ParamValue(QStringLiteral("verify")).trimmed();
+    if (verify == QStringLiteral("1")) {
+        verifyMode = VerifyMode::AfterLoad;
+    } else if (verify == QStringLiteral("0")) {
+        verifyMode = VerifyMode::Off;
+    } else if (verify.compare(QStringLiteral("only"), Qt::CaseInsensitive) == 0) {
+        verifyMode = VerifyMode::Only;
+    } else if (!verify.isEmpty()) {
+        Logger().Error(QStringLiteral("Invalid value of verify: ") + verify +
+                       QStringLiteral(" (valid: 1, 0, only)"));
+        return;
+    }
     TConvertSessionCmdHandler handler(SessionObjectFactory(),
                                       [this](const QString& line) { TellStdErr(line); });
+    handler.SetVerifyMode(verifyMode);
     const bool succeeded = handler.Run(sessionFile_, LogFile());
     items_ += handler.Items();
     failedItems_ += handler.FailedItems();
@@ -381,6 +397,7 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
     bool succeeded = false;
     try {
         executor->SetCmdLine(true);
+        executor->SetVerifyMode(verifyMode_);
         executor->SetSession(session.get());
         executor->SetOutputer(outputer);
         succeeded = executor->Execute() && executor->AllSucceeded();

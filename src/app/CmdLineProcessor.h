@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/ConvertSessionExecutor.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -121,6 +124,8 @@ public:
         : factory_(factory), stdErr_(std::move(stdErr)) {}
     // True when the run got through and every item was judged "Success".
     bool Run(const QString& sessionFile, const QString& logFile);
+    // The "verify" parameter's mode, over the session's own setting; none: the session's.
+    void SetVerifyMode(std::optional<VerifyMode> mode) { verifyMode_ = mode; }
 
     int Items() const { return items_; }
     int FailedItems() const { return failedItems_; }
@@ -129,6 +134,7 @@ public:
 private:
     TSessionObjectFactory* factory_;
     std::function<void(const QString&)> stdErr_;
+    std::optional<VerifyMode> verifyMode_;
     int items_ = 0;
     int failedItems_ = 0;
     int partlyItems_ = 0;

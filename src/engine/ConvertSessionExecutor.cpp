@@ -9,8 +9,10 @@
 #include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertSession.h"
+#include "engine/CopyVerifier.h"
 #include "engine/Outputer.h"
 #include "io/DataWriter.h"
+#include "session/ConvertMiscOptions.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/SourceOptions.h"
 
@@ -173,8 +175,10 @@ void TConvertSessionExecutor::ReportFailed(const QString& location, const QStrin
 }
 
 void TConvertSessionExecutor::AddOutcome(int index, const QString& state, int loaded,
-                                         const QString& error, bool ranLoop) {
+                                         const QString& error, bool ranLoop,
+                                         const QString& verification) {
     TItemOutcome outcome;
+    outcome.Verification = verification;
     const QString fallback = QStringLiteral("Item on index: ") + QString::number(index);
     try {
         TConvertSession& session = ConvertSession();
@@ -207,6 +211,41 @@ void TConvertSessionExecutor::AddOutcome(int index, const QString& state, int lo
     if (itemJudged_) {
         itemJudged_(static_cast<int>(outcomes_.size()) - 1, outcomes_.back());
     }
+}
+
+VerifyMode TConvertSessionExecutor::EffectiveVerifyMode() const {
+    if (verifyMode_) {
+        return *verifyMode_;
+    }
+    return ConvertSession().Misc().Verify ? VerifyMode::AfterLoad : VerifyMode::Off;
+}
+
+namespace {
+
+// A comparison that could not be made to the end (a side that cannot be read) failed: nothing
+// was proven.
+TVerification VerifySafely(const std::function<TVerification()>& compare) {
+    try {
+        return compare();
+    } catch (const std::exception& e) {
+        return {TVerification::Result::Failed,
+                QStringLiteral("Verification failed: ") + ExceptionMessage(e)};
+    }
+}
+
+} // namespace
+
+void TConvertSessionExecutor::VerifyOnly(int index, const QString& name) {
+    TCopyVerifier verifier(ConvertSession().Item());
+    const TVerification verification = VerifySafely([&verifier] { return verifier.Only(); });
+    Output(verification.Text);
+    // Only a comparison that was made and held proves the copy.
+    const bool verified = verification.Outcome == TVerification::Result::Verified;
+    const QString& state = verified ? kSuccess : kFailed;
+    (verified ? succeeded_ : failed_).append(name);
+    states_.append(state);
+    AddOutcome(index, state, 0, verified ? QString() : verification.Text, false, verification.Text);
+    TellBatch(state, 0);
 }
 
 void TConvertSessionExecutor::FinishSharedDestination() {
@@ -275,11 +314,20 @@ void TConvertSessionExecutor::RunItems() {
             name = QStringLiteral("Item on index: ") + QString::number(i);
             TLog::GetLogger().Debug(ExceptionMessage(e));
         }
+        const VerifyMode verifyMode = EffectiveVerifyMode();
+        if (verifyMode == VerifyMode::Only) {
+            VerifyOnly(i, name);
+            continue;
+        }
+        TCopyVerifier verifier(item);
         // An item that writes no data is judged on its own, not by the last loop's status.
         int converted = 0;
         bool partly = false;
         if (session.WritesData()) {
             try {
+                if (verifyMode == VerifyMode::AfterLoad) {
+                    verifier.BeforeLoad();
+                }
                 converter_.Execute();
             } catch (const std::exception& e) {
                 const QString message = ExceptionMessage(e);
@@ -325,11 +373,23 @@ void TConvertSessionExecutor::RunItems() {
         // A refused row the bad-row file could not keep is lost: the item failed.
         const TBadFileCreator& badFile = item.BadFile();
         const bool lostRows = session.WritesData() && badFile.Failed();
-        const QString& state = lostRows ? kFailed : partly ? kPartly : kSuccess;
+        QString state = lostRows ? kFailed : partly ? kPartly : kSuccess;
+        QString error = lostRows ? badFile.Failure() : QString();
+        QString verification;
+        if (verifyMode == VerifyMode::AfterLoad && state != kFailed) {
+            const int refused = session.WritesData() ? converter_.Status().ErrorCount : 0;
+            const TVerification result = VerifySafely(
+                [&verifier, converted, refused] { return verifier.AfterLoad(converted, refused); });
+            verification = result.Text;
+            Output(verification);
+            if (result.Outcome == TVerification::Result::Failed) {
+                state = kFailed;
+                error = verification;
+            }
+        }
         (state != kSuccess ? failed_ : succeeded_).append(name);
         states_.append(state);
-        AddOutcome(i, state, converted, lostRows ? badFile.Failure() : QString(),
-                   session.WritesData());
+        AddOutcome(i, state, converted, error, session.WritesData(), verification);
         TellBatch(state, converted);
     }
     // The last item that ran may not have reached the shared destination's final commit.

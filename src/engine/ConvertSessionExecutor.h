@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -61,7 +62,14 @@ struct TItemOutcome {
     // What the item left behind besides its rows (committed and in-doubt rows, an emptied
     // table).
     QString Note;
+    // The line of the comparison of the item's source and destination, when one was asked for:
+    // "Verified: ...", "Verification failed: ..." or "not verified: ...".
+    QString Verification;
 };
+
+// Whether a run compares each item's destination with its source: not at all, after each load,
+// or instead of the loads.
+enum class VerifyMode { Off, AfterLoad, Only };
 
 // Runs the items of a convert session one after the other through one record loop, judges each
 // as "Success", "Partly" or "Failed" and ends with the totals.
@@ -81,6 +89,8 @@ public:
     // destination) changes the judgement.
     using ItemJudgedHandler = std::function<void(int index, const TItemOutcome& outcome)>;
     void SetItemJudged(ItemJudgedHandler handler) { itemJudged_ = std::move(handler); }
+    // Overrides the session's own "Verify" setting for the next runs.
+    void SetVerifyMode(std::optional<VerifyMode> mode) { verifyMode_ = mode; }
     bool Execute() override;
     void Stop() override;
 
@@ -110,8 +120,12 @@ private:
     TConvertSession& ConvertSession() const;
     // Records the outcome of the item just judged; names that cannot be read become the item's
     // index.
-    void AddOutcome(int index, const QString& state, int loaded, const QString& error,
-                    bool ranLoop);
+    void AddOutcome(int index, const QString& state, int loaded, const QString& error, bool ranLoop,
+                    const QString& verification = QString());
+    // The mode of this run: the override, or the session's setting.
+    VerifyMode EffectiveVerifyMode() const;
+    // A verify-only item: the comparison judges it.
+    void VerifyOnly(int index, const QString& name);
 
     TGridDataConverter converter_;
     TConvertOutputer* convertOutputer_ = nullptr;
@@ -124,6 +138,7 @@ private:
     std::vector<TItemOutcome> outcomes_;
     ItemJudgedHandler itemJudged_;
     bool reportErrors_ = true;
+    std::optional<VerifyMode> verifyMode_;
     QStringList failed_;
     QStringList succeeded_;
     QStringList states_;

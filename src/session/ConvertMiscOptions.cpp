@@ -7,7 +7,9 @@ const OptionFields<TConvertMiscOptions>& TConvertMiscOptions::Fields() {
         OptionFields<TConvertMiscOptions>()
             .Integer(QStringLiteral("ErrorsToAllow"), &TConvertMiscOptions::ErrorsToAllow,
                      kDefaultErrorsToAllow)
-            .Text(QStringLiteral("LogFile"), &TConvertMiscOptions::LogFile);
+            .Text(QStringLiteral("LogFile"), &TConvertMiscOptions::LogFile)
+            .Bool(QStringLiteral("Verify"), &TConvertMiscOptions::Verify)
+            .WriteIf([](const TConvertMiscOptions& b) { return b.Verify; });
     return fields;
 }
 

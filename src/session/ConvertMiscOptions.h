@@ -12,6 +12,9 @@ public:
     // Failing rows tolerated per item; 50 when the key is missing from a file.
     int ErrorsToAllow = 0;
     QString LogFile;
+    // Each item's destination is compared with its source after its load; stored only when on,
+    // so the files of sessions without it stay as they were.
+    bool Verify = false;
 
     static constexpr int kDefaultErrorsToAllow = 50;
 

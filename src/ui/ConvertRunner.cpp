@@ -119,6 +119,7 @@ void RunItemRecorder::Judged(int index, const TItemOutcome& outcome) {
     result.Loaded = std::max(outcome.Loaded, 0);
     result.Refused = outcome.Refused;
     result.BadFile = outcome.BadFile;
+    result.Verification = outcome.Verification;
     const bool failed = outcome.State == QLatin1String("Failed");
     // The engine words why a failed item ended; the window shows what any other item left
     // behind (its status message) as its note.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -163,12 +164,18 @@ void TConvertMiscController::LoadOptions() {
     auto& block = OptionsAs<TConvertMiscOptions>();
     package_->edtErrorsToAllow->setValue(block.ErrorsToAllow);
     package_->edtLogFile->setText(block.LogFile);
+    if (package_->chkVerify != nullptr) {
+        package_->chkVerify->setChecked(block.Verify);
+    }
 }
 
 void TConvertMiscController::SaveOptions() {
     auto& block = OptionsAs<TConvertMiscOptions>();
     block.ErrorsToAllow = package_->edtErrorsToAllow->value();
     block.LogFile = package_->edtLogFile->text();
+    if (package_->chkVerify != nullptr) {
+        block.Verify = package_->chkVerify->isChecked();
+    }
 }
 
 // --- preview ---

@@ -23,6 +23,9 @@ struct RunItemResult {
     QString BadFile;
     // Why the item ended early, when it did ("Maxinum error count ...", "N rows committed.").
     QString Note;
+    // The comparison of the item's destination with its source, when the run verified:
+    // "Verified: ...", "Verification failed: ..." or "not verified: ...".
+    QString Verification;
 };
 
 // The last line of an engine error text: the database's or the value's own words, without the

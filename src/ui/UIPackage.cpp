@@ -137,6 +137,7 @@ void TConvertRowsSelectUIPackage::BindControls(QWidget* form) {
 void TConvertMiscUIPackage::BindControls(QWidget* form) {
     edtErrorsToAllow = Find<QSpinBox>(form, QStringLiteral("edtErrorsToAllow"));
     edtLogFile = Find<QLineEdit>(form, QStringLiteral("edtLogFile"));
+    chkVerify = Find<QCheckBox>(form, QStringLiteral("chkVerify"), false);
 }
 
 void TOutputUIPackage::BindControls(QWidget* form) {

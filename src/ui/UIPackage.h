@@ -252,6 +252,8 @@ public:
     void BindControls(QWidget* form) override;
     QSpinBox* edtErrorsToAllow = nullptr;
     QLineEdit* edtLogFile = nullptr;
+    // "Verify the copy after loading"; a form without it leaves the setting as it is.
+    QCheckBox* chkVerify = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage {

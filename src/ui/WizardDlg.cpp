@@ -327,6 +327,9 @@ TSummaryDlg::TSummaryDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     grid->addWidget(Named(new QSpinBox(this), "edtSkipRows"), 0, 4);
     grid->addWidget(Label(QStringLiteral("Errors To Allow"), "lblErrorsToAllow", this), 1, 0);
     grid->addWidget(Named(new QSpinBox(this), "edtErrorsToAllow"), 1, 1);
+    grid->addWidget(
+        Named(new QCheckBox(QStringLiteral("Verify the copy after loading"), this), "chkVerify"), 1,
+        2, 1, 3);
     grid->setColumnStretch(5, 1);
     PageLayout()->addLayout(grid);
     auto* logRow = new QHBoxLayout;
@@ -438,10 +441,10 @@ TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name
 
     // What each item did, filled as the items end.
     auto* results = Grid("grdResults", this);
-    results->setColumnCount(5);
-    results->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Result"),
-                                        QStringLiteral("Loaded"), QStringLiteral("Refused"),
-                                        QStringLiteral("Destination")});
+    results->setColumnCount(6);
+    results->setHorizontalHeaderLabels(
+        {QStringLiteral("Item"), QStringLiteral("Result"), QStringLiteral("Loaded"),
+         QStringLiteral("Refused"), QStringLiteral("Destination"), QStringLiteral("Verification")});
     results->verticalHeader()->hide();
     results->horizontalHeader()->setStretchLastSection(true);
     results->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -536,9 +539,12 @@ void TConvertDlg::AddResult(const RunItemResult& result) {
         grid->insertRow(row);
     }
     const bool failed = result.State == QLatin1String("Failed");
-    const QStringList cells = {result.Source, result.State,
+    const QStringList cells = {result.Source,
+                               result.State,
                                failed ? QString() : QString::number(result.Loaded),
-                               QString::number(result.Refused), result.Dest};
+                               QString::number(result.Refused),
+                               result.Dest,
+                               result.Verification};
     // The row tells its first error and its bad-row file on pointing at it.
     QStringList tip;
     if (const QString error = PlainError(result.FirstError); !error.isEmpty()) {

@@ -86,7 +86,8 @@ TEST(CmdLineHelpTest, UsageNamesTheJobParametersTheProgramAndTheExitStatuses) {
     const QString usage = UsageText(u"tw"_s);
     for (const QString& param :
          {u"logfile=FILE"_s, u"session=FILE"_s, u"workspace=FILE"_s, u"source_sql=FILE"_s,
-          u"dest_sql=FILE"_s, u"sql=FILE"_s, u"source_dbtype=KIND"_s, u"target_dbtype=KIND"_s}) {
+          u"dest_sql=FILE"_s, u"sql=FILE"_s, u"source_dbtype=KIND"_s, u"target_dbtype=KIND"_s,
+          u"verify=1|0|only"_s}) {
         EXPECT_TRUE(usage.contains(u"\n  "_s + param + u' ')) << param.toStdString();
     }
     EXPECT_TRUE(usage.startsWith(u"Usage:\n  tw "_s)) << usage.toStdString();

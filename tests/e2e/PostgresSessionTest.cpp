@@ -99,7 +99,7 @@ protected:
         const QString lite = toPostgres ? u"source"_s : u"target"_s;
         args << lite + u"_dbtype=SQLite"_s << lite + u"_database="_s + sqlite
              << u"session="_s + session << u"logfile="_s + LogFile();
-        return args;
+        return args + args_;
     }
 
     int Run(bool toPostgres, const QString& session) {
@@ -123,6 +123,8 @@ protected:
     QTemporaryDir dir;
     QString sqlite;
     QString stdErr;
+    // Further parameters of every run.
+    QStringList args_;
 };
 
 // Rows with NULLs, 38-digit numbers (as text: SQLite would keep a decimal of that size as a
@@ -186,6 +188,41 @@ TEST_F(PostgresSessionTest, EveryValueTravelsUnchangedBothWays) {
     };
     EXPECT_EQ(withoutTrailingZeros(LiteRows(QLatin1String(kLiteRows))),
               withoutTrailingZeros(source));
+}
+
+// The same rows verify equal after each copy, SQLite to PostgreSQL and back, and on their own
+// afterwards: NULLs, '', 38-digit numbers, fractions of seconds and bytes read alike on both
+// sides.
+TEST_F(PostgresSessionTest, ACopyVerifiesEqualBothWays) {
+    Lite({QLatin1String(kLiteTable), QLatin1String(kLiteFill),
+          u"update \"Order Lines\" set \"Note\" = '' where \"ID\" % 10 = 1"_s});
+    Pg({QLatin1String(kPgTable)});
+    const QString verified = u"Verified: 1000 rows, 5 columns, checksums equal"_s;
+
+    const QString toPg =
+        Session(u"to.uld"_s, "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                             "SourceTable=Order Lines\r\nDestSchema=Sales Data\r\n"
+                             "DestTable=Order Lines\r\nLoadType=0\r\nVerify=1\r\n");
+    ASSERT_EQ(Run(true, toPg), 0) << stdErr.toStdString() << LogText().toStdString();
+    EXPECT_EQ(LogText().count(verified), 1) << LogText().toStdString();
+
+    const QString back =
+        Session(u"back.ulq"_s, "ConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\n"
+                               "Sql=select * from \"Sales Data\".\"Order Lines\"\r\n"
+                               "DestTable=Order Lines\r\nLoadType=1\r\nVerify=1\r\n");
+    ASSERT_EQ(Run(false, back), 0) << stdErr.toStdString() << LogText().toStdString();
+    EXPECT_EQ(LogText().count(verified), 2) << LogText().toStdString();
+
+    // A value changed in PostgreSQL afterwards: the copy to it no longer verifies.
+    args_ = {u"verify=only"_s};
+    ASSERT_EQ(Run(true, toPg), 0) << stdErr.toStdString() << LogText().toStdString();
+    EXPECT_EQ(LogText().count(verified), 3) << LogText().toStdString();
+    Pg({u"update \"Sales Data\".\"Order Lines\" set \"Stamp\" = \"Stamp\" + interval '1 "
+        u"microsecond' where \"ID\" = 500"_s});
+    EXPECT_EQ(Run(true, toPg), 1);
+    EXPECT_TRUE(stdErr.contains(u"Verification failed: column Stamp differs (source checksum "_s))
+        << stdErr.toStdString();
+    EXPECT_TRUE(stdErr.contains(u"); first differing key: ID=500"_s)) << stdErr.toStdString();
 }
 
 // A table set whose destination is to be created: the new table gets the key and the index of

@@ -62,18 +62,21 @@ protected:
                                           extra);
     }
 
-    QStringList Arguments(const QString& session, const QString& logFile) const {
+    QStringList Arguments(const QString& session, const QString& logFile,
+                          const QStringList& extra = {}) const {
         QStringList args{u"source_dbtype=SQLite"_s, u"target_dbtype=SQLite"_s,
                          u"source_database="_s + source, u"target_database="_s + target,
                          u"session="_s + session};
+        args += extra;
         if (!logFile.isEmpty()) {
             args.append(u"logfile="_s + logFile);
         }
         return args;
     }
 
-    int Run(const QString& session, const QString& logFile = QString()) {
-        const int code = test::RunTarnwell(Arguments(session, logFile), dir.path(), &stdErr);
+    int Run(const QString& session, const QString& logFile = QString(),
+            const QStringList& extra = {}) {
+        const int code = test::RunTarnwell(Arguments(session, logFile, extra), dir.path(), &stdErr);
         EXPECT_GE(code, 0) << "tarnwell did not end: " << stdErr.toStdString();
         return code;
     }
@@ -312,6 +315,112 @@ TEST_F(RunOutcomeTest, FilesThatCannotBeWrittenFailTheItem) {
     }
     EXPECT_FALSE(QFileInfo::exists(script));
     EXPECT_TRUE(QFileInfo::exists(script + u".incomplete"_s));
+}
+
+// 200 rows of every kind of value: NULLs, '', 38-digit numbers (as text: SQLite keeps a decimal
+// of that size as a double), decimals, binary data, time stamps with fractions and doubles.
+void FillForVerification(const QString& source, const QString& target) {
+    const QString table = u"create table t (id integer primary key, amount varchar(40), "
+                          u"price numeric(12,2), name text, data blob, stamp timestamp, "
+                          u"ratio real)"_s;
+    access::Connection s(u"SQLite"_s);
+    s.SetDatabase(source);
+    s.Open();
+    s.ExecSql(table);
+    s.ExecSql(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+        u"insert into t select i, case when i % 7 = 0 then null else "
+        u"'123456789012345678901234567890123456' || printf('%02d', i % 100) end, "
+        u"case when i % 9 = 0 then null else i * 1.25 end, "
+        u"case when i % 5 = 0 then '' when i % 6 = 0 then null else 'n' || i end, "
+        u"case when i % 4 = 0 then null else cast(x'00ff' || randomblob(3) as blob) end, "
+        u"case when i % 11 = 0 then null else '2024-02-29 13:45:59.' || printf('%06d', i * 7919 "
+        u"% 1000000) end, case when i % 3 = 0 then null else i / 7.0 end from n"_s);
+    access::Connection t(u"SQLite"_s);
+    t.SetDatabase(target);
+    t.Open();
+    t.ExecSql(table);
+}
+
+QString ReadLog(const QString& file) {
+    return QString::fromUtf8(test::ReadBytes(file));
+}
+
+// An equal copy verifies, by the session's key or by the parameter, after the load and on its
+// own; a copy changed afterwards fails the verify-only run, naming the column or the counts.
+TEST_F(RunOutcomeTest, AnEqualCopyVerifiesAndAChangedCopyFails) {
+    FillForVerification(source, target);
+    const QString log = Path(u"run.log"_s);
+    const QString verified = u"Verified: 200 rows, 7 columns, checksums equal"_s;
+
+    EXPECT_EQ(Run(CopySession("LoadType=1\r\nVerify=1\r\n"), log), 0) << stdErr.toStdString();
+    EXPECT_EQ(stdErr, QString());
+    EXPECT_EQ(ReadLog(log).count(verified), 1) << ReadLog(log).toStdString();
+
+    const QString session = CopySession("LoadType=1\r\n");
+    EXPECT_EQ(Run(session, log, {u"verify=only"_s}), 0) << stdErr.toStdString();
+    EXPECT_EQ(ReadLog(log).count(verified), 2) << ReadLog(log).toStdString();
+    // Only compared: nothing was loaded again.
+    EXPECT_EQ(ReadLog(log).count(u"Start Convert"_s), 2);
+
+    Exec(target, {u"update t set name = 'changed' where id = 42"_s});
+    EXPECT_EQ(Run(session, log, {u"verify=only"_s}), 1);
+    const QStringList lines = StdErrLines();
+    ASSERT_EQ(lines.size(), 2) << stdErr.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"tarnwell: t -> \"t\": Failed, 0 rows loaded: Verification "
+                                    u"failed: column name differs (source checksum "_s))
+        << stdErr.toStdString();
+    // The key of the changed row is found by its key range.
+    EXPECT_TRUE(lines[0].endsWith(u"); first differing key: id=42"_s)) << stdErr.toStdString();
+    EXPECT_EQ(lines[1], u"tarnwell: 1 of 1 items failed, 0 partly loaded"_s);
+
+    Exec(target, {u"update t set name = 'n42' where id = 42"_s, u"delete from t where id = 9"_s});
+    EXPECT_EQ(Run(session, log, {u"verify=only"_s}), 1);
+    EXPECT_TRUE(stdErr.contains(u"Verification failed: the destination holds 199 rows, the "
+                                u"source selection 200; first differing key: id=9 (not in the "
+                                u"destination)"_s))
+        << stdErr.toStdString();
+}
+
+// A target that changes one value of one row while the rows load fails the verification: the
+// item is "Failed", the column is named on standard error and the exit status is 1.
+TEST_F(RunOutcomeTest, ATriggerThatRewritesOneValueFailsTheVerification) {
+    FillForVerification(source, target);
+    Exec(target, {u"create trigger bump after insert on t when new.id = 8 begin "
+                  u"update t set price = price + 1 where id = 8; end"_s});
+    const QString log = Path(u"run.log"_s);
+    EXPECT_EQ(Run(CopySession("LoadType=1\r\n"), log, {u"verify=1"_s}), 1);
+    const QStringList lines = StdErrLines();
+    ASSERT_EQ(lines.size(), 2) << stdErr.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"tarnwell: t -> \"t\": Failed, 200 rows loaded: "
+                                    u"Verification failed: column price differs (source "
+                                    u"checksum "_s))
+        << stdErr.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(u"); first differing key: id=8"_s)) << stdErr.toStdString();
+    EXPECT_EQ(lines[1], u"tarnwell: 1 of 1 items failed, 0 partly loaded"_s);
+    EXPECT_TRUE(ReadLog(log).contains(u"Verification failed: column price differs"_s));
+
+    // Without the trigger the same load verifies.
+    Exec(target, {u"drop trigger bump"_s});
+    EXPECT_EQ(Run(CopySession("LoadType=1\r\n"), log, {u"verify=1"_s}), 0) << stdErr.toStdString();
+}
+
+// Only a table that was empty can be compared after an Append: one that held rows is told as
+// not verified, and the run is not failed for it.
+TEST_F(RunOutcomeTest, AnAppendIntoATableThatHeldRowsIsNotVerified) {
+    FillForVerification(source, target);
+    const QString log = Path(u"run.log"_s);
+    const QString session = CopySession("LoadType=0\r\n");
+    EXPECT_EQ(Run(session, log, {u"verify=1"_s}), 0) << stdErr.toStdString();
+    EXPECT_TRUE(ReadLog(log).contains(u"Verified: 200 rows, 7 columns, checksums equal"_s));
+
+    // The rows loaded first move aside, so the second load's keys are free.
+    Exec(target, {u"update t set id = id + 1000"_s});
+    EXPECT_EQ(Run(session, log, {u"verify=1"_s}), 0) << stdErr.toStdString();
+    EXPECT_TRUE(ReadLog(log).contains(u"not verified: the table held 200 rows before the Append"_s))
+        << ReadLog(log).toStdString();
+    EXPECT_EQ(ReadLog(log).count(u"Verified: "_s), 1);
+    EXPECT_EQ(Rows(target, u"select count(*) from t"_s), (QList<QStringList>{{u"400"_s}}));
 }
 
 } // namespace

@@ -75,6 +75,24 @@ TEST_F(OptionBlocksTest, SaveAndLoadRoundTripAndSameAs) {
     EXPECT_THROW(misc.SameAs(rows), InvalidCastError);
 }
 
+// The verification switch is stored only when it is on, so that a session without it saves as
+// it always did; absent, it reads as off.
+TEST_F(OptionBlocksTest, VerifyIsStoredOnlyWhenOn) {
+    TConvertMiscOptions misc;
+    misc.LoadFromFile(Write("[Load]\r\nErrorsToAllow=3\r\n"), LoadSectionName);
+    EXPECT_FALSE(misc.Verify);
+    misc.Verify = true;
+    const QString file = Write("\r\n");
+    misc.SaveToFile(file, LoadSectionName);
+    EXPECT_EQ(test::ReadBytes(file), "\r\n[Load]\r\nErrorsToAllow=3\r\nLogFile=\r\nVerify=1\r\n");
+    TConvertMiscOptions back;
+    back.LoadFromFile(file, LoadSectionName);
+    EXPECT_TRUE(back.Verify);
+    EXPECT_TRUE(back.SameAs(misc));
+    back.Verify = false;
+    EXPECT_FALSE(back.SameAs(misc));
+}
+
 TEST_F(OptionBlocksTest, RowsSelectReadsWithTheShortReaderOthersWithTheLongOne) {
     const QByteArray longText(3000, 'x');
     const QString file =

@@ -683,7 +683,7 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
     for (int c = 0; c < results->columnCount(); ++c) {
         row.append(results->item(0, c)->text());
     }
-    EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"checked"_s}));
+    EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"checked"_s, QString()}));
     const QString outcome = Control<QLabel>(convert, u"lblResult"_s)->text();
     EXPECT_TRUE(outcome.startsWith(
         u"Finished with errors: 9 rows loaded into checked, 11 rows refused. First error: "_s))
@@ -1107,6 +1107,43 @@ TEST_F(ConvertWizardTest, ConvertRowsPartLimitsTheRunAndComesBackFromTheFile) {
     // "All" loads every row, whatever the hidden spin boxes still hold.
     EXPECT_EQ(wizard_->Session().RowsSelect().LoadRows, 0);
     EXPECT_EQ(Count(targetFile_, u"dst"_s), 100);
+}
+
+// "Verify the copy after loading" on the summary step compares the rows of the rows selection
+// with the table after the load, shows the result in the item's row of the convert step, and is
+// stored in the session and comes back from it.
+TEST_F(ConvertWizardTest, TheSummaryStepVerifiesTheCopyAndStoresTheChoice) {
+    FillSource(100);
+    TableToTableUpToSummary();
+    TSummaryDlg* summary = wizard_->SummaryDialog();
+    auto* verify = Control<QCheckBox>(summary, u"chkVerify"_s);
+    EXPECT_EQ(verify->text(), u"Verify the copy after loading"_s);
+    EXPECT_FALSE(verify->isChecked());
+    verify->setChecked(true);
+    Choose(summary, u"cbbConvertRows"_s, u"Part"_s);
+    Control<QSpinBox>(summary, u"edtConvertRows"_s)->setValue(30);
+    Control<QSpinBox>(summary, u"edtSkipRows"_s)->setValue(10);
+    RunFromSummary();
+    auto* results = Control<QTableWidget>(wizard_->ConvertDialog(), u"grdResults"_s);
+    ASSERT_EQ(results->rowCount(), 1);
+    ASSERT_EQ(results->columnCount(), 6);
+    EXPECT_EQ(results->horizontalHeaderItem(5)->text(), u"Verification"_s);
+    EXPECT_EQ(results->item(0, 1)->text(), u"Success"_s);
+    EXPECT_EQ(results->item(0, 5)->text(), u"Verified: 30 rows, 3 columns, checksums equal"_s);
+
+    const QString saved = folder_.filePath(u"verified.uld"_s);
+    {
+        ModalDriver driver({[&saved](QWidget* dialog) {
+            test::Enter(dialog, u"edtFileName"_s, saved);
+            QTest::mouseClick(Control<QPushButton>(dialog, u"btnOK"_s), Qt::LeftButton);
+        }});
+        Press(wizard_->ConvertDialog(), u"btnSaveConfig"_s);
+    }
+    EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(saved)).contains(u"\r\nVerify=1\r\n"_s));
+    wizard_->Close();
+    wizard_ = CreateConvertWizard(u"TableToTable"_s, environment_);
+    wizard_->LoadSessionFile(saved);
+    EXPECT_TRUE(Control<QCheckBox>(wizard_->SummaryDialog(), u"chkVerify"_s)->isChecked());
 }
 
 // The main window's wizard action opens the wizard over the window's sides and waits for it; the
