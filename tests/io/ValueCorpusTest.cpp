@@ -50,6 +50,8 @@ struct CorpusCase {
     Out FromSqliteToPostgres;
     Out FromPostgresToSqlite;
     Out FromPostgresToPostgres;
+    // The value's text in the bad-row file where a refused row's text is pinned.
+    QString RefusedAs = {};
 
     Out Outcome(Kind from, Kind to) const {
         if (from == Kind::Sqlite) {
@@ -169,6 +171,22 @@ QList<CorpusCase> Corpus() {
          u"text:23:59:59.999999"_s, u"23:59:59.999999"_s, E, E, E, E},
         {"offset", "z", u"'2024-06-01 12:00:00+05:30'"_s, u"'2024-06-01 12:00:00+05:30'"_s,
          u"text:2024-06-01 12:00:00+05:30"_s, u"2024-06-01 06:30:00"_s, E, E, E, E},
+        // Endless and BC dates: PostgreSQL keeps them, SQLite has no such date.
+        {"endless day", "d", QString(), u"'infinity'"_s, QString(), u"infinity"_s, N, N, R, E,
+         u"infinity"_s},
+        {"endless past day", "d", QString(), u"'-infinity'"_s, QString(), u"-infinity"_s, N, N, R,
+         E, u"-infinity"_s},
+        {"BC day", "d", QString(), u"'0044-03-15 BC'"_s, QString(), u"0044-03-15 BC"_s, N, N, R, E,
+         u"0044-03-15 BC"_s},
+        {"endless stamp", "ts", QString(), u"'infinity'"_s, QString(), u"infinity"_s, N, N, R, E,
+         u"infinity"_s},
+        {"BC stamp", "ts", QString(), u"'0044-03-15 10:11:12.5 BC'"_s, QString(),
+         u"0044-03-15 10:11:12.5 BC"_s, N, N, R, E, u"0044-03-15 10:11:12.5 BC"_s},
+        // SQLite's column of a type it does not know keeps the server's text as it is.
+        {"endless past zoned stamp", "z", QString(), u"'-infinity'"_s, u"text:-infinity"_s,
+         u"-infinity"_s, N, N, E, E},
+        {"BC zoned stamp", "z", QString(), u"'0044-03-15 10:00:00+00 BC'"_s,
+         u"text:0044-03-15 10:00:00+00 BC"_s, u"0044-03-15 10:00:00 BC"_s, N, N, E, E},
     };
     return cases;
 }
@@ -426,12 +444,15 @@ protected:
                     << "arrived as " << rows.at(id).value(column).toStdString();
                 ASSERT_EQ(bad.count(id), 1u) << "not in the bad-row file";
                 EXPECT_FALSE(bad.at(id).value(column).isEmpty());
+                if (!c.RefusedAs.isEmpty()) {
+                    EXPECT_EQ(bad.at(id).value(column), c.RefusedAs);
+                }
                 continue;
             }
             EXPECT_EQ(bad.count(id), 0u) << "refused; the log:\n" << errors_.toStdString();
             ASSERT_EQ(rows.count(id), 1u) << "missing in the target";
             QString expected = c.Expected(to);
-            if (from == Kind::Postgres && to == Kind::Sqlite && c.Column == std::string("z")) {
+            if (from == Kind::Postgres && to == Kind::Sqlite && c.Name == std::string("offset")) {
                 expected = kOffsetInSqliteFromPostgres;
             }
             const QString actual = rows.at(id).value(column);
