@@ -108,7 +108,8 @@ public:
 
     // Where the kind's driver turns dates it has no form for into other dates (PostgreSQL's
     // "infinity", "-infinity" and BC dates become today's or AD dates, even when asked for
-    // text), a reader asks the server for the text of its date columns. A select (one statement)
+    // text) and writes a uuid in capitals, a reader asks the server for the text of its date
+    // and uuid columns. A select (one statement)
     // that returns the columns of selectText and no row; empty where the driver keeps every date.
     virtual QString ColumnsOnlySelect(const QString& /*selectText*/) const { return QString(); }
     // selectText's columns under their own names (names, in order), those whose serverText is

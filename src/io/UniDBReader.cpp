@@ -176,7 +176,7 @@ void TUniDBReader::Open() {
     const QString lower = SQL().toLower();
     query_->SetQueryRecCount(!lower.contains(u" pivot"_s) && !lower.contains(u" unpivot"_s));
 
-    script_->SetSQL(WithServerDateText(SQL()));
+    script_->SetSQL(WithServerText(SQL()));
     script_->Execute();
     FillFieldNames();
     CalcRecordCount();
@@ -207,7 +207,7 @@ void TUniDBReader::OpenFirst(int rows) {
     log.Debug(u"TUniDBReader.OpenFirst"_s);
     log.Debug(SQL());
     query_->Close();
-    query_->SetSQL(WithServerDateText(SQL()));
+    query_->SetSQL(WithServerText(SQL()));
     try {
         query_->Execute();
     } catch (const Exception& error) {
@@ -279,27 +279,29 @@ bool TUniDBReader::IsNull(int column) const {
     return query_->IsNull(column);
 }
 
+TFieldType TUniDBReader::ServerTextType(int column) const {
+    return static_cast<std::size_t>(column) < serverTextTypes_.size()
+               ? serverTextTypes_[static_cast<std::size_t>(column)]
+               : ftUnknown;
+}
+
 TFieldType TUniDBReader::CellType(int column) const {
     // Each text is rendered from the cell (see ValueText), so both stand for the same value.
-    if (static_cast<std::size_t>(column) < serverTextTypes_.size() &&
-        serverTextTypes_[static_cast<std::size_t>(column)] != ftUnknown) {
-        return serverTextTypes_[static_cast<std::size_t>(column)];
-    }
-    return query_->Field(column).DataType;
+    const TFieldType serverText = ServerTextType(column);
+    return serverText != ftUnknown ? serverText : query_->Field(column).DataType;
 }
 
 access::CellView TUniDBReader::Cell(int column) const {
     const access::CellView cell = query_->Cell(column);
-    if (static_cast<std::size_t>(column) < serverTextTypes_.size() &&
-        serverTextTypes_[static_cast<std::size_t>(column)] != ftUnknown &&
+    const TFieldType serverText = ServerTextType(column);
+    if (serverText != ftUnknown && serverText != ftGuid &&
         cell.CellKind == access::CellView::Kind::Text) {
-        return access::DateCellOfText(cell.Text,
-                                      serverTextTypes_[static_cast<std::size_t>(column)]);
+        return access::DateCellOfText(cell.Text, serverText);
     }
     return cell;
 }
 
-QString TUniDBReader::WithServerDateText(const QString& sql) {
+QString TUniDBReader::WithServerText(const QString& sql) {
     serverTextTypes_.clear();
     access::Connection* connection = query_->Connection();
     if (connection == nullptr || Dialect().ColumnsOnlySelect(sql).isEmpty()) {
@@ -322,11 +324,13 @@ QString TUniDBReader::WithServerDateText(const QString& sql) {
         columns.Open();
         for (int i = 0; i < columns.FieldCount(); ++i) {
             const access::Field& field = columns.Field(i);
-            const bool date = field.DataType == ftDate || field.DataType == ftDateTime ||
-                              field.DataType == ftTimeStamp || field.DataType == ftTimeStampOffset;
+            // The driver writes a uuid in capitals; the server in its canonical small letters.
+            const bool asText = field.DataType == ftDate || field.DataType == ftDateTime ||
+                                field.DataType == ftTimeStamp ||
+                                field.DataType == ftTimeStampOffset || field.DataType == ftGuid;
             names.append(field.Name);
-            serverText.append(date);
-            types.push_back(date ? field.DataType : ftUnknown);
+            serverText.append(asText);
+            types.push_back(asText ? field.DataType : ftUnknown);
         }
     } catch (const Exception&) {
         // Not a select that can be looked into (a call, a statement of the server's own, a

@@ -131,6 +131,7 @@ QList<CorpusCase> Corpus() {
              E, R, E, R),
         Text("astral", "\xF0\x9F\x98\x80\xF0\x9D\x84\x9E", E, E, E, E),
         Text("cr lf quotes", "a'b\"c\r\nd\te", E, E, E, E),
+        Text("quote before ampersand", "it'&s &name", E, E, E, E),
         Text("5 MB text", bigText, E, E, E, E),
         // Binary values.
         Blob("bytes", QByteArray("\x00\xFF\x80\xC3", 4)),
@@ -154,6 +155,11 @@ QList<CorpusCase> Corpus() {
          u"integer:9223372036854775807"_s, u"9223372036854775807"_s, E, E, E, E},
         {"int64 min", "i", u"-9223372036854775808"_s, u"-9223372036854775808"_s,
          u"integer:-9223372036854775808"_s, u"-9223372036854775808"_s, E, E, E, E},
+        // A uuid in its canonical small letters, from a text and from PostgreSQL's own type.
+        {"uuid", "u", u"'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'"_s,
+         u"'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11'"_s,
+         u"text:a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"_s, u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"_s,
+         E, E, E, E},
         // Dates and times.
         {"first day", "d", u"'0001-01-01'"_s, u"'0001-01-01'"_s, u"text:0001-01-01"_s,
          u"0001-01-01"_s, E, E, E, E},
