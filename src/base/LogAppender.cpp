@@ -116,9 +116,17 @@ void TFileLogAppender::Append(const QString& text) {
 }
 
 void StdErrLogAppender::Append(const QString& text) {
+    Print(text.mid(text.indexOf(QLatin1Char('\t')) + 1), text);
+}
+
+void StdErrLogAppender::AppendPlaced(const QString& tag, const QString& place,
+                                     const QString& text) {
+    Print(text, tag + place + QStringLiteral(": ") + text);
+}
+
+void StdErrLogAppender::Print(const QString& message, const QString& text) {
     // Only "In <place>, <message>" after <message> is a repeat: two rows refused alike are two
     // lines.
-    const QString message = text.mid(text.indexOf(QLatin1Char('\t')) + 1);
     if (!last_.isEmpty() && message.endsWith(QStringLiteral(", ") + last_)) {
         return;
     }

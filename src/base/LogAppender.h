@@ -35,6 +35,11 @@ public:
     // A line made of a level tag and a text. Appenders that can take the two apart override it,
     // so that a large text (a whole script) is not copied to put the tag in front.
     virtual void AppendTagged(const QString& tag, const QString& text) { Append(tag + text); }
+    // The same for a line that belongs to a place of the run ("Row 4"). Only an appender
+    // whose lines stand without their context (standard error) shows the place.
+    virtual void AppendPlaced(const QString& tag, const QString& /*place*/, const QString& text) {
+        AppendTagged(tag, text);
+    }
 
     std::uint8_t Level() const { return level_; }
     void SetLevel(std::uint8_t level) { level_ = level; }
@@ -70,8 +75,13 @@ public:
     // A message that only repeats the one printed before it (the same error told again with
     // where it happened: "In <place>, <message>") is not printed again.
     void Append(const QString& text) override;
+    // "<tag><place>: <text>", so a row's error names its row.
+    void AppendPlaced(const QString& tag, const QString& place, const QString& text) override;
 
 private:
+    // Prints line unless message repeats the one before.
+    void Print(const QString& message, const QString& line);
+
     QString last_;
 };
 

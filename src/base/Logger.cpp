@@ -75,6 +75,17 @@ void TLogger::Log(int level, const QString& text) {
     }
 }
 
+void TLogger::ErrorAt(const QString& place, const QString& text) {
+    const int level = static_cast<int>(LogLevel::Error);
+    const QString& tag = LevelTag(level);
+    for (std::size_t i = 0; i < appenders_.size(); ++i) {
+        TLogAppender* appender = appenders_[i];
+        if (level >= appender->Level()) {
+            appender->AppendPlaced(tag, place, text);
+        }
+    }
+}
+
 namespace {
 
 struct LoggerRegistry {

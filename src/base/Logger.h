@@ -43,6 +43,9 @@ public:
     void Info(const QString& text) { Log(static_cast<int>(LogLevel::Info), text); }
     void Warn(const QString& text) { Log(static_cast<int>(LogLevel::Warn), text); }
     void Error(const QString& text) { Log(static_cast<int>(LogLevel::Error), text); }
+    // An error that belongs to a place of the run ("Row 4"): the log file's line is the text
+    // alone, as Error writes it; standard error also names the place.
+    void ErrorAt(const QString& place, const QString& text);
 
     // True when a message of this level would reach at least one appender; lets callers skip
     // building expensive debug texts.

@@ -106,6 +106,19 @@ public:
     // binary form.
     virtual QString BinaryLiteral(const QByteArray& bytes) const;
 
+    // Where the kind's driver turns dates it has no form for into other dates (PostgreSQL's
+    // "infinity", "-infinity" and BC dates become today's or AD dates, even when asked for
+    // text) and writes a uuid in capitals, a reader asks the server for the text of its date
+    // and uuid columns. A select (one statement)
+    // that returns the columns of selectText and no row; empty where the driver keeps every date.
+    virtual QString ColumnsOnlySelect(const QString& /*selectText*/) const { return QString(); }
+    // selectText's columns under their own names (names, in order), those whose serverText is
+    // true as the text the server writes of their value.
+    virtual QString SelectWithServerText(const QString& selectText, const QStringList& /*names*/,
+                                         const QList<bool>& /*serverText*/) const {
+        return selectText;
+    }
+
     // The quoted table, preceded by the quoted schema and "." when the schema is not empty.
     QString QualifiedName(const QString& schema, const QString& table) const;
     // QuoteName of each name, joined with "," and no blanks.

@@ -46,6 +46,9 @@ public:
                            : QStringLiteral("'NaN'");
     }
     QString BinaryLiteral(const QByteArray& bytes) const override;
+    QString ColumnsOnlySelect(const QString& selectText) const override;
+    QString SelectWithServerText(const QString& selectText, const QStringList& names,
+                                 const QList<bool>& serverText) const override;
 };
 
 } // namespace tarnwell

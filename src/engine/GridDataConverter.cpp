@@ -414,7 +414,7 @@ void TGridDataConverter::RecordRowError(RowFailure failure, int column, const QS
     status.LastError = text + QStringLiteral("\r\n") + message;
     status.FireError();
     if (MayLogError()) {
-        Log().Error(message);
+        Log().ErrorAt(reader_->GetPositionDesc().trimmed(), message);
         CountLoggedError();
     }
 }
@@ -516,7 +516,7 @@ bool TGridDataConverter::RecordLaterWriteError(int ordinal, const std::exception
         WriteErrorText(row->Position, row->Values) + QStringLiteral("\r\n") + message;
     status.FireError();
     if (MayLogError()) {
-        Log().Error(message);
+        Log().ErrorAt(row->Position.trimmed(), message);
         CountLoggedError();
     }
     if (!ErrorLimitExceeded()) {

@@ -796,20 +796,19 @@ SqlLiteral TSqlCreator::LiteralOf(int column, const std::optional<QString>& valu
         const std::optional<QByteArray> bytes = DecodeHexText(w);
         return {dialect_->BinaryLiteral(bytes ? *bytes : w.toUtf8()), false};
     }
+    // The text as it is: every character is data, "'&" included.
     CheckText(w);
-    QString text = w;
-    text.replace(QStringLiteral("'&"), QStringLiteral("&"));
-    if (dialect_->HoldsNulInText() && text.contains(QChar(u'\0'))) {
+    if (dialect_->HoldsNulInText() && w.contains(QChar(u'\0'))) {
         // A NUL inside a literal would end the statement for the script's reader; the only
         // dialect that keeps it (SQLite) writes it as a function between the pieces.
-        QStringList pieces = text.split(QChar(u'\0'));
+        QStringList pieces = w.split(QChar(u'\0'));
         for (QString& piece : pieces) {
             piece = Quoted(piece);
         }
         return {QLatin1Char('(') + pieces.join(QStringLiteral("||char(0)||")) + QLatin1Char(')'),
                 false};
     }
-    return {Quoted(text), false};
+    return {Quoted(w), false};
 }
 
 QString TSqlCreator::SetValue(const QString& statement, int column, const QString& value) {

@@ -5,6 +5,7 @@
 #include "db/access/Connection.h"
 #include "db/access/Query.h"
 #include "db/access/Script.h"
+#include "db/access/ScriptSplitter.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "io/ValueTextHelpers.h"
@@ -175,7 +176,7 @@ void TUniDBReader::Open() {
     const QString lower = SQL().toLower();
     query_->SetQueryRecCount(!lower.contains(u" pivot"_s) && !lower.contains(u" unpivot"_s));
 
-    script_->SetSQL(SQL());
+    script_->SetSQL(WithServerText(SQL()));
     script_->Execute();
     FillFieldNames();
     CalcRecordCount();
@@ -206,7 +207,7 @@ void TUniDBReader::OpenFirst(int rows) {
     log.Debug(u"TUniDBReader.OpenFirst"_s);
     log.Debug(SQL());
     query_->Close();
-    query_->SetSQL(SQL());
+    query_->SetSQL(WithServerText(SQL()));
     try {
         query_->Execute();
     } catch (const Exception& error) {
@@ -278,17 +279,73 @@ bool TUniDBReader::IsNull(int column) const {
     return query_->IsNull(column);
 }
 
+TFieldType TUniDBReader::ServerTextType(int column) const {
+    return static_cast<std::size_t>(column) < serverTextTypes_.size()
+               ? serverTextTypes_[static_cast<std::size_t>(column)]
+               : ftUnknown;
+}
+
 TFieldType TUniDBReader::CellType(int column) const {
     // Each text is rendered from the cell (see ValueText), so both stand for the same value.
-    return query_->Field(column).DataType;
+    const TFieldType serverText = ServerTextType(column);
+    return serverText != ftUnknown ? serverText : query_->Field(column).DataType;
 }
 
 access::CellView TUniDBReader::Cell(int column) const {
-    return query_->Cell(column);
+    const access::CellView cell = query_->Cell(column);
+    const TFieldType serverText = ServerTextType(column);
+    if (serverText != ftUnknown && serverText != ftGuid &&
+        cell.CellKind == access::CellView::Kind::Text) {
+        return access::DateCellOfText(cell.Text, serverText);
+    }
+    return cell;
+}
+
+QString TUniDBReader::WithServerText(const QString& sql) {
+    serverTextTypes_.clear();
+    access::Connection* connection = query_->Connection();
+    if (connection == nullptr || Dialect().ColumnsOnlySelect(sql).isEmpty()) {
+        return sql;
+    }
+    // A script of several statements runs as written.
+    const QList<access::StatementText> statements = access::ScriptSplitter::Split(
+        sql, access::ScriptSplitter::RulesOf(connection->ProviderName()));
+    if (statements.size() != 1) {
+        return sql;
+    }
+    const QString& select = statements.front().Text;
+    QStringList names;
+    QList<bool> serverText;
+    std::vector<TFieldType> types;
+    try {
+        access::Query columns(connection);
+        columns.SetParamCheck(false);
+        columns.SetSQL(Dialect().ColumnsOnlySelect(select));
+        columns.Open();
+        for (int i = 0; i < columns.FieldCount(); ++i) {
+            const access::Field& field = columns.Field(i);
+            // The driver writes a uuid in capitals; the server in its canonical small letters.
+            const bool asText = field.DataType == ftDate || field.DataType == ftDateTime ||
+                                field.DataType == ftTimeStamp ||
+                                field.DataType == ftTimeStampOffset || field.DataType == ftGuid;
+            names.append(field.Name);
+            serverText.append(asText);
+            types.push_back(asText ? field.DataType : ftUnknown);
+        }
+    } catch (const Exception&) {
+        // Not a select that can be looked into (a call, a statement of the server's own, a
+        // missing table): it runs as written, and a failure is told by that run.
+        return sql;
+    }
+    if (!serverText.contains(true)) {
+        return sql;
+    }
+    serverTextTypes_ = std::move(types);
+    return Dialect().SelectWithServerText(select, names, serverText);
 }
 
 QString TUniDBReader::ValueText(int column) const {
-    const TFieldType type = query_->Field(column).DataType;
+    const TFieldType type = CellType(column);
     switch (type) {
     case ftBytes:
     case ftVarBytes:
@@ -302,7 +359,7 @@ QString TUniDBReader::ValueText(int column) const {
     case ftDateTime:
     case ftTimeStamp:
     case ftTimeStampOffset: {
-        const access::CellView cell = query_->Cell(column);
+        const access::CellView cell = Cell(column);
         using Kind = access::CellView::Kind;
         switch (cell.CellKind) {
         case Kind::Null:

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarnwell {
 
@@ -66,6 +67,12 @@ private:
     // Raises "Query has no connection" before SetConnection.
     const TDBHelper& Dialect() const;
     QString ValueText(int column) const;
+    // The text to run for sql: where the dialect's driver alters dates, a single select whose
+    // date and uuid columns come as the server's text (their types kept in serverTextTypes_);
+    // else sql.
+    QString WithServerText(const QString& sql);
+    // The type of a column read as the server's text; ftUnknown for the others.
+    TFieldType ServerTextType(int column) const;
     void FillFieldNames();
     // "select count(1) from (" + SQL + ") a" on a query of its own; -1 when it fails.
     qint64 CountByQuery();
@@ -73,6 +80,9 @@ private:
     std::unique_ptr<access::Query> query_;
     std::unique_ptr<access::Script> script_;
     std::unique_ptr<TDBHelper> dialect_;
+    // Per column, the type of a column read as the server's text; ftUnknown (or none at
+    // all) for a column read as the driver gives it.
+    std::vector<TFieldType> serverTextTypes_;
 };
 
 } // namespace tarnwell

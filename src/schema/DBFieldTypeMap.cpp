@@ -559,6 +559,10 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
     } else if (sourceKind_ == kPostgres && trimmed.toLower() == QLatin1String("numeric(,)")) {
         neutral = QStringLiteral("numeric");
         suffix.clear();
+    } else if (sourceKind_ == kPostgres && base == QLatin1String("uuid")) {
+        // A uuid's text is always 36 characters: 32 hexadecimal digits and four hyphens.
+        neutral = QStringLiteral("char");
+        suffix = QStringLiteral("(36)");
     } else if (sourceKind_ == kMsSql && trimmed.toLower() == QLatin1String("decimal(18,0)")) {
         neutral = QStringLiteral("bigint");
         suffix.clear();

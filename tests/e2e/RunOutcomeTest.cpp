@@ -120,6 +120,15 @@ TEST_F(RunOutcomeTest, RefusedRowsAndAMissingTableAreToldOnStandardError) {
         const QStringList lines = StdErrLines();
         const QString badFile = Path(u"Documents/Tarnwell/t_bad.csv"_s);
         EXPECT_EQ(stdErr.count(u"NOT NULL constraint failed"_s), 5) << stdErr.toStdString();
+        // Each row error names its row (every eighth has no name); the log's line does not.
+        QStringList rowLines = lines.filter(u"[error]\tRow "_s);
+        for (QString& line : rowLines) {
+            line = line.section(u':', 0, 0);
+        }
+        EXPECT_EQ(rowLines,
+                  (QStringList{u"[error]\tRow 8"_s, u"[error]\tRow 16"_s, u"[error]\tRow 24"_s,
+                               u"[error]\tRow 32"_s, u"[error]\tRow 40"_s}))
+            << stdErr.toStdString();
         ASSERT_GE(lines.size(), 3) << stdErr.toStdString();
         EXPECT_EQ(lines[lines.size() - 3], withLog ? u"\u2026 7 more row errors in the log"_s
                                                    : u"\u2026 7 more row errors (no log file)"_s);
@@ -131,6 +140,7 @@ TEST_F(RunOutcomeTest, RefusedRowsAndAMissingTableAreToldOnStandardError) {
         if (withLog) {
             // The log has every refused row.
             EXPECT_EQ(QString::fromUtf8(test::ReadBytes(log)).count(u"Write Data Error"_s), 12);
+            EXPECT_FALSE(QString::fromUtf8(test::ReadBytes(log)).contains(u"[error]\tRow "_s));
         }
 
         EXPECT_EQ(Run(Session(u"missing.uld"_s,

@@ -461,6 +461,76 @@ TEST_P(DBReaderOffsetTest, OffsetsKeepTheirSign) {
 INSTANTIATE_TEST_SUITE_P(SqliteOdbc, DBReaderOffsetTest,
                          ::testing::Values(TTransportKind::SqliteOdbc), TransportName);
 
+// The PostgreSQL ODBC driver turns "infinity" into today and a BC date into its AD twin, even
+// when asked for text: the reader reads date columns as the server's own text, under their own
+// names and types, from a query (two columns of one name, a comment at its end) as from a table.
+using DBReaderServerTextTest = DBReaderTest;
+
+TEST_P(DBReaderServerTextTest, EndlessAndBcDatesArriveAsTheServerWritesThem) {
+    connection_.ExecSql(u"create table t_days (id integer, d date, ts timestamp, z timestamptz)"_s);
+    connection_.ExecSql(
+        u"insert into t_days values (1, 'infinity', '-infinity', 'infinity'), "
+        u"(2, '0044-03-15 BC', '0044-03-15 10:11:12.5 BC', "
+        u"'0044-03-15 10:00:00+00 BC'), "
+        u"(3, '2024-01-02', '2024-01-02 03:04:05.005', '2024-01-02 03:04:05+00')"_s);
+    const QList<QStringList> expected = {
+        {u"1"_s, u"infinity"_s, u"-infinity"_s, u"infinity"_s, u"infinity"_s},
+        {u"2"_s, u"0044-03-15 BC"_s, u"0044-03-15 10:11:12.5 BC"_s, u"0044-03-15 10:00:00+00 BC"_s,
+         u"0044-03-15 BC"_s},
+        {u"3"_s, u"2024-01-02"_s, u"2024-01-02 03:04:05.005"_s, u"2024-01-02 03:04:05.0+00:00"_s,
+         u"2024-01-02"_s},
+    };
+    const auto readAll = [this] {
+        QList<QStringList> rows;
+        for (; reader_.HasNext(); reader_.Next()) {
+            QStringList row;
+            for (int i = 0; i < reader_.GetFieldCount(); ++i) {
+                row.append(reader_.GetValue(i));
+            }
+            rows.append(row);
+        }
+        return rows;
+    };
+
+    reader_.SetQuerySource(u"select id, d, ts, z, d from t_days order by id -- every day"_s);
+    reader_.Open();
+    ASSERT_EQ(reader_.GetFieldCount(), 5);
+    EXPECT_EQ(reader_.GetFieldName(1), u"d"_s);
+    EXPECT_EQ(reader_.GetFieldName(4), u"d"_s);
+    EXPECT_EQ(reader_.CellType(1), ftDate);
+    EXPECT_EQ(reader_.CellType(4), ftDate);
+    EXPECT_EQ(reader_.CellType(3), ftTimeStampOffset);
+    EXPECT_EQ(reader_.Cell(1).CellKind, access::CellView::Kind::Text);
+    EXPECT_EQ(readAll(), expected);
+    reader_.Close();
+
+    // An ISO value is a date cell, which the writer loads without a date format.
+    reader_.SetTableSource(Schema(), u"t_days"_s);
+    reader_.OpenFirst(5);
+    EXPECT_TRUE(reader_.CellType(2) == ftTimeStamp || reader_.CellType(2) == ftDateTime)
+        << FieldTypeName(reader_.CellType(2)).toStdString();
+    QList<QStringList> rows;
+    QList<access::CellView::Kind> kinds;
+    for (; reader_.HasNext(); reader_.Next()) {
+        kinds.append(reader_.Cell(1).CellKind);
+        QStringList row;
+        for (int i = 0; i < reader_.GetFieldCount(); ++i) {
+            row.append(reader_.GetValue(i));
+        }
+        rows.append(row);
+    }
+    QList<QStringList> unordered = expected;
+    for (QStringList& row : unordered) {
+        row.removeLast();
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, unordered);
+    EXPECT_TRUE(kinds.contains(access::CellView::Kind::Date));
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, DBReaderServerTextTest,
+                         ::testing::Values(TTransportKind::PostgresOdbc), TransportName);
+
 // A DB2 server's version as its catalog reports it; every other statement runs on the test
 // database, so the counts are real.
 class TDB2VersionStandIn : public CatalogReader {

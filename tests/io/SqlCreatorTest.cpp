@@ -221,7 +221,7 @@ TEST_F(SqlCreatorTest, ValuesBecomeLiterals) {
         {ftString, u"O'Brien"_s, u"'O''Brien'"_s},
         {ftString, u"null"_s, u"null"_s},
         {ftString, u"x', (select 1)) --"_s, u"'x'', (select 1)) --'"_s},
-        {ftString, u"a'&b"_s, u"'a&b'"_s},
+        {ftString, u"a'&b"_s, u"'a''&b'"_s}, // every character is data, "'&" included
         {ftInteger, u"NumberInt(5)"_s, u"5"_s},
         {ftInteger, u"N/A"_s, u"null"_s},
         {ftInteger, u"--"_s, u"null"_s},

@@ -50,6 +50,8 @@ struct CorpusCase {
     Out FromSqliteToPostgres;
     Out FromPostgresToSqlite;
     Out FromPostgresToPostgres;
+    // The value's text in the bad-row file where a refused row's text is pinned.
+    QString RefusedAs = {};
 
     Out Outcome(Kind from, Kind to) const {
         if (from == Kind::Sqlite) {
@@ -129,6 +131,7 @@ QList<CorpusCase> Corpus() {
              E, R, E, R),
         Text("astral", "\xF0\x9F\x98\x80\xF0\x9D\x84\x9E", E, E, E, E),
         Text("cr lf quotes", "a'b\"c\r\nd\te", E, E, E, E),
+        Text("quote before ampersand", "it'&s &name", E, E, E, E),
         Text("5 MB text", bigText, E, E, E, E),
         // Binary values.
         Blob("bytes", QByteArray("\x00\xFF\x80\xC3", 4)),
@@ -152,6 +155,11 @@ QList<CorpusCase> Corpus() {
          u"integer:9223372036854775807"_s, u"9223372036854775807"_s, E, E, E, E},
         {"int64 min", "i", u"-9223372036854775808"_s, u"-9223372036854775808"_s,
          u"integer:-9223372036854775808"_s, u"-9223372036854775808"_s, E, E, E, E},
+        // A uuid in its canonical small letters, from a text and from PostgreSQL's own type.
+        {"uuid", "u", u"'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'"_s,
+         u"'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11'"_s,
+         u"text:a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"_s, u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"_s,
+         E, E, E, E},
         // Dates and times.
         {"first day", "d", u"'0001-01-01'"_s, u"'0001-01-01'"_s, u"text:0001-01-01"_s,
          u"0001-01-01"_s, E, E, E, E},
@@ -169,6 +177,22 @@ QList<CorpusCase> Corpus() {
          u"text:23:59:59.999999"_s, u"23:59:59.999999"_s, E, E, E, E},
         {"offset", "z", u"'2024-06-01 12:00:00+05:30'"_s, u"'2024-06-01 12:00:00+05:30'"_s,
          u"text:2024-06-01 12:00:00+05:30"_s, u"2024-06-01 06:30:00"_s, E, E, E, E},
+        // Endless and BC dates: PostgreSQL keeps them, SQLite has no such date.
+        {"endless day", "d", QString(), u"'infinity'"_s, QString(), u"infinity"_s, N, N, R, E,
+         u"infinity"_s},
+        {"endless past day", "d", QString(), u"'-infinity'"_s, QString(), u"-infinity"_s, N, N, R,
+         E, u"-infinity"_s},
+        {"BC day", "d", QString(), u"'0044-03-15 BC'"_s, QString(), u"0044-03-15 BC"_s, N, N, R, E,
+         u"0044-03-15 BC"_s},
+        {"endless stamp", "ts", QString(), u"'infinity'"_s, QString(), u"infinity"_s, N, N, R, E,
+         u"infinity"_s},
+        {"BC stamp", "ts", QString(), u"'0044-03-15 10:11:12.5 BC'"_s, QString(),
+         u"0044-03-15 10:11:12.5 BC"_s, N, N, R, E, u"0044-03-15 10:11:12.5 BC"_s},
+        // SQLite's column of a type it does not know keeps the server's text as it is.
+        {"endless past zoned stamp", "z", QString(), u"'-infinity'"_s, u"text:-infinity"_s,
+         u"-infinity"_s, N, N, E, E},
+        {"BC zoned stamp", "z", QString(), u"'0044-03-15 10:00:00+00 BC'"_s,
+         u"text:0044-03-15 10:00:00+00 BC"_s, u"0044-03-15 10:00:00 BC"_s, N, N, E, E},
     };
     return cases;
 }
@@ -426,12 +450,15 @@ protected:
                     << "arrived as " << rows.at(id).value(column).toStdString();
                 ASSERT_EQ(bad.count(id), 1u) << "not in the bad-row file";
                 EXPECT_FALSE(bad.at(id).value(column).isEmpty());
+                if (!c.RefusedAs.isEmpty()) {
+                    EXPECT_EQ(bad.at(id).value(column), c.RefusedAs);
+                }
                 continue;
             }
             EXPECT_EQ(bad.count(id), 0u) << "refused; the log:\n" << errors_.toStdString();
             ASSERT_EQ(rows.count(id), 1u) << "missing in the target";
             QString expected = c.Expected(to);
-            if (from == Kind::Postgres && to == Kind::Sqlite && c.Column == std::string("z")) {
+            if (from == Kind::Postgres && to == Kind::Sqlite && c.Name == std::string("offset")) {
                 expected = kOffsetInSqliteFromPostgres;
             }
             const QString actual = rows.at(id).value(column);

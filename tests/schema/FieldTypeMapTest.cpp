@@ -148,6 +148,7 @@ TEST(DBFieldTypeMapTest, PostgresRows) {
                        {"bytea", "blob"},
                        {"text", "text"},
                        {"boolean", "boolean"},
+                       {"uuid", "char(36)"},
                        {"_int4", "varchar(255)"}});
     ExpectConversions(u"SQLite"_s, u"PostgreSQL"_s,
                       {{"varchar(50)", "varchar(50)"},

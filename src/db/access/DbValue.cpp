@@ -359,4 +359,19 @@ std::optional<SqlTimeStampOffset> CellView::ToTimeStamp() const {
     }
 }
 
+CellView DateCellOfText(QStringView text, TFieldType type) {
+    CellView cell;
+    cell.CellKind = CellView::Kind::Text;
+    cell.Text = text;
+    bool hasOffset = false;
+    if (const auto stamp = ParseSqlTimeStamp(text, &hasOffset)) {
+        cell.CellKind = type == ftTime              ? CellView::Kind::Time
+                        : type == ftDate            ? CellView::Kind::Date
+                        : type == ftTimeStampOffset ? CellView::Kind::TimeStampOffset
+                                                    : CellView::Kind::TimeStamp;
+        cell.Stamp = *stamp;
+    }
+    return cell;
+}
+
 } // namespace tarnwell::access

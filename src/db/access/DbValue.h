@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/access/FieldType.h"
+
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -94,5 +96,10 @@ struct CellView {
     // NULL gives the all-zero value; a text must hold a date, a time or a time stamp.
     std::optional<SqlTimeStampOffset> ToTimeStamp() const;
 };
+
+// The value of a date or time column (type ftDate, ftTime, ftTimeStampOffset, or a time stamp
+// for the others) given as text: a cell of the type's kind when the text is an ISO value, else a
+// text cell ("infinity", a BC date), which the caller judges as a text.
+CellView DateCellOfText(QStringView text, TFieldType type);
 
 } // namespace tarnwell::access

@@ -342,21 +342,16 @@ public:
             cell.Bytes = QByteArrayView(data, indicator);
             break;
         default: {
-            cell.CellKind = CellView::Kind::Text;
-            cell.Text = QStringView(reinterpret_cast<const char16_t*>(data), indicator / 2);
+            const QStringView text(reinterpret_cast<const char16_t*>(data), indicator / 2);
             // Dates and times read as text: a text that is no ISO value ("infinity", a BC
             // date) stays a text.
             const TFieldType type = column.Field.DataType;
             if (type == ftTimeStampOffset || type == ftTime || type == ftDate ||
                 type == ftDateTime || type == ftTimeStamp) {
-                bool hasOffset = false;
-                if (const auto stamp = ParseSqlTimeStamp(cell.Text, &hasOffset)) {
-                    cell.CellKind = type == ftTime              ? CellView::Kind::Time
-                                    : type == ftDate            ? CellView::Kind::Date
-                                    : type == ftTimeStampOffset ? CellView::Kind::TimeStampOffset
-                                                                : CellView::Kind::TimeStamp;
-                    cell.Stamp = *stamp;
-                }
+                cell = DateCellOfText(text, type);
+            } else {
+                cell.CellKind = CellView::Kind::Text;
+                cell.Text = text;
             }
             break;
         }
