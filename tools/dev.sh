@@ -74,7 +74,9 @@ build_package() {
 }
 
 build() {
-    local type=$1 target=${2:-all} dir
+    local type=$1 dir
+    shift
+    local targets=("${@:-all}")
     dir=$(build_dir "$type")
     local launcher=()
     if command -v ccache >/dev/null; then
@@ -82,7 +84,7 @@ build() {
         export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
     fi
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
-    cmake --build "$dir" --target "$target" -j "$(nproc)" >&2
+    cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)" >&2
     echo "$dir"
 }
 
@@ -99,6 +101,16 @@ test)
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ;;
+tsan)
+    # The programs whose tests start threads, and the executable the end-to-end tests run.
+    install_packages
+    dir=$(build Tsan tarnwell tarnwell_engine_tests tarnwell_io_tests tarnwell_ui_tests \
+        tarnwell_e2e_tests)
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp"
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
+        -R '^tarnwell_(engine|io|ui|e2e)_tests$'
     ;;
 build)
     install_packages
@@ -128,7 +140,7 @@ package-check)
     bash "$here/tools/check-package.sh" "$deb"
     ;;
 *)
-    echo "usage: $0 demo|test|build|screenshots|bench|package|package-check [benchmark arguments]" >&2
+    echo "usage: $0 demo|test|tsan|build|screenshots|bench|package|package-check [benchmark arguments]" >&2
     exit 2
     ;;
 esac
