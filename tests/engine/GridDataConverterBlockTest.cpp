@@ -112,9 +112,9 @@ protected:
         return outcome;
     }
 
-    // PostgreSQL's driver sends arrays row by row, so its blocks go as multi-row inserts.
+    // PostgreSQL's blocks go by COPY over a link of their own.
     QString ExpectedKind() const {
-        return IsPostgres() ? u"multi_row"_s : IsOdbc() ? u"array"_s : u"one_by_one"_s;
+        return IsPostgres() ? u"copy"_s : IsOdbc() ? u"array"_s : u"one_by_one"_s;
     }
 
     test::TManualClock clock_;
