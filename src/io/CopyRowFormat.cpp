@@ -41,15 +41,18 @@ template <typename Number> void AppendNumber(Number value, QByteArray& data) {
     data.append(buffer.data(), result.ptr - buffer.data());
 }
 
-// A floating-point number in its shortest form that reads back to the same value; the driver
-// sends 17 digits, which read back to the same double.
-template <typename Real> void AppendReal(Real value, QByteArray& data) {
+// A floating-point number as the driver writes the parameter: 17 significant digits, read by
+// the column's own input (a float4 column rounds those digits, not the double).
+void AppendReal(double value, QByteArray& data) {
     if (std::isnan(value)) {
         data.append("NaN");
     } else if (std::isinf(value)) {
         data.append(value < 0 ? "-Infinity" : "Infinity");
     } else {
-        AppendNumber(value, data);
+        std::array<char, 64> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::general, 17);
+        data.append(buffer.data(), result.ptr - buffer.data());
     }
 }
 
@@ -84,7 +87,7 @@ bool CopyRowFormat::Setup(const std::vector<TFieldType>& fieldTypes,
             if (name != u"float8" && name != u"float4") {
                 return false;
             }
-            column = name == u"float8" ? Column::Float8 : Column::Float4;
+            column = Column::Float;
         } else if (type == ftCurrency || type == ftBCD || type == ftFMTBcd) {
             if (name != u"numeric" && !integer) {
                 return false;
@@ -148,30 +151,17 @@ bool CopyRowFormat::AppendValue(const access::Param& param, Column column, QByte
         }
         AppendNumber(std::get<qint64>(value), data);
         return true;
-    case 4: { // double
-        const double number = std::get<double>(value);
-        if (column == Column::Float8) {
-            AppendReal(number, data);
-            return true;
-        }
-        if (column != Column::Float4) {
+    case 4: // double
+        if (column != Column::Float) {
             return false;
         }
-        // The statement casts the double to float4, which refuses a finite number that
-        // overflows or underflows to zero; the rounded number is written so that it reads back
-        // as that cast gives it.
-        const auto single = static_cast<float>(number);
-        if (std::isfinite(number) && (std::isinf(single) || (single == 0 && number != 0))) {
-            return false;
-        }
-        AppendReal(single, data);
+        AppendReal(std::get<double>(value), data);
         return true;
-    }
     case 5: // bool
         if (column != Column::Boolean) {
             return false;
         }
-        data.append(std::get<bool>(value) ? 't' : 'f');
+        data.append(std::get<bool>(value) ? '1' : '0');
         return true;
     case 6: // exact decimal
         if (column != Column::Numeric && column != Column::Integer) {

@@ -10,12 +10,11 @@
 
 namespace tarnwell {
 
-// Writes rows of bound parameters as lines of PostgreSQL's COPY text format, so that the server
-// reads each value exactly as it reads the same parameter of the row statement: a text goes to
-// the column's own input (as the driver sends it, untyped), a number or flag in a form that
-// reads back to the same value, bytes in hex. A value whose column would read it otherwise (a
-// typed number into a column without a cast of the same effect) has no form here: its block goes
-// as row statements instead.
+// Writes rows of bound parameters as lines of PostgreSQL's COPY text format. The ODBC driver
+// sends each parameter of the row statement as text, untyped, which the column's own input reads;
+// here each value is written as the driver writes it (numbers with its digits, a flag as 1 or 0,
+// bytes in hex), so the same input reads the same text. Columns whose type could read a value
+// otherwise than the statement does are left to the statement.
 class CopyRowFormat {
 public:
     // Per column the destination field type and the database's own type name (of the base type
@@ -28,8 +27,8 @@ public:
                    QByteArray& data) const;
 
 private:
-    // What a column of the destination reads a typed number or flag as.
-    enum class Column { Text, Integer, Float8, Float4, Numeric, Boolean, Bytea, TextLob };
+    // Which values a column takes.
+    enum class Column { Text, Integer, Float, Numeric, Boolean, Bytea, TextLob };
 
     bool AppendValue(const access::Param& param, Column column, QByteArray& data) const;
 

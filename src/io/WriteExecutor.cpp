@@ -538,6 +538,9 @@ void TArrayExecutor::Prepare() {
     }
     if (copy_) {
         copyOrder_.clear();
+        if (creator_->ColumnCount() != fieldNames_->size()) {
+            throw Exception(QStringLiteral("The row statement does not name every column to copy"));
+        }
         for (int column = 0; column < creator_->ColumnCount(); ++column) {
             int at = 0;
             while (at < stride_ && query_->Param(at).Name().compare(creator_->ParamNameOf(column),
@@ -563,11 +566,10 @@ void TArrayExecutor::OpenCopy() {
     if (!dialect_->LoadsByCopy() || !UsesTransaction() || dialect_->GetCommitInterval() == 1) {
         return;
     }
-    const TTableStruct* table = creator_->TableStruct();
-    QStringList names;
+    // The columns of the insert, which the row statement (built later) names in this order.
+    const QStringList names = creator_->TableStruct()->FieldNames();
     std::vector<TFieldType> types;
-    for (int i = 0; i < creator_->ColumnCount(); ++i) {
-        names.append(table->FieldNames().value(i));
+    for (int i = 0; i < names.size(); ++i) {
         types.push_back(creator_->GetFieldType(i));
     }
     std::unique_ptr<access::PostgresCopy> link;

@@ -916,6 +916,85 @@ INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
                                            TTransportKind::PostgresOdbc),
                          TransportName);
 
+// PostgreSQL's appended rows go by COPY, in blocks bounded by rows and bytes whatever the commit
+// interval, and the commits still come every CommitRows rows given.
+class PostgresCopyTest : public DBWriterTest {
+protected:
+    void TearDown() override {
+        AppSettings::LoadConfig(config_.filePath(u"missing.ini"_s));
+        DBWriterTest::TearDown();
+    }
+
+    // Starts the load with the commit interval, refused rows noted by their ordinal.
+    void Start(int commitRows) {
+        const QString config = config_.filePath(u"config.ini"_s);
+        test::WriteBytes(config,
+                         "[DBWrite]\r\nCommitRows=" + QByteArray::number(commitRows) + "\r\n");
+        AppSettings::LoadConfig(config);
+        writer_.SetRowFailureHandler([this](int ordinal, const std::exception&) {
+            refused_.append(ordinal);
+            return true;
+        });
+        writer_.BeforeWork();
+        ASSERT_EQ(writer_.ExecutorKind(), u"copy"_s);
+    }
+
+    void WriteRows(int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            WriteRow({QString::number(i), u"n"_s + QString::number(i)});
+        }
+    }
+
+    QTemporaryDir config_;
+    QList<int> refused_;
+};
+
+// At CommitRows=100000 blocks go out before the first commit: after 25000 rows fewer are waiting
+// and none is in the table for another session. A refused row then goes alone to the handler and
+// every other row arrives.
+TEST_P(PostgresCopyTest, AHundredThousandRowsPerCommitGoInBlocks) {
+    Start(100000);
+    WriteRows(1, 25000);
+    EXPECT_LT(writer_.PendingRows(), 25000);
+    EXPECT_EQ(CountFromSecondConnection(), 0);
+    WriteRow({u"7"_s, u"duplicate"_s}); // the key of row 7: refused
+    WriteRows(25001, 26000);
+    writer_.AfterWork();
+    EXPECT_EQ(refused_, QList<int>{25000});
+    EXPECT_EQ(writer_.CommittedRows(), 26000);
+    EXPECT_EQ(CountFromSecondConnection(), 26000);
+    EXPECT_EQ(Rows(u"\"NAME\""_s).value(6), QStringList{u"n7"_s});
+}
+
+// A commit interval above the rows of a block: blocks of 10000 rows, commits after 15000 and
+// 30000. After 29999 rows the third block is in the table's transaction, uncommitted.
+TEST_P(PostgresCopyTest, CommitsComeEveryCommitRowsRowsWhateverTheBlocks) {
+    Start(15000);
+    WriteRows(1, 29999);
+    EXPECT_EQ(CountFromSecondConnection(), 15000);
+    WriteRows(30000, 30000);
+    writer_.AfterWork();
+    EXPECT_TRUE(refused_.isEmpty());
+    EXPECT_EQ(writer_.CommittedRows(), 30000);
+    EXPECT_EQ(CountFromSecondConnection(), 30000);
+}
+
+// A Replace empties the table in the link's first transaction: a load that ends before its first
+// commit leaves the old rows, though blocks went out.
+TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    Start(50000);
+    WriteRows(101, 20100);
+    writer_.AbandonWork();
+    EXPECT_EQ(writer_.CommittedRows(), 0);
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PostgresCopyTest,
+                         ::testing::Values(TTransportKind::PostgresOdbc), TransportName);
+
 // An SQLite file in the journal mode "delete" is loaded with a truncated journal; once the load
 // ends, whether its last commit held or not, the connection is back in "delete" and no journal
 // file is left beside the database. A file in another mode is left in it.
