@@ -75,6 +75,9 @@ bool CopyRowFormat::Setup(const std::vector<TFieldType>& fieldTypes,
     for (std::size_t i = 0; i < fieldTypes.size(); ++i) {
         const TFieldType type = fieldTypes[i];
         const QString& name = databaseTypes[static_cast<qsizetype>(i)];
+        if (name.isEmpty()) {
+            return false;
+        }
         const bool integer = name == u"int2" || name == u"int4" || name == u"int8";
         Column column = Column::Text;
         if (IsIntegerType(type) || type == ftLargeint) {

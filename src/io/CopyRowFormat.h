@@ -18,8 +18,8 @@ namespace tarnwell {
 class CopyRowFormat {
 public:
     // Per column the destination field type and the database's own type name (of the base type
-    // for a domain). False when a column's values would not arrive by COPY as its statement
-    // writes them; the rows then go as statements.
+    // for a domain; empty for a column COPY must not write). False when a column's values would not
+    // arrive by COPY as its statement writes them; the rows then go as statements.
     bool Setup(const std::vector<TFieldType>& fieldTypes, const QStringList& databaseTypes);
     // Appends one line of the row's values: column i's value is row[order[i]]. False, with the
     // data cut back to where it was, when a value has no exact form.

@@ -576,15 +576,16 @@ void TArrayExecutor::OpenCopy() {
     QStringList databaseTypes;
     try {
         link = std::make_unique<access::PostgresCopy>(*query_->Connection());
-        // The type of each column, a domain's by its base type.
-        const std::vector<QStringList> columns =
-            link->Rows(QStringLiteral("select a.attname, b.typname from pg_attribute a "
-                                      "join pg_type t on t.oid = a.atttypid "
-                                      "join pg_type b on b.oid = case when t.typtype = 'd' "
-                                      "then t.typbasetype else t.oid end "
-                                      "where a.attrelid = $1::regclass and a.attnum > 0 "
-                                      "and not a.attisdropped"),
-                       {creator_->GetQualifiedTableName()});
+        // The type of each column, a domain's by its base type, and whether it is an identity
+        // that refuses given values.
+        const std::vector<QStringList> columns = link->Rows(
+            QStringLiteral("select a.attname, b.typname, a.attidentity = 'a' from pg_attribute a "
+                           "join pg_type t on t.oid = a.atttypid "
+                           "join pg_type b on b.oid = case when t.typtype = 'd' "
+                           "then t.typbasetype else t.oid end "
+                           "where a.attrelid = $1::regclass and a.attnum > 0 "
+                           "and not a.attisdropped"),
+            {creator_->GetQualifiedTableName()});
         for (const QString& name : names) {
             const auto same = [&](Qt::CaseSensitivity cs) {
                 return std::find_if(columns.begin(), columns.end(), [&](const QStringList& c) {
@@ -595,7 +596,17 @@ void TArrayExecutor::OpenCopy() {
             if (found == columns.end()) {
                 found = same(Qt::CaseInsensitive);
             }
-            databaseTypes.append(found == columns.end() ? QString() : found->value(1));
+            // COPY would write an identity column that the insert refuses to give a value.
+            const bool refusesValues = found != columns.end() && found->value(2) == u"t";
+            databaseTypes.append(found == columns.end() || refusesValues ? QString()
+                                                                         : found->value(1));
+        }
+        // COPY does not apply the rules of an insert.
+        if (!link->Rows(QStringLiteral("select 1 from pg_rewrite where ev_class = $1::regclass "
+                                       "and ev_type = '3'"),
+                        {creator_->GetQualifiedTableName()})
+                 .empty()) {
+            return;
         }
     } catch (const std::exception& error) {
         // The rows still go in, as statements over the connection.

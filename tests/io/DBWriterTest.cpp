@@ -992,6 +992,38 @@ TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
               (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
 }
 
+// COPY writes an identity column that an insert refuses to give a value, and applies no rule of
+// an insert: such a table keeps the statements.
+TEST_P(PostgresCopyTest, AnIdentityThatRefusesValuesOrAnInsertRuleKeepsTheStatements) {
+    const struct {
+        const char* Name;
+        QStringList Setup;
+        QStringList Undo;
+    } cases[] = {
+        {"identity",
+         {u"alter table t alter column \"ID\" set not null"_s,
+          u"alter table t alter column \"ID\" add generated always as identity"_s},
+         {u"alter table t alter column \"ID\" drop identity"_s}},
+        {"rule",
+         {u"create rule t_noted as on insert to t do also notify t_loaded"_s},
+         {u"drop rule t_noted on t"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& sql : c.Setup) {
+            connection_.ExecSql(sql);
+        }
+        writer_.SetRowFailureHandler([](int, const std::exception&) { return true; });
+        writer_.BeforeWork();
+        // Statements row by row: the table has large objects.
+        EXPECT_EQ(writer_.ExecutorKind(), u"one_by_one"_s);
+        writer_.AbandonWork();
+        for (const QString& sql : c.Undo) {
+            connection_.ExecSql(sql);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PostgresCopyTest,
                          ::testing::Values(TTransportKind::PostgresOdbc), TransportName);
 
