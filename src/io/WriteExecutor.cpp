@@ -874,10 +874,14 @@ void TArrayExecutor::SettleSent(const TSent& sent) {
     using Outcome = access::Cursor::ArrayOutcome;
     if (sent.Outcome == Outcome::AllWritten) {
         writtenRows_ += sending_.Rows;
+    } else if (copy_ && sent.Outcome == Outcome::SomeFailed && emptying_ && !committedOnce_) {
+        // Before a Replace's first commit the emptying must stay undone with everything else
+        // should the load end: the rows go one at a time over the link itself.
+        CopyRowByRow(sending_);
     } else if (copy_) {
         // The row statement's connection would wait for the locks of the link's transaction:
-        // what that holds (the rows before this block, the emptying) is committed first, and the
-        // block's rows after it.
+        // what that holds (the rows before this block) is committed first, and the block's rows
+        // after it.
         CommitRows(writtenRows_, true);
         ExecuteRowByRow(sending_);
         CommitRows(writtenRows_, true);
@@ -912,29 +916,64 @@ void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
         try {
             query_->Execute();
             ++writtenRows_;
-            continue;
         } catch (const std::exception& error) {
-            const QString message = StatementError(error);
-            if (access::EndsWork(error)) {
-                access::ThrowWithMessage(error, message);
-            }
-            const QString& dates = block.DateLogs[static_cast<std::size_t>(r)];
-            if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
-                TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") +
-                                        dates);
-            }
-            bool goOn = true;
-            try {
-                access::ThrowWithMessage(error, message);
-            } catch (const std::exception& rowError) {
-                goOn = handler_(block.Ordinals[static_cast<std::size_t>(r)], rowError);
-            }
-            if (!goOn) {
-                ended_ = true;
+            if (!RowRefused(block, r, error, StatementError(error))) {
                 return;
             }
         }
     }
+}
+
+void TArrayExecutor::CopyRowByRow(const TBlock& block) {
+    const std::span<const access::Param> values(block.Values);
+    QByteArray line;
+    for (int r = 0; r < block.Rows; ++r) {
+        const auto row =
+            values.subspan(static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_),
+                           static_cast<std::size_t>(stride_));
+        line.clear();
+        if (!copyFormat_.AppendRow(row, copyOrder_, line)) {
+            // Only a block that COPY could write is refused by the server, not here.
+            throw Exception(QStringLiteral("A row of a refused COPY block has no COPY form"));
+        }
+        copy_->Exec(QStringLiteral("savepoint tarnwell_row"));
+        try {
+            copy_->CopyIn(copySql_, line);
+            copy_->Exec(QStringLiteral("release savepoint tarnwell_row"));
+            copyHoldsWork_ = true;
+            ++writtenRows_;
+        } catch (const std::exception& error) {
+            if (access::EndsWork(error)) {
+                access::ThrowWithMessage(error, BlockError(error));
+            }
+            copy_->Exec(QStringLiteral(
+                "rollback to savepoint tarnwell_row; release savepoint tarnwell_row"));
+            if (!RowRefused(block, r, error, BlockError(error))) {
+                return;
+            }
+        }
+    }
+}
+
+bool TArrayExecutor::RowRefused(const TBlock& block, int row, const std::exception& error,
+                                const QString& message) {
+    if (access::EndsWork(error)) {
+        access::ThrowWithMessage(error, message);
+    }
+    const QString& dates = block.DateLogs[static_cast<std::size_t>(row)];
+    if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
+        TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dates);
+    }
+    bool goOn = true;
+    try {
+        access::ThrowWithMessage(error, message);
+    } catch (const std::exception& rowError) {
+        goOn = handler_(block.Ordinals[static_cast<std::size_t>(row)], rowError);
+    }
+    if (!goOn) {
+        ended_ = true;
+    }
+    return goOn;
 }
 
 void TArrayExecutor::FlushRows() {

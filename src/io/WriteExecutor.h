@@ -243,6 +243,12 @@ private:
     // After SendBlock: rows that failed are run again row by row, and the block is committed.
     void SettleSent(const TSent& sent);
     void ExecuteRowByRow(const TBlock& block);
+    // A refused COPY block's rows one at a time over the link, each in a savepoint of its own,
+    // so the link's transaction (a Replace's emptying) is not committed before its first commit.
+    void CopyRowByRow(const TBlock& block);
+    // Tells the handler of the row's failure; false when the load is to end there.
+    bool RowRefused(const TBlock& block, int row, const std::exception& error,
+                    const QString& message);
     // Opens the COPY link where the dialect loads by COPY and the table's columns take it.
     void OpenCopy();
     // SendBlock over the COPY link: NotSent for a block with a value that has no COPY form,

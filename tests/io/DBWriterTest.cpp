@@ -926,14 +926,14 @@ protected:
     }
 
     // Starts the load with the commit interval, refused rows noted by their ordinal.
-    void Start(int commitRows) {
+    void Start(int commitRows, bool goOnAfterRefusal = true) {
         const QString config = config_.filePath(u"config.ini"_s);
         test::WriteBytes(config,
                          "[DBWrite]\r\nCommitRows=" + QByteArray::number(commitRows) + "\r\n");
         AppSettings::LoadConfig(config);
-        writer_.SetRowFailureHandler([this](int ordinal, const std::exception&) {
+        writer_.SetRowFailureHandler([this, goOnAfterRefusal](int ordinal, const std::exception&) {
             refused_.append(ordinal);
-            return true;
+            return goOnAfterRefusal;
         });
         writer_.BeforeWork();
         ASSERT_EQ(writer_.ExecutorKind(), u"copy"_s);
@@ -987,6 +987,26 @@ TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
     Start(50000);
     WriteRows(101, 20100);
     writer_.AbandonWork();
+    EXPECT_EQ(writer_.CommittedRows(), 0);
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+}
+
+// A refused row in a block before a Replace's first commit: the block's rows go again one at a
+// time in the same transaction, so when that row ends the load the old rows are still there.
+TEST_P(PostgresCopyTest, ARefusedRowBeforeAReplacesFirstCommitKeepsTheEmptyingUndone) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    Start(50000, false);
+    WriteRows(101, 10100); // the first block goes out
+    try {
+        WriteRow({u"101"_s, u"duplicate"_s});
+        WriteRows(10101, 30099); // the second block goes out with it, and is settled
+    } catch (const std::exception&) {
+        // A load ended by its handler may say so at the next row.
+    }
+    writer_.AbandonWork();
+    EXPECT_EQ(refused_, QList<int>{10000});
     EXPECT_EQ(writer_.CommittedRows(), 0);
     EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
               (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
