@@ -31,7 +31,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libodbc2 libsqlite3-0 libssh \
+for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libodbc2 libpq5 libsqlite3-0 libssh \
     libpcre2-16-0 libnettle8 libc6 libstdc++6; do
     check "depends on $p" grep -q "\(^\|, \)$p[ (,]*" <<<"$depends, "
 done

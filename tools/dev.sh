@@ -19,7 +19,7 @@ cmd=${1:-}
 
 packages=(
     g++ cmake ninja-build ccache pkg-config
-    qt6-base-dev libpcre2-dev libsqlite3-dev sqlite3 unixodbc-dev libssh-dev nettle-dev
+    qt6-base-dev libpcre2-dev libsqlite3-dev sqlite3 unixodbc-dev libpq-dev libssh-dev nettle-dev
     libgtest-dev libgmock-dev googletest
     libsqliteodbc odbc-postgresql postgresql openssh-server openssh-client
     xvfb xauth fonts-dejavu-core

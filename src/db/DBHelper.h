@@ -28,6 +28,9 @@ public:
     // The parameters one insert statement of several rows may carry, for a database whose driver
     // runs an array of parameter rows as one round trip per row; 0 where arrays are sent whole.
     virtual int MultiRowInsertParams() const { return 0; }
+    // Whether inserts of rows go through the database's bulk copy (a link of its own beside the
+    // connection) where the values allow it.
+    virtual bool LoadsByCopy() const { return false; }
     // values[i] is the SQL value text (a literal or a parameter marker) of columns[i] and
     // types[i] its destination type text (types may be empty where a dialect needs none); every
     // key column must be one of the columns, and together they name the rows a row replaces.

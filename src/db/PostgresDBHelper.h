@@ -24,6 +24,8 @@ public:
     // inserts of many rows each. The client library refuses a parameter description longer than
     // 30000 bytes (4 per parameter) as a lost connection, so statements stay well below it.
     int MultiRowInsertParams() const override { return 7000; }
+    // COPY ... FROM STDIN over the client library: a fraction of the work of inserts.
+    bool LoadsByCopy() const override { return true; }
     QString GetTestQuery() const override { return QStringLiteral("select 1"); }
     // NAMEDATALEN - 1: the server cuts a longer name silently.
     int MaxNameBytes(const QString& /*serverVersion*/) const override { return 63; }

@@ -112,7 +112,12 @@ void TUniDBWriter::CheckUpsertKey() const {
 }
 
 void TUniDBWriter::RunStatement(const QString& sql) {
-    Query().Connection()->ExecSql(sql);
+    // Where the executor's transaction is held: the emptying then shares it.
+    if (executor_) {
+        executor_->ExecSql(sql);
+    } else {
+        Query().Connection()->ExecSql(sql);
+    }
 }
 
 void TUniDBWriter::CommitOpenWork() {
@@ -223,8 +228,9 @@ void TUniDBWriter::BeforeWork() {
     }
     if (const auto* blocks = dynamic_cast<const TArrayExecutor*>(executor_.get());
         blocks != nullptr && blocks->UsesArrays()) {
-        executorKind_ =
-            blocks->UsesMultiRowInserts() ? QStringLiteral("multi_row") : QStringLiteral("array");
+        executorKind_ = blocks->UsesCopy()              ? QStringLiteral("copy")
+                        : blocks->UsesMultiRowInserts() ? QStringLiteral("multi_row")
+                                                        : QStringLiteral("array");
     }
 }
 

@@ -93,7 +93,7 @@ protected:
     // Empties the table in its own unit of work: the truncate, or the delete when the database
     // refuses the truncate with a reason (told by EmptyingNote).
     virtual void ClearTable();
-    // Runs one statement of the emptying on the destination connection.
+    // Runs one statement of the emptying where the executor holds the transaction of the rows.
     virtual void RunStatement(const QString& sql);
     // Commits a unit of work that is open on the destination connection.
     virtual void CommitOpenWork();

@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
 #include "db/access/DbError.h"
+#include "db/access/PostgresCopy.h"
 #include "db/access/Query.h"
 #include "db/access/TransactionGuard.h"
 #include "db/DBHelper.h"
@@ -79,6 +80,21 @@ void RefuseRoundedDecimal(const QString& number, int maxDigits) {
     }
 }
 
+// What a value holds in a block, roughly: a block ends at a number of bytes.
+qsizetype ValueBytes(const access::Param& param) {
+    const access::Param::TValue& value = param.Value();
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return 16 + text->size() * 2;
+    }
+    if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        return 16 + bytes->size();
+    }
+    if (const auto* decimal = std::get_if<access::Param::Decimal>(&value)) {
+        return 16 + decimal->Text.size() * 2;
+    }
+    return 16;
+}
+
 } // namespace
 
 TOneByOneExecutor::TOneByOneExecutor() = default;
@@ -118,7 +134,7 @@ void TOneByOneExecutor::Prepare() {
     countsMatches_ = creator_->TableStruct()->LoadType().toLower() == QStringLiteral("update");
     updateCounts_ = {};
     try {
-        if (!creator_->HasLobFields()) {
+        if (!creator_->HasLobFields() && PreparesRowStatement()) {
             query_->Prepare();
         }
         params_.clear();
@@ -148,9 +164,17 @@ void TOneByOneExecutor::BeginTransaction() {
     }
 }
 
+void TDBWriteExecutor::ExecSql(const QString& sql) {
+    query_->Connection()->ExecSql(sql);
+}
+
+void TOneByOneExecutor::CommitTransaction() {
+    transaction_->Commit();
+}
+
 void TOneByOneExecutor::CommitRows(int rows, bool continueAfter) {
     try {
-        transaction_->Commit();
+        CommitTransaction();
     } catch (const std::exception& error) {
         // The commit may have reached the server and only its answer got lost: nobody can tell
         // whether these rows are in.
@@ -481,12 +505,20 @@ void TArrayExecutor::Prepare() {
         inFlight_.wait();
         inFlight_ = {};
     }
+    // Before the first transaction, which the link then holds.
+    OpenCopy();
     TOneByOneExecutor::Prepare();
     handedRows_ = 0;
+    sinceCommit_ = 0;
     ended_ = false;
-    blockRows_ = commitInterval_;
-    arrays_ = transaction_ && !creator_->HasLobFields() && blockRows_ > 1 &&
-              blockRows_ <= kMaxBlockRows && query_->SupportsArrays();
+    if (copy_) {
+        blockRows_ = commitInterval_ > 0 ? std::min(commitInterval_, kMaxBlockRows) : kMaxBlockRows;
+        arrays_ = transaction_ != nullptr;
+    } else {
+        blockRows_ = commitInterval_;
+        arrays_ = transaction_ && !creator_->HasLobFields() && blockRows_ > 1 &&
+                  blockRows_ <= kMaxBlockRows && query_->SupportsArrays();
+    }
     filling_ = {};
     sending_ = {};
     if (!arrays_) {
@@ -504,7 +536,135 @@ void TArrayExecutor::Prepare() {
         block->Ordinals.assign(static_cast<std::size_t>(blockRows_), 0);
         block->DateLogs.assign(static_cast<std::size_t>(blockRows_), QString());
     }
+    if (copy_) {
+        copyOrder_.clear();
+        if (creator_->ColumnCount() != fieldNames_->size()) {
+            throw Exception(QStringLiteral("The row statement does not name every column to copy"));
+        }
+        for (int column = 0; column < creator_->ColumnCount(); ++column) {
+            int at = 0;
+            while (at < stride_ && query_->Param(at).Name().compare(creator_->ParamNameOf(column),
+                                                                    Qt::CaseInsensitive) != 0) {
+                ++at;
+            }
+            if (at == stride_) {
+                throw Exception(QStringLiteral("No parameter of the column ") +
+                                fieldNames_->value(column) + QStringLiteral(" to copy"));
+            }
+            copyOrder_.push_back(at);
+        }
+        return;
+    }
     PrepareMultiRowInsert();
+}
+
+void TArrayExecutor::OpenCopy() {
+    copy_.reset();
+    copyHoldsWork_ = false;
+    copySavepoint_ = false;
+    // A commit after every row leaves nothing to a block: those rows go as statements.
+    if (!dialect_->LoadsByCopy() || !UsesTransaction() || dialect_->GetCommitInterval() == 1) {
+        return;
+    }
+    // The columns of the insert, which the row statement (built later) names in this order.
+    const QStringList names = creator_->TableStruct()->FieldNames();
+    std::vector<TFieldType> types;
+    for (int i = 0; i < names.size(); ++i) {
+        types.push_back(creator_->GetFieldType(i));
+    }
+    std::unique_ptr<access::PostgresCopy> link;
+    QStringList databaseTypes;
+    try {
+        link = std::make_unique<access::PostgresCopy>(*query_->Connection());
+        // The type of each column, a domain's by its base type, and whether it is an identity
+        // that refuses given values.
+        const std::vector<QStringList> columns = link->Rows(
+            QStringLiteral("select a.attname, b.typname, a.attidentity = 'a' from pg_attribute a "
+                           "join pg_type t on t.oid = a.atttypid "
+                           "join pg_type b on b.oid = case when t.typtype = 'd' "
+                           "then t.typbasetype else t.oid end "
+                           "where a.attrelid = $1::regclass and a.attnum > 0 "
+                           "and not a.attisdropped"),
+            {creator_->GetQualifiedTableName()});
+        for (const QString& name : names) {
+            const auto same = [&](Qt::CaseSensitivity cs) {
+                return std::find_if(columns.begin(), columns.end(), [&](const QStringList& c) {
+                    return c.value(0).compare(name, cs) == 0;
+                });
+            };
+            auto found = same(Qt::CaseSensitive);
+            if (found == columns.end()) {
+                found = same(Qt::CaseInsensitive);
+            }
+            // COPY would write an identity column that the insert refuses to give a value.
+            const bool refusesValues = found != columns.end() && found->value(2) == u"t";
+            databaseTypes.append(found == columns.end() || refusesValues ? QString()
+                                                                         : found->value(1));
+        }
+        // COPY does not apply the rules of an insert.
+        if (!link->Rows(QStringLiteral("select 1 from pg_rewrite where ev_class = $1::regclass "
+                                       "and ev_type = '3'"),
+                        {creator_->GetQualifiedTableName()})
+                 .empty()) {
+            return;
+        }
+    } catch (const std::exception& error) {
+        // The rows still go in, as statements over the connection.
+        TLog::GetLogger().Debug(QStringLiteral("No COPY link, rows go as statements: ") +
+                                ExceptionMessage(error));
+        return;
+    }
+    if (!copyFormat_.Setup(types, databaseTypes)) {
+        return;
+    }
+    copySql_ = QStringLiteral("copy ") + creator_->GetQualifiedTableName() + QStringLiteral(" (") +
+               dialect_->QuotedNameList(names) + QStringLiteral(") from stdin");
+    copy_ = std::move(link);
+}
+
+void TArrayExecutor::BeginTransaction() {
+    if (!copy_) {
+        TOneByOneExecutor::BeginTransaction();
+        return;
+    }
+    // The connection's transaction takes the rows of refused blocks; the link's the rest.
+    transaction_.reset();
+    transaction_ = std::make_unique<access::TransactionGuard>(*query_->Connection());
+    copy_->Exec(QStringLiteral("begin"));
+    copyHoldsWork_ = false;
+    copySavepoint_ = false;
+    if (emptying_ && !committedOnce_) {
+        if (!emptying_()) {
+            copy_->Exec(QStringLiteral("rollback"));
+            copy_->Exec(QStringLiteral("begin"));
+            emptyingFallback_();
+        }
+        copyHoldsWork_ = true;
+    }
+}
+
+void TArrayExecutor::CommitTransaction() {
+    // The connection's rows first: they are there only after a refused block, which left the
+    // link's transaction empty.
+    TOneByOneExecutor::CommitTransaction();
+    if (copy_) {
+        copy_->Exec(QStringLiteral("commit"));
+        copyHoldsWork_ = false;
+        copySavepoint_ = false;
+    }
+}
+
+void TArrayExecutor::ExecSql(const QString& sql) {
+    if (copy_) {
+        copy_->Exec(sql);
+    } else {
+        TOneByOneExecutor::ExecSql(sql);
+    }
+}
+
+QString TArrayExecutor::BlockError(const std::exception& error) const {
+    return copy_ ? copySql_ + QStringLiteral("\r\n") + ExceptionMessage(error)
+                 : StatementError(error);
 }
 
 int TArrayExecutor::PendingRows() const {
@@ -574,8 +734,20 @@ void TArrayExecutor::Write(int row) {
     }
     filling_.Ordinals[at] = handedRows_++;
     filling_.DateLogs[at] = std::exchange(dateLog_, QString());
-    if (++filling_.Rows == blockRows_) {
-        Flush(multiRows_ > 0);
+    bool commitPoint = true;
+    if (copy_) {
+        for (int i = 0; i < stride_; ++i) {
+            filling_.Bytes += ValueBytes(query_->Param(i));
+        }
+        commitPoint = commitInterval_ > 0 && ++sinceCommit_ == commitInterval_;
+        if (commitPoint) {
+            sinceCommit_ = 0;
+        }
+    }
+    if (++filling_.Rows == blockRows_ || (copy_ && commitPoint) ||
+        filling_.Bytes >= kMaxBlockBytes) {
+        filling_.Commits = commitPoint;
+        Flush(multiRows_ > 0 || copy_);
     }
 }
 
@@ -584,6 +756,7 @@ void TArrayExecutor::Flush(bool background) {
     if (ended_) {
         // The rows ended in an earlier block: these were given after that row.
         filling_.Rows = 0;
+        filling_.Bytes = 0;
         return;
     }
     if (filling_.Rows == 0) {
@@ -591,6 +764,8 @@ void TArrayExecutor::Flush(bool background) {
     }
     std::swap(filling_, sending_);
     filling_.Rows = 0;
+    filling_.Bytes = 0;
+    filling_.Commits = false;
     if (background) {
         // The thread is the only user of the connection until SettleSending has its outcome.
         inFlight_ = std::async(std::launch::async, [this] { return SendBlock(true); });
@@ -600,7 +775,7 @@ void TArrayExecutor::Flush(bool background) {
     try {
         sent = SendBlock(false);
     } catch (const std::exception& error) {
-        access::ThrowWithMessage(error, StatementError(error));
+        access::ThrowWithMessage(error, BlockError(error));
     }
     SettleSent(sent);
 }
@@ -613,13 +788,64 @@ void TArrayExecutor::SettleSending() {
     try {
         sent = inFlight_.get();
     } catch (const std::exception& error) {
-        access::ThrowWithMessage(error, StatementError(error));
+        access::ThrowWithMessage(error, BlockError(error));
     }
     SettleSent(sent);
 }
 
+TArrayExecutor::TSent TArrayExecutor::SendCopy(bool commit) {
+    using Outcome = access::Cursor::ArrayOutcome;
+    TSent sent;
+    const std::span<const access::Param> values(sending_.Values);
+    QByteArray data;
+    data.reserve(sending_.Bytes + static_cast<qsizetype>(sending_.Rows) * stride_ * 4);
+    for (int r = 0; r < sending_.Rows; ++r) {
+        const auto row =
+            values.subspan(static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_),
+                           static_cast<std::size_t>(stride_));
+        if (!copyFormat_.AppendRow(row, copyOrder_, data)) {
+            sent.Outcome = Outcome::NotSent;
+            return sent;
+        }
+    }
+    if (copyHoldsWork_) {
+        // A refused block is undone to here, keeping what the transaction held before it.
+        copy_->Exec(
+            copySavepoint_
+                ? QStringLiteral("release savepoint tarnwell_block; savepoint tarnwell_block")
+                : QStringLiteral("savepoint tarnwell_block"));
+        copySavepoint_ = true;
+    }
+    try {
+        copy_->CopyIn(copySql_, data);
+    } catch (const std::exception& error) {
+        if (access::EndsWork(error)) {
+            throw;
+        }
+        if (copySavepoint_) {
+            copy_->Exec(QStringLiteral("rollback to savepoint tarnwell_block"));
+        } else {
+            // The transaction held nothing else.
+            copy_->Exec(QStringLiteral("rollback; begin"));
+        }
+        sent.Outcome = Outcome::SomeFailed;
+        return sent;
+    }
+    copyHoldsWork_ = true;
+    sent.Rows = sending_.Rows;
+    if (commit && sending_.Commits) {
+        // Counted as committed by CommitRows, on this thread, as soon as the commit held.
+        CommitRows(writtenRows_ + sending_.Rows, true);
+        sent.Committed = true;
+    }
+    return sent;
+}
+
 TArrayExecutor::TSent TArrayExecutor::SendBlock(bool commit) {
     using Outcome = access::Cursor::ArrayOutcome;
+    if (copy_) {
+        return SendCopy(commit);
+    }
     TSent sent;
     const int rows = sending_.Rows;
     // Multi-row statements while a whole one fits, the rest as an array of rows.
@@ -648,6 +874,19 @@ void TArrayExecutor::SettleSent(const TSent& sent) {
     using Outcome = access::Cursor::ArrayOutcome;
     if (sent.Outcome == Outcome::AllWritten) {
         writtenRows_ += sending_.Rows;
+    } else if (copy_ && sent.Outcome == Outcome::SomeFailed && emptying_ && !committedOnce_) {
+        // Before a Replace's first commit the emptying must stay undone with everything else
+        // should the load end: the rows go one at a time over the link itself.
+        CopyRowByRow(sending_);
+    } else if (copy_) {
+        // The row statement's connection would wait for the locks of the link's transaction:
+        // what that holds (the rows before this block) is committed first, and the block's rows
+        // after it.
+        CommitRows(writtenRows_, true);
+        ExecuteRowByRow(sending_);
+        CommitRows(writtenRows_, true);
+        sending_.Rows = 0;
+        return;
     } else {
         if (sent.Outcome == Outcome::SomeFailed || sent.Rows > 0) {
             // Which rows of the block took effect differs between drivers, and earlier
@@ -656,7 +895,7 @@ void TArrayExecutor::SettleSent(const TSent& sent) {
         }
         ExecuteRowByRow(sending_);
     }
-    if (!sent.Committed) {
+    if (!sent.Committed && sending_.Commits) {
         CommitRows(writtenRows_, true);
     }
     sending_.Rows = 0;
@@ -677,33 +916,69 @@ void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
         try {
             query_->Execute();
             ++writtenRows_;
-            continue;
         } catch (const std::exception& error) {
-            const QString message = StatementError(error);
-            if (access::EndsWork(error)) {
-                access::ThrowWithMessage(error, message);
-            }
-            const QString& dates = block.DateLogs[static_cast<std::size_t>(r)];
-            if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
-                TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") +
-                                        dates);
-            }
-            bool goOn = true;
-            try {
-                access::ThrowWithMessage(error, message);
-            } catch (const std::exception& rowError) {
-                goOn = handler_(block.Ordinals[static_cast<std::size_t>(r)], rowError);
-            }
-            if (!goOn) {
-                ended_ = true;
+            if (!RowRefused(block, r, error, StatementError(error))) {
                 return;
             }
         }
     }
 }
 
+void TArrayExecutor::CopyRowByRow(const TBlock& block) {
+    const std::span<const access::Param> values(block.Values);
+    QByteArray line;
+    for (int r = 0; r < block.Rows; ++r) {
+        const auto row =
+            values.subspan(static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_),
+                           static_cast<std::size_t>(stride_));
+        line.clear();
+        if (!copyFormat_.AppendRow(row, copyOrder_, line)) {
+            // Only a block that COPY could write is refused by the server, not here.
+            throw Exception(QStringLiteral("A row of a refused COPY block has no COPY form"));
+        }
+        copy_->Exec(QStringLiteral("savepoint tarnwell_row"));
+        try {
+            copy_->CopyIn(copySql_, line);
+            copy_->Exec(QStringLiteral("release savepoint tarnwell_row"));
+            copyHoldsWork_ = true;
+            ++writtenRows_;
+        } catch (const std::exception& error) {
+            if (access::EndsWork(error)) {
+                access::ThrowWithMessage(error, BlockError(error));
+            }
+            copy_->Exec(QStringLiteral(
+                "rollback to savepoint tarnwell_row; release savepoint tarnwell_row"));
+            if (!RowRefused(block, r, error, BlockError(error))) {
+                return;
+            }
+        }
+    }
+}
+
+bool TArrayExecutor::RowRefused(const TBlock& block, int row, const std::exception& error,
+                                const QString& message) {
+    if (access::EndsWork(error)) {
+        access::ThrowWithMessage(error, message);
+    }
+    const QString& dates = block.DateLogs[static_cast<std::size_t>(row)];
+    if (writtenRows_ <= kLastDateLogRow && !dates.isEmpty()) {
+        TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + dates);
+    }
+    bool goOn = true;
+    try {
+        access::ThrowWithMessage(error, message);
+    } catch (const std::exception& rowError) {
+        goOn = handler_(block.Ordinals[static_cast<std::size_t>(row)], rowError);
+    }
+    if (!goOn) {
+        ended_ = true;
+    }
+    return goOn;
+}
+
 void TArrayExecutor::FlushRows() {
     if (arrays_) {
+        filling_.Commits = true;
         Flush(false);
     }
 }
@@ -720,10 +995,13 @@ void TArrayExecutor::Abandon() {
     filling_.Rows = 0;
     sending_.Rows = 0;
     TOneByOneExecutor::Abandon();
+    // Closing the link rolls back what it did not commit.
+    copy_.reset();
 }
 
 void TArrayExecutor::Finish() {
     if (arrays_) {
+        filling_.Commits = true;
         Flush(false);
     }
     TOneByOneExecutor::Finish();

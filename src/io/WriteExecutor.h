@@ -5,6 +5,7 @@
 #include "db/access/FieldType.h"
 #include "db/access/Param.h"
 #include "db/access/Transport.h"
+#include "io/CopyRowFormat.h"
 #include "io/DataWriter.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ namespace tarnwell {
 class TDBHelper;
 namespace access {
 class Param;
+class PostgresCopy;
 class Query;
 class TransactionGuard;
 } // namespace access
@@ -66,6 +68,8 @@ public:
     // Settles them now.
     virtual void FlushRows() {}
     virtual void SetDataSet(access::Query* query) { query_ = query; }
+    // Runs a statement of the load (the emptying) where the rows' transaction is held.
+    virtual void ExecSql(const QString& sql);
 
     void SetFieldNames(const QStringList* names) { fieldNames_ = names; }
     void SetSqlCreator(TSqlCreator* creator) { creator_ = creator; }
@@ -119,7 +123,11 @@ protected:
     // Raises when a key column of an update or upsert is NULL: such a row matches nothing.
     void CheckKeyValues() const;
     // Opens the next transaction; the first one (until a commit held) starts with the emptying.
-    void BeginTransaction();
+    virtual void BeginTransaction();
+    // Commits the open transaction.
+    virtual void CommitTransaction();
+    // Whether the row statement is prepared at Prepare; otherwise at its first row.
+    virtual bool PreparesRowStatement() const { return true; }
     // Commits the open transaction, which holds the rows up to `rows`, and opens the next one
     // when asked. A commit that got no answer because the connection was lost leaves those rows
     // in doubt.
@@ -151,7 +159,16 @@ protected:
 };
 
 // Sends the rows in blocks of the commit interval, each block in one call where the connection
-// takes parameter arrays, and commits after each block. A block in which any row fails is rolled
+// takes parameter arrays, and commits after each block.
+//
+// Where the dialect loads by COPY and every column's values arrive by it as the row statement
+// writes them, the blocks go as COPY over a link of their own (access::PostgresCopy), which then
+// holds the load's transactions, the emptying of a "Replace" included. A block is then bounded by
+// rows and by bytes, apart from the commit interval: the commits still come every commit interval
+// of rows given, each block after the first of a transaction behind a savepoint. A block the COPY
+// refuses is undone to its savepoint, what the link holds is committed (the row statement's
+// connection would wait for its locks), and the block goes row by row over the row statement as
+// below, committed at its end. A block in which any row fails is rolled
 // back and run again row by row as the one-row executor runs it, so each failed row is reported
 // to the failure handler with its own error, in order, and the other rows are written; the
 // handler's false ends the rows at that one, leaving the rows given after it unwritten. Where
@@ -167,6 +184,8 @@ public:
     // Ordinal: the row's place among the rows given to Write since Prepare, from 0.
     using FailureHandler = std::function<bool(int ordinal, const std::exception& error)>;
     static constexpr int kMaxBlockRows = 10000;
+    // A COPY block ends at this estimate of its values' bytes, whatever its rows.
+    static constexpr qsizetype kMaxBlockBytes = 8 * 1024 * 1024;
 
     explicit TArrayExecutor(FailureHandler handler);
     ~TArrayExecutor() override;
@@ -181,6 +200,15 @@ public:
     void Abandon() override;
     bool UsesArrays() const { return arrays_; }
     bool UsesMultiRowInserts() const { return multiRows_ > 0; }
+    bool UsesCopy() const { return copy_ != nullptr; }
+    void ExecSql(const QString& sql) override;
+
+protected:
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    // The statement waits for a block COPY refused: preparing it would take the table's lock on
+    // its connection while the link's transaction may hold the emptying.
+    bool PreparesRowStatement() const override { return !copy_; }
 
 private:
     // A block of rows: the parameter values row after row, in the query's parameter order, with
@@ -190,6 +218,9 @@ private:
         std::vector<int> Ordinals;
         std::vector<QString> DateLogs;
         int Rows = 0;
+        // The estimated bytes of its values, and whether a commit follows it.
+        qsizetype Bytes = 0;
+        bool Commits = false;
     };
     // How the sending of a block went: the outcome of the statement that ended it, the rows
     // sent before that one, and whether the block was committed.
@@ -212,6 +243,19 @@ private:
     // After SendBlock: rows that failed are run again row by row, and the block is committed.
     void SettleSent(const TSent& sent);
     void ExecuteRowByRow(const TBlock& block);
+    // A refused COPY block's rows one at a time over the link, each in a savepoint of its own,
+    // so the link's transaction (a Replace's emptying) is not committed before its first commit.
+    void CopyRowByRow(const TBlock& block);
+    // Tells the handler of the row's failure; false when the load is to end there.
+    bool RowRefused(const TBlock& block, int row, const std::exception& error,
+                    const QString& message);
+    // Opens the COPY link where the dialect loads by COPY and the table's columns take it.
+    void OpenCopy();
+    // SendBlock over the COPY link: NotSent for a block with a value that has no COPY form,
+    // SomeFailed (undone to the block's start) for one the server refused.
+    TSent SendCopy(bool commit);
+    // The statement that sent a block and the error, as a failed block is reported.
+    QString BlockError(const std::exception& error) const;
 
     FailureHandler handler_;
     bool arrays_ = false;
@@ -220,6 +264,18 @@ private:
     int blockRows_ = 0;
     int stride_ = 0;
     int handedRows_ = 0;
+    // Rows given since the last commit point; a block ends at the next one.
+    int sinceCommit_ = 0;
+    // The COPY link, its statement and row format; none where rows go as statements.
+    std::unique_ptr<access::PostgresCopy> copy_;
+    QString copySql_;
+    CopyRowFormat copyFormat_;
+    // Per column of the COPY, its parameter's place in a row of a block.
+    std::vector<int> copyOrder_;
+    // The link's transaction holds work (rows, the emptying) that a refused block must keep, and
+    // whether a savepoint marks the start of the block being sent.
+    bool copyHoldsWork_ = false;
+    bool copySavepoint_ = false;
     TBlock filling_;
     TBlock sending_;
     // The insert of multiRows_ rows, or none.

@@ -317,15 +317,17 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
           u"insert into big select i, 'row ' || i from n"_s});
     struct Moment {
         const char* type;
-        int rows;    // rows in the table before the kill
-        int pauseMs; // and a pause after that
+        int rows;           // rows in the table before the kill
+        int pauseMs;        // and a pause after that
+        int commitRows = 0; // the commit interval; 0: the default
     };
     // Rows of a varchar column stall after their second block on this server (a fault of the
-    // blocks sent in the background, seen before this test): they are killed within those.
-    const Moment moments[] = {{"text", 2000, 0},        {"varchar(40)", 2000, 0},
-                              {"varchar(40)", 1, 0},    {"varchar(40)", 1000, 37},
-                              {"text", 1, 113},         {"text", 20000, 5},
-                              {"varchar(40)", 1500, 1}, {"text", 9000, 0}};
+    // blocks sent in the background, seen before this test): they are killed within those. With
+    // 50000 rows per commit, blocks of 10000 go out between the commits.
+    const Moment moments[] = {
+        {"text", 2000, 0},         {"varchar(40)", 2000, 0}, {"varchar(40)", 1, 0},
+        {"varchar(40)", 1000, 37}, {"text", 1, 113},         {"text", 20000, 5},
+        {"varchar(40)", 1500, 1},  {"text", 9000, 0},        {"text", 50000, 0, 50000}};
     for (const Moment& moment : moments) {
         const QString type = QLatin1String(moment.type);
         SCOPED_TRACE(type.toStdString() + " after " + std::to_string(moment.rows) + " rows");
@@ -337,6 +339,12 @@ TEST_F(PostgresSessionTest, AServerThatDiesMidCopyEndsTheItemWithTheCommittedRow
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, dir.path());
         env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+        env.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(u"data/Tarnwell"_s)));
+        test::WriteBytes(dir.filePath(u"data/Tarnwell/config.ini"_s),
+                         moment.commitRows > 0 ? "[DBWrite]\r\nCommitRows=" +
+                                                     QByteArray::number(moment.commitRows) + "\r\n"
+                                               : QByteArray());
         run.setProcessEnvironment(env);
         run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
         ASSERT_TRUE(run.waitForStarted());

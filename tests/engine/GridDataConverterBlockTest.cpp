@@ -112,9 +112,9 @@ protected:
         return outcome;
     }
 
-    // PostgreSQL's driver sends arrays row by row, so its blocks go as multi-row inserts.
+    // PostgreSQL's blocks go by COPY over a link of their own.
     QString ExpectedKind() const {
-        return IsPostgres() ? u"multi_row"_s : IsOdbc() ? u"array"_s : u"one_by_one"_s;
+        return IsPostgres() ? u"copy"_s : IsOdbc() ? u"array"_s : u"one_by_one"_s;
     }
 
     test::TManualClock clock_;
@@ -269,25 +269,35 @@ TEST_P(GridDataConverterBlockTest, EveryKindOfValueArrivesAsRowByRow) {
         {u"FLAG"_s, u"boolean"_s, u"boolean"_s, ftBoolean},
         {u"CREATED"_s, u"timestamp"_s, u"timestamp"_s, ftDateTime},
         {u"SMALL"_s, u"smallint"_s, u"smallint"_s, ftSmallint},
+        // A double into a float4 column is read from the 17 digits the driver writes, which for
+        // the second row's value (half way between two floats) round up; a text into a uuid
+        // column goes to the column's own reading.
+        {u"SINGLE"_s, u"real"_s, u"real"_s, ftFloat},
+        {u"TAG"_s, u"text"_s, u"uuid"_s, ftString},
     };
     const QString null = test::TFakeDataReader::NullValue;
     const QList<QStringList> rows = {
         {u"1"_s, u"ann"_s, u"a1"_s, u"9223372036854775807"_s,
          u"12345678901234567890123456789.123456789"_s, u"0.1"_s, u"yes"_s, u"2024-01-02 03:04:05"_s,
-         u"7"_s},
+         u"7"_s, u"0.1"_s, u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"_s},
         {u"2"_s, null, null, u"-5"_s, u"-0.5"_s, u"-2.5e-7"_s, u"no"_s,
-         u"2024-01-02 03:04:05.123456"_s, u"-32768"_s},
-        {u"3"_s, u"O'Brien"_s, u""_s, null, u"7"_s, u"3"_s, null, u"2024-02-29"_s, null},
+         u"2024-01-02 03:04:05.123456"_s, u"-32768"_s, u"1.000000059604644775390625"_s, null},
+        {u"3"_s, u"O'Brien"_s, u""_s, null, u"7"_s, u"3"_s, null, u"2024-02-29"_s, null,
+         u"-2.5e-7"_s, u"{a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12}"_s},
         {u"4"_s, u"\u00fc\u20ac\U0001F600"_s, u"z"_s, u"0"_s, u"1.5"_s, null, u"true"_s,
-         u"2024-01-02 03:04:05.1"_s, u"32767"_s},
-        {u"5"_s, u""_s, u"b"_s, u"42"_s, u"0.000000001"_s, u"-0"_s, u"false"_s, null, u"0"_s},
+         u"2024-01-02 03:04:05.1"_s, u"32767"_s, u"3.4028234e38"_s,
+         u"A0EEBC999C0B4EF8BB6D6BB9BD380A13"_s},
+        {u"5"_s, u""_s, u"b"_s, u"42"_s, u"0.000000001"_s, u"-0"_s, u"false"_s, null, u"0"_s, null,
+         u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a14"_s},
         {u"0000000006"_s, u"f"_s, u"c"_s, u"15"_s, u"-99999999999999999999999999999.999999999"_s,
-         u"1.7976931348623157e308"_s, u"y"_s, u"1999-12-31 23:59:59.999"_s, u"1"_s},
-        {u"7"_s, null, null, null, null, null, null, null, null},
+         u"1.7976931348623157e308"_s, u"y"_s, u"1999-12-31 23:59:59.999"_s, u"1"_s, u"16777217"_s,
+         u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a15"_s},
+        {u"7"_s, null, null, null, null, null, null, null, null, null, null},
         {u"8"_s, u"last"_s, u"d"_s, u"-9223372036854775808"_s, u"100"_s, u"12.25"_s, u"n"_s,
-         u"2000-01-01 00:00:00"_s, u"-1"_s},
+         u"2000-01-01 00:00:00"_s, u"-1"_s, u"1e-40"_s, u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a16"_s},
         {u"9"_s, u"  blanks  "_s, u" e "_s, u"1"_s, u"2.50"_s, u"4"_s, u"yes"_s,
-         u"2000-01-01 00:00:00.000001"_s, u"2"_s},
+         u"2000-01-01 00:00:00.000001"_s, u"2"_s, u"12.25"_s,
+         u"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a17"_s},
     };
     QStringList names;
     QStringList definitions;

@@ -916,6 +916,137 @@ INSTANTIATE_TEST_SUITE_P(Transports, DBWriterTest,
                                            TTransportKind::PostgresOdbc),
                          TransportName);
 
+// PostgreSQL's appended rows go by COPY, in blocks bounded by rows and bytes whatever the commit
+// interval, and the commits still come every CommitRows rows given.
+class PostgresCopyTest : public DBWriterTest {
+protected:
+    void TearDown() override {
+        AppSettings::LoadConfig(config_.filePath(u"missing.ini"_s));
+        DBWriterTest::TearDown();
+    }
+
+    // Starts the load with the commit interval, refused rows noted by their ordinal.
+    void Start(int commitRows, bool goOnAfterRefusal = true) {
+        const QString config = config_.filePath(u"config.ini"_s);
+        test::WriteBytes(config,
+                         "[DBWrite]\r\nCommitRows=" + QByteArray::number(commitRows) + "\r\n");
+        AppSettings::LoadConfig(config);
+        writer_.SetRowFailureHandler([this, goOnAfterRefusal](int ordinal, const std::exception&) {
+            refused_.append(ordinal);
+            return goOnAfterRefusal;
+        });
+        writer_.BeforeWork();
+        ASSERT_EQ(writer_.ExecutorKind(), u"copy"_s);
+    }
+
+    void WriteRows(int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            WriteRow({QString::number(i), u"n"_s + QString::number(i)});
+        }
+    }
+
+    QTemporaryDir config_;
+    QList<int> refused_;
+};
+
+// At CommitRows=100000 blocks go out before the first commit: after 25000 rows fewer are waiting
+// and none is in the table for another session. A refused row then goes alone to the handler and
+// every other row arrives.
+TEST_P(PostgresCopyTest, AHundredThousandRowsPerCommitGoInBlocks) {
+    Start(100000);
+    WriteRows(1, 25000);
+    EXPECT_LT(writer_.PendingRows(), 25000);
+    EXPECT_EQ(CountFromSecondConnection(), 0);
+    WriteRow({u"7"_s, u"duplicate"_s}); // the key of row 7: refused
+    WriteRows(25001, 26000);
+    writer_.AfterWork();
+    EXPECT_EQ(refused_, QList<int>{25000});
+    EXPECT_EQ(writer_.CommittedRows(), 26000);
+    EXPECT_EQ(CountFromSecondConnection(), 26000);
+    EXPECT_EQ(Rows(u"\"NAME\""_s).value(6), QStringList{u"n7"_s});
+}
+
+// A commit interval above the rows of a block: blocks of 10000 rows, commits after 15000 and
+// 30000. After 29999 rows the third block is in the table's transaction, uncommitted.
+TEST_P(PostgresCopyTest, CommitsComeEveryCommitRowsRowsWhateverTheBlocks) {
+    Start(15000);
+    WriteRows(1, 29999);
+    EXPECT_EQ(CountFromSecondConnection(), 15000);
+    WriteRows(30000, 30000);
+    writer_.AfterWork();
+    EXPECT_TRUE(refused_.isEmpty());
+    EXPECT_EQ(writer_.CommittedRows(), 30000);
+    EXPECT_EQ(CountFromSecondConnection(), 30000);
+}
+
+// A Replace empties the table in the link's first transaction: a load that ends before its first
+// commit leaves the old rows, though blocks went out.
+TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    Start(50000);
+    WriteRows(101, 20100);
+    writer_.AbandonWork();
+    EXPECT_EQ(writer_.CommittedRows(), 0);
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+}
+
+// A refused row in a block before a Replace's first commit: the block's rows go again one at a
+// time in the same transaction, so when that row ends the load the old rows are still there.
+TEST_P(PostgresCopyTest, ARefusedRowBeforeAReplacesFirstCommitKeepsTheEmptyingUndone) {
+    connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
+    struct_.SetLoadType(u"Replace"_s);
+    Start(50000, false);
+    WriteRows(101, 10100); // the first block goes out
+    try {
+        WriteRow({u"101"_s, u"duplicate"_s});
+        WriteRows(10101, 30099); // the second block goes out with it, and is settled
+    } catch (const std::exception&) {
+        // A load ended by its handler may say so at the next row.
+    }
+    writer_.AbandonWork();
+    EXPECT_EQ(refused_, QList<int>{10000});
+    EXPECT_EQ(writer_.CommittedRows(), 0);
+    EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s),
+              (QList<QStringList>{{u"1"_s, u"old"_s}, {u"2"_s, u"old"_s}}));
+}
+
+// COPY writes an identity column that an insert refuses to give a value, and applies no rule of
+// an insert: such a table keeps the statements.
+TEST_P(PostgresCopyTest, AnIdentityThatRefusesValuesOrAnInsertRuleKeepsTheStatements) {
+    const struct {
+        const char* Name;
+        QStringList Setup;
+        QStringList Undo;
+    } cases[] = {
+        {"identity",
+         {u"alter table t alter column \"ID\" set not null"_s,
+          u"alter table t alter column \"ID\" add generated always as identity"_s},
+         {u"alter table t alter column \"ID\" drop identity"_s}},
+        {"rule",
+         {u"create rule t_noted as on insert to t do also notify t_loaded"_s},
+         {u"drop rule t_noted on t"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& sql : c.Setup) {
+            connection_.ExecSql(sql);
+        }
+        writer_.SetRowFailureHandler([](int, const std::exception&) { return true; });
+        writer_.BeforeWork();
+        // Statements row by row: the table has large objects.
+        EXPECT_EQ(writer_.ExecutorKind(), u"one_by_one"_s);
+        writer_.AbandonWork();
+        for (const QString& sql : c.Undo) {
+            connection_.ExecSql(sql);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PostgresCopyTest,
+                         ::testing::Values(TTransportKind::PostgresOdbc), TransportName);
+
 // An SQLite file in the journal mode "delete" is loaded with a truncated journal; once the load
 // ends, whether its last commit held or not, the connection is back in "delete" and no journal
 // file is left beside the database. A file in another mode is left in it.

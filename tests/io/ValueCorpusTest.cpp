@@ -396,6 +396,9 @@ protected:
         }
         if (script) {
             RunScript(to, scriptFile);
+        } else if (to == Kind::Postgres) {
+            // PostgreSQL's rows go by COPY: the values above are those of the row statement.
+            EXPECT_EQ(dynamic_cast<TUniDBWriter&>(*writer).ExecutorKind(), u"copy"_s);
         }
         std::map<int, QStringList> bad;
         const QByteArray bytes = test::ReadBytes(badFile);
