@@ -64,24 +64,22 @@ bool TLogger::IsEnabled(int level) const {
 }
 
 void TLogger::Log(int level, const QString& text) {
+    Dispatch(level, nullptr, text);
+}
+
+void TLogger::ErrorAt(const QString& place, const QString& text) {
+    Dispatch(static_cast<int>(LogLevel::Error), &place, text);
+}
+
+void TLogger::Dispatch(int level, const QString* place, const QString& text) {
     const std::lock_guard lock(LogMutex());
     const QString& tag = LevelTag(level);
     // Index loop: an appender may be removed by its owner while an error propagates.
     for (std::size_t i = 0; i < appenders_.size(); ++i) {
         TLogAppender* appender = appenders_[i];
         if (level >= appender->Level()) {
-            appender->AppendTagged(tag, text);
-        }
-    }
-}
-
-void TLogger::ErrorAt(const QString& place, const QString& text) {
-    const int level = static_cast<int>(LogLevel::Error);
-    const QString& tag = LevelTag(level);
-    for (std::size_t i = 0; i < appenders_.size(); ++i) {
-        TLogAppender* appender = appenders_[i];
-        if (level >= appender->Level()) {
-            appender->AppendPlaced(tag, place, text);
+            place != nullptr ? appender->AppendPlaced(tag, *place, text)
+                             : appender->AppendTagged(tag, text);
         }
     }
 }

@@ -54,6 +54,8 @@ public:
 private:
     friend class TLogAppender;
     void Forget(TLogAppender* appender);
+    // Hands the line to each appender of the level; with a place, as a placed line.
+    void Dispatch(int level, const QString* place, const QString& text);
 
     QString name_;
     std::vector<TLogAppender*> appenders_;
