@@ -91,12 +91,17 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
 }
 
 TLogAppender::~TLogAppender() {
+    // Nothing is ever written to this appender once it is gone.
+    LeaveLoggers();
+}
+
+void TLogAppender::LeaveLoggers() {
     const std::lock_guard lock(LogMutex());
-    // Leave every logger first, so nothing is ever written to this appender once it is gone.
     const std::vector<TLogger*> loggers = loggers_;
     for (TLogger* logger : loggers) {
         logger->Forget(this);
     }
+    loggers_.clear();
 }
 
 void TLogAppender::RememberLogger(TLogger* logger) {

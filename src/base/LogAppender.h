@@ -47,6 +47,11 @@ public:
     void SetLevelDebug() { level_ = 0; }
     void SetLevelError() { level_ = 3; }
 
+protected:
+    // Leaves every logger. A derived appender calls it first in its own destructor, while its
+    // part is still whole: a logger on another thread could otherwise reach it half-destroyed.
+    void LeaveLoggers();
+
 private:
     friend class TLogger;
     void RememberLogger(TLogger* logger);
@@ -59,6 +64,7 @@ private:
 class TFileLogAppender : public TLogAppender {
 public:
     explicit TFileLogAppender(QString fileName) : fileName_(std::move(fileName)) {}
+    ~TFileLogAppender() override { LeaveLoggers(); }
 
     const QString& FileName() const { return fileName_; }
     void Append(const QString& text) override;
@@ -72,6 +78,8 @@ private:
 // run then tells the person at the terminal what failed even when it has no log file.
 class StdErrLogAppender : public TLogAppender {
 public:
+    StdErrLogAppender() = default;
+    ~StdErrLogAppender() override { LeaveLoggers(); }
     // A message that only repeats the one printed before it (the same error told again with
     // where it happened: "In <place>, <message>") is not printed again.
     void Append(const QString& text) override;
@@ -91,6 +99,7 @@ private:
 class TMemoryLogAppender : public TLogAppender {
 public:
     explicit TMemoryLogAppender(int maxSize = 0) : maxSize_(maxSize) {}
+    ~TMemoryLogAppender() override { LeaveLoggers(); }
 
     void Append(const QString& text) override;
     void AppendTagged(const QString& tag, const QString& text) override;
@@ -110,6 +119,8 @@ private:
 // Counts the messages that reach it; tells a run whether it logged any error.
 class CountLogAppender : public TLogAppender {
 public:
+    CountLogAppender() = default;
+    ~CountLogAppender() override { LeaveLoggers(); }
     void Append(const QString&) override { ++count_; }
     void AppendTagged(const QString&, const QString&) override { ++count_; }
     int Count() const { return count_; }
