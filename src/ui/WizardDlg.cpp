@@ -39,6 +39,9 @@ namespace tarnwell {
 
 namespace {
 
+// The results grid's last column.
+constexpr int kVerificationColumn = 5;
+
 template <class T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -450,6 +453,8 @@ TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name
     results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     results->setSelectionBehavior(QAbstractItemView::SelectRows);
     results->setMinimumHeight(80);
+    // Verification is shown once an item of the run tells one.
+    results->setColumnHidden(kVerificationColumn, true);
     results->hide();
     PageLayout()->addWidget(results, 1);
     auto* outcome = Named(new QLabel(this), "lblResult");
@@ -507,6 +512,7 @@ void TConvertDlg::BeforeConvert() {
     // Nothing of the last run stays.
     auto* results = findChild<QTableWidget*>(QStringLiteral("grdResults"));
     results->setRowCount(0);
+    results->setColumnHidden(kVerificationColumn, true);
     results->hide();
     findChild<QLabel*>(QStringLiteral("lblResult"))->hide();
     for (const char* name : {"btnOpenLog", "btnOpenBadFile"}) {
@@ -566,6 +572,9 @@ void TConvertDlg::AddResult(const RunItemResult& result) {
         grid->setItem(row, column, item);
     }
     grid->item(row, 0)->setData(Qt::UserRole, result.Index);
+    if (!result.Verification.isEmpty()) {
+        grid->setColumnHidden(kVerificationColumn, false);
+    }
     grid->resizeColumnsToContents();
     grid->show();
     if (badFile_.isEmpty() && !result.BadFile.isEmpty()) {

@@ -684,6 +684,8 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
         row.append(results->item(0, c)->text());
     }
     EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"checked"_s, QString()}));
+    // A run that verifies nothing shows no verification column.
+    EXPECT_TRUE(results->isColumnHidden(5));
     const QString outcome = Control<QLabel>(convert, u"lblResult"_s)->text();
     EXPECT_TRUE(outcome.startsWith(
         u"Finished with errors: 9 rows loaded into checked, 11 rows refused. First error: "_s))
@@ -1128,6 +1130,7 @@ TEST_F(ConvertWizardTest, TheSummaryStepVerifiesTheCopyAndStoresTheChoice) {
     ASSERT_EQ(results->rowCount(), 1);
     ASSERT_EQ(results->columnCount(), 6);
     EXPECT_EQ(results->horizontalHeaderItem(5)->text(), u"Verification"_s);
+    EXPECT_FALSE(results->isColumnHidden(5));
     EXPECT_EQ(results->item(0, 1)->text(), u"Success"_s);
     EXPECT_EQ(results->item(0, 5)->text(), u"Verified: 30 rows, 3 columns, checksums equal"_s);
 
