@@ -2,15 +2,21 @@
 
 #include "db/DBTextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <QStringEncoder>
 #include <QStringView>
 #include <variant>
 
 namespace tarnwell {
 
 namespace {
+
+bool NeedsEscape(char c) {
+    return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
 
 // A text in the COPY text format: backslash, tab, line feed and carriage return escaped. A NUL
 // cannot be sent at all.
@@ -20,7 +26,7 @@ bool AppendEscaped(QByteArrayView bytes, QByteArray& data) {
     const char* plain = at;
     for (; at != end; ++at) {
         const char c = *at;
-        if (c != '\\' && c != '\t' && c != '\n' && c != '\r' && c != '\0') {
+        if (!NeedsEscape(c)) {
             continue;
         }
         if (c == '\0') {
@@ -56,12 +62,22 @@ void AppendReal(double value, QByteArray& data) {
     }
 }
 
-bool AppendText(const QString& text, QByteArray& data) {
+bool AppendText(QStringView text, QByteArray& data) {
     // The driver turns a lone surrogate into bytes the server refuses; here it has no form.
-    if (!QStringView(text).isValidUtf16()) {
+    if (!text.isValidUtf16()) {
         return false;
     }
-    return AppendEscaped(text.toUtf8(), data);
+    // Encoded straight into the block: no buffer per value.
+    const qsizetype start = data.size();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    data.resize(start + encoder.requiredSpace(text.size()));
+    data.truncate(encoder.appendToBuffer(data.data() + start, text) - data.constData());
+    if (std::none_of(data.cbegin() + start, data.cend(), NeedsEscape)) {
+        return true; // the common case: nothing to escape
+    }
+    const QByteArray raw = data.mid(start);
+    data.truncate(start);
+    return AppendEscaped(raw, data);
 }
 
 } // namespace

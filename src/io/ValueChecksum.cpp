@@ -218,13 +218,10 @@ quint64 ValueHash(const std::optional<QString>& canonical) {
 }
 
 CanonicalKind CanonicalKindOf(TFieldType type) {
-    switch (type) {
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftOraBlob:
+    if (IsBinaryType(type)) {
         return CanonicalKind::Binary;
+    }
+    switch (type) {
     case ftSmallint:
     case ftInteger:
     case ftWord:

@@ -128,6 +128,15 @@ protected:
             std::make_unique<StructOnlyDestSet>(), std::move(map));
     }
 
+    // The second item's table cannot be found when the item is configured.
+    void FailConfiguringItem1() const {
+        itemMap->Hook = [](int index) {
+            if (index == 1) {
+                throw Exception(u"no such table: t1"_s);
+            }
+        };
+    }
+
     // The outputer's lines without their time heads.
     QStringList Output() const { return test::ReadLogLines(dir.filePath(u"run.log"_s)); }
 
@@ -140,11 +149,7 @@ protected:
 
 TEST_F(ConvertSessionExecutorTest, AnItemThatCannotBeConfiguredFailsAloneAndIsCounted) {
     auto session = Session(3);
-    itemMap->Hook = [](int index) {
-        if (index == 1) {
-            throw Exception(u"no such table: t1"_s);
-        }
-    };
+    FailConfiguringItem1();
     TConvertSessionExecutor executor(clock);
     executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
@@ -168,11 +173,7 @@ TEST_F(ConvertSessionExecutorTest, AnItemThatCannotBeConfiguredFailsAloneAndIsCo
 // item that could not be configured, whose names cannot be read.
 TEST_F(ConvertSessionExecutorTest, EveryItemIsToldAsJudgedWithItsPosition) {
     auto session = Session(3);
-    itemMap->Hook = [](int index) {
-        if (index == 1) {
-            throw Exception(u"no such table: t1"_s);
-        }
-    };
+    FailConfiguringItem1();
     TConvertSessionExecutor executor(clock);
     executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
