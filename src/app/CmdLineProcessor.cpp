@@ -129,13 +129,13 @@ bool TDBConvertCmdLineProcessor::Execute() {
     } else if (!sessionFile_.isEmpty()) {
         RunSession();
     } else if (sqlFile_ = ParamValue(QStringLiteral("source_sql")); !sqlFile_.isEmpty()) {
-        sqlTarget_ = QStringLiteral("source");
+        sqlTarget_ = SqlJobSide::Source;
         RunSqlFile();
     } else if (sqlFile_ = ParamValue(QStringLiteral("dest_sql")); !sqlFile_.isEmpty()) {
-        sqlTarget_ = QStringLiteral("dest");
+        sqlTarget_ = SqlJobSide::Target;
         RunSqlFile();
     } else if (sqlFile_ = ParamValue(QStringLiteral("sql")); !sqlFile_.isEmpty()) {
-        sqlTarget_ = QStringLiteral("check");
+        sqlTarget_ = SqlJobSide::Either;
         RunSqlFile();
     }
     return true;
@@ -286,9 +286,9 @@ void TDBConvertCmdLineProcessor::RunSession() {
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
     TDBObjectFactory* factory = nullptr;
-    if (sqlTarget_ == QStringLiteral("source")) {
+    if (sqlTarget_ == SqlJobSide::Source) {
         factory = sourceDBObjectFactory_;
-    } else if (sqlTarget_ == QStringLiteral("dest")) {
+    } else if (sqlTarget_ == SqlJobSide::Target) {
         factory = targetDBObjectFactory_;
     } else {
         factory =

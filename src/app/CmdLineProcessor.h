@@ -64,6 +64,10 @@ private:
     std::unique_ptr<CountLogAppender> errorCounter_;
 };
 
+// Where an SQL script job runs: source_sql= on the source, dest_sql= on the target, sql= on the
+// source or, without one, the target.
+enum class SqlJobSide { None, Source, Target, Either };
+
 // Logs on to the source and target databases and runs one job: a workspace, a session or
 // an SQL script file.
 class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
@@ -83,7 +87,7 @@ public:
     }
 
     const QString& SessionFile() const { return sessionFile_; }
-    const QString& SqlTarget() const { return sqlTarget_; }
+    SqlJobSide SqlTarget() const { return sqlTarget_; }
     // Sessions run whose items were not all judged "Success" (or whose run failed).
     int UnsuccessfulSessions() const { return unsuccessfulSessions_; }
     // The line that closes a run that did not succeed: how many items failed.
@@ -102,7 +106,7 @@ private:
     QString sessionFile_;
     QString workspaceFile_;
     QString sqlFile_;
-    QString sqlTarget_;
+    SqlJobSide sqlTarget_ = SqlJobSide::None;
     TDBObjectFactory* sourceDBObjectFactory_ = nullptr;
     TDBObjectFactory* targetDBObjectFactory_ = nullptr;
     TDBConvertObjectFactory* sourceConvertObjectFactory_ = nullptr;

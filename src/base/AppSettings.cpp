@@ -17,6 +17,7 @@ struct Values {
     int readBuffer = AppSettings::kDefaultReadBuffer;
     int commitRows = AppSettings::kDefaultCommitRows;
     int sqliteBusyTimeout = AppSettings::kDefaultSqliteBusyTimeoutSeconds;
+    QString db2WideRowTableSpace;
     QString passPhrase = QLatin1String(AppSettings::kDefaultPassPhrase);
     bool showLaunch = true;
 };
@@ -36,6 +37,7 @@ void AppSettings::LoadConfig(const QString& configFile) {
     values.readBuffer = kDefaultReadBuffer;
     values.commitRows = kDefaultCommitRows;
     values.sqliteBusyTimeout = kDefaultSqliteBusyTimeoutSeconds;
+    values.db2WideRowTableSpace.clear();
     values.passPhrase = QLatin1String(kDefaultPassPhrase);
     if (!QFileInfo(configFile).isFile()) {
         return;
@@ -58,6 +60,9 @@ void AppSettings::LoadConfig(const QString& configFile) {
     // Kept below the milliseconds an int holds.
     values.sqliteBusyTimeout =
         busyTimeout < 0 ? kDefaultSqliteBusyTimeoutSeconds : std::min(busyTimeout, 2000000);
+    values.db2WideRowTableSpace =
+        ini.ReadString(QStringLiteral("DB2"), QStringLiteral("WideRowTableSpace"), QString())
+            .trimmed();
     // An empty value keys nothing of its own: stored passwords stay under the default phrase.
     const QString passPhrase =
         ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), QString());
@@ -85,6 +90,10 @@ int AppSettings::CommitRows() {
 
 int AppSettings::SqliteBusyTimeoutSeconds() {
     return Current().sqliteBusyTimeout;
+}
+
+const QString& AppSettings::Db2WideRowTableSpace() {
+    return Current().db2WideRowTableSpace;
 }
 
 const QString& AppSettings::PassPhrase() {

@@ -25,6 +25,9 @@ public:
     // transaction) before it fails with "database is locked": "BusyTimeout" of "SQLite" in
     // seconds; 0 fails at once; a value below 0 or missing gives 30.
     static int SqliteBusyTimeoutSeconds();
+    // The table space a new Db2 table whose rows are wider than a 4 KB page holds is created in
+    // (one of larger pages): "WideRowTableSpace" of "DB2"; empty leaves the choice to the server.
+    static const QString& Db2WideRowTableSpace();
     // The pass phrase of the stored-password cipher: "PassPhrase" of section "Security", the
     // default when that is missing or empty; the default is the value every build has used, so
     // stored settings stay readable. Never empty.

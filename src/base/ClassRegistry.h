@@ -40,9 +40,9 @@ public:
             object.release();
             return std::unique_ptr<T>(typed);
         }
-        throw Exception(QStringLiteral("Cast Error: ") + staticTypeName + QStringLiteral(" to ") +
-                        expectedName + QStringLiteral(", Real type: ") +
-                        ClassNameOf(qualifiedName));
+        throw InternalError(QStringLiteral("Cast Error: ") + staticTypeName +
+                            QStringLiteral(" to ") + expectedName +
+                            QStringLiteral(", Real type: ") + ClassNameOf(qualifiedName));
     }
 
     // "UOracleDBHelper.TOracleDBHelper" gives "TOracleDBHelper".

@@ -7,13 +7,20 @@ Exception::Exception(QString message) : message_(std::move(message)), utf8_(mess
 InOutError::InOutError(int errorCode)
     : Exception(QStringLiteral("I/O error %1").arg(errorCode)), errorCode_(errorCode) {}
 
+InternalError::InternalError(QString message) : Exception(std::move(message)) {}
+
 QString ExceptionMessage(const std::exception& e) {
+    if (dynamic_cast<const InternalError*>(&e) != nullptr) {
+        return static_cast<const InternalError&>(e).Message() +
+               QStringLiteral(" (an internal fault of Tarnwell, not of the input: please report "
+                              "it)");
+    }
     if (const auto* own = dynamic_cast<const Exception*>(&e)) {
         return own->Message();
     }
     return QString::fromLocal8Bit(e.what());
 }
 
-InvalidCastError::InvalidCastError() : Exception(QStringLiteral("Invalid class typecast")) {}
+InvalidCastError::InvalidCastError() : InternalError(QStringLiteral("Invalid class typecast")) {}
 
 } // namespace tarnwell

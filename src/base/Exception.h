@@ -31,13 +31,22 @@ private:
     int errorCode_;
 };
 
+// A fault of the program itself, never of the user's input or data: an object of another class
+// than the code expects. ExceptionMessage says so, so that nobody looks for the cause in their
+// session or rows.
+class InternalError : public Exception {
+public:
+    explicit InternalError(QString message);
+};
+
 // An object of the wrong class where a typed accessor or a comparison expects another one.
-class InvalidCastError : public Exception {
+class InvalidCastError : public InternalError {
 public:
     InvalidCastError();
 };
 
-// The message of any exception: ours carry it as text, others as their what().
+// The message of any exception: ours carry it as text, others as their what(); an internal
+// fault's with the note that it is one.
 QString ExceptionMessage(const std::exception& e);
 
 } // namespace tarnwell

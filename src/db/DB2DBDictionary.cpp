@@ -59,6 +59,35 @@ QStringList TDB2DBDictionary::GetReferencingTables(const QString& schema, const 
     return tables;
 }
 
+bool TDB2DBDictionary::SizesTextInCharacters() {
+    if (sizesTextInCharacters_) {
+        return *sizesTextInCharacters_;
+    }
+    // Db2 for LUW 11.5, SYSIBMADM.DBCFG administrative view: one row per database configuration
+    // parameter; "codepage" 1208 is a Unicode database, and "string_units" exists from 10.5 on,
+    // the version that brought CODEUNITS32.
+    bool unicode = false;
+    bool stringUnits = false;
+    try {
+        const CatalogResult result = RunCatalog(
+            QStringLiteral("SELECT NAME, VALUE FROM SYSIBMADM.DBCFG WHERE NAME IN ('codepage', "
+                           "'string_units')"));
+        for (const QStringList& row : result.Rows) {
+            const QString name = row.value(0).trimmed().toLower();
+            unicode = unicode || (name == QLatin1String("codepage") &&
+                                  row.value(1).trimmed() == QLatin1String("1208"));
+            stringUnits = stringUnits || name == QLatin1String("string_units");
+        }
+    } catch (const Exception& error) {
+        TLog::GetLogger().Warn(
+            QStringLiteral("The database configuration could not be read (%1): character "
+                           "lengths are sized in bytes of UTF-8.")
+                .arg(error.Message()));
+    }
+    sizesTextInCharacters_ = unicode && stringUnits;
+    return *sizesTextInCharacters_;
+}
+
 QString TDB2DBDictionary::PrepareMetaName(const QString& name) const {
     return DBHelper().QuoteName(name);
 }

@@ -2,6 +2,8 @@
 
 #include "db/UniDBDictionary.h"
 
+#include <optional>
+
 namespace tarnwell {
 
 // DB2's catalog: schemas from SYSIBM.SYSSCHEMATA (else SYSCAT.SCHEMATA), the current schema, key
@@ -16,6 +18,13 @@ public:
     QString GetCurrentSchema() override;
     // From SYSCAT.REFERENCES; without a schema, that of the current schema.
     QStringList GetReferencingTables(const QString& schema, const QString& table) override;
+    // A Unicode database (code page 1208) of a server with string units (the STRING_UNITS
+    // configuration parameter, from 10.5 on); false when the configuration cannot be read.
+    // Read once.
+    bool SizesTextInCharacters() override;
+
+private:
+    std::optional<bool> sizesTextInCharacters_;
 };
 
 } // namespace tarnwell

@@ -78,6 +78,9 @@ public:
     // is not listed. Emptying a listed table's parent deletes or orphans the listed table's
     // rows. The base reads no foreign keys and lists none.
     virtual QStringList GetReferencingTables(const QString& schema, const QString& table);
+    // The database sizes character types in characters where a type says so (string units of a
+    // Db2 Unicode database); the base's kinds size them as they always do.
+    virtual bool SizesTextInCharacters() { return false; }
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
 
     QString GetSelectAllSql(const QString& schema, const QString& table) const;

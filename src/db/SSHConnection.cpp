@@ -171,7 +171,7 @@ public:
 
 private:
     // Bytes read from one side and not yet written to the other.
-    struct TChunk {
+    struct Chunk {
         std::vector<char> data = std::vector<char>(ChunkSize);
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -185,15 +185,15 @@ private:
         }
     };
 
-    struct TForward {
+    struct Forward {
         FileDescriptor socket;
         SshChannelPtr channel;
         int originPort = 0;
         TClock::time_point openDeadline;
         bool open = false;
         bool failed = false;
-        TChunk up;              // socket to channel
-        TChunk down;            // channel to socket
+        Chunk up;               // socket to channel
+        Chunk down;             // channel to socket
         bool socketEof = false; // the local client will send no more
         bool channelEofSent = false;
         bool channelEof = false; // the server side will send no more
@@ -273,7 +273,7 @@ private:
             // Database protocols trade many small messages; do not hold them back.
             const int one = 1;
             ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            auto forward = std::make_unique<TForward>();
+            auto forward = std::make_unique<Forward>();
             forward->channel.reset(ssh_channel_new(session_.get()));
             if (!forward->channel) {
                 continue; // the client sees its connection closed
@@ -287,7 +287,7 @@ private:
     }
 
     // Moves what can be moved without waiting; true when anything happened.
-    bool Step(TForward& f) {
+    bool Step(Forward& f) {
         if (f.failed) {
             return false;
         }
@@ -381,7 +381,7 @@ private:
         return moved;
     }
 
-    void Watch(TForward& f) {
+    void Watch(Forward& f) {
         const short wanted = f.WantedEvents();
         if (wanted == f.registered) {
             return;
@@ -396,7 +396,7 @@ private:
         }
     }
 
-    void Forget(TForward& f) {
+    void Forget(Forward& f) {
         // Unregistered before the descriptor closes: its number may come back with the next
         // accepted connection.
         if (f.registered != 0) {
@@ -406,7 +406,7 @@ private:
     }
 
     void RemoveFinished() {
-        std::erase_if(forwards_, [this](const std::unique_ptr<TForward>& forward) {
+        std::erase_if(forwards_, [this](const std::unique_ptr<Forward>& forward) {
             if (!forward->Finished()) {
                 return false;
             }
@@ -448,7 +448,7 @@ private:
     ssh_event event_ = nullptr; // freed by Close, which first takes the session out of it
     QByteArray destinationHost_;
     int destinationPort_;
-    std::vector<std::unique_ptr<TForward>> forwards_;
+    std::vector<std::unique_ptr<Forward>> forwards_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> alive_{false};
     std::thread thread_;

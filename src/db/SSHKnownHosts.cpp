@@ -12,9 +12,9 @@ namespace tarnwell {
 namespace {
 
 // Reads the SSH wire format of a public key (RFC 4253): length-prefixed strings and mpints.
-class TKeyBlobReader {
+class KeyBlobReader {
 public:
-    explicit TKeyBlobReader(QByteArray blob) : blob_(std::move(blob)) {}
+    explicit KeyBlobReader(QByteArray blob) : blob_(std::move(blob)) {}
 
     // The next length-prefixed field; empty at the end or when the blob is short.
     QByteArray Next() {
@@ -63,7 +63,7 @@ int BlobMpintBits(ssh_key key, int index) {
         return 0;
     }
     const SshTextPtr owned(base64);
-    TKeyBlobReader reader(QByteArray::fromBase64(QByteArray(base64)));
+    KeyBlobReader reader(QByteArray::fromBase64(QByteArray(base64)));
     reader.Next(); // the key type name
     QByteArray field;
     for (int i = 0; i <= index; ++i) {

@@ -127,9 +127,8 @@ void TConvertItem::PrepareConvert() {
 void TConvertItem::CheckSourceIsNotDestination() const {
     const auto* source = dynamic_cast<const TTableSourceOptions*>(SourceOptions);
     const auto* dest = dynamic_cast<const TTableDestOptions*>(DestOptions);
-    if (source == nullptr || dest == nullptr || !dest->WritesData() ||
-        !dest->SqlFileName().trimmed().isEmpty() || source->SourceFactory() == nullptr ||
-        dest->Factory() == nullptr) {
+    if (source == nullptr || dest == nullptr || !dest->WritesData() || dest->WritesScript() ||
+        source->SourceFactory() == nullptr || dest->Factory() == nullptr) {
         return;
     }
     TDBObjectFactory* sourceSide = source->SourceFactory();

@@ -49,16 +49,16 @@ using TRow = std::vector<std::optional<QString>>;
 using TRowHandler = std::function<void(const TRow& row)>;
 
 // Rows per side, and source rows whose values the writer refuses (not in the destination).
-struct TRowCount {
+struct RowCount {
     qint64 Rows = 0;
     qint64 Refused = 0;
 };
 
 // The source selection as the record loop reads it: from row 1 of the rows window to its end.
 // Opens the reader unless it is open already, and closes it at the end.
-TRowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& values, int columns,
-                     const TRowHandler& handle) {
-    TRowCount count;
+RowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& values, int columns,
+                    const TRowHandler& handle) {
+    RowCount count;
     TRow row(static_cast<std::size_t>(columns));
     if (!open) {
         reader.Open();
@@ -95,9 +95,9 @@ TRowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& 
     return count;
 }
 
-TRowCount ReadTarget(access::Connection& connection, const QString& sql,
-                     const TValueCanonicaliser& values, int columns, const TRowHandler& handle) {
-    TRowCount count;
+RowCount ReadTarget(access::Connection& connection, const QString& sql,
+                    const TValueCanonicaliser& values, int columns, const TRowHandler& handle) {
+    RowCount count;
     TRow row(static_cast<std::size_t>(columns));
     TUniDBReader reader;
     reader.SetConnection(&connection);
@@ -153,8 +153,8 @@ QString KeyText(const TRow& row, const QList<int>& keys, const QStringList& name
 }
 
 // Per side: the columns' checksums and, where the table has a key, the sums per key range.
-struct TSideSums {
-    explicit TSideSums(int columns, bool keyed)
+struct SideSums {
+    explicit SideSums(int columns, bool keyed)
         : Sums(columns), Ranges(keyed ? kKeyRanges : 0, 0),
           Hashes(static_cast<std::size_t>(columns), 0) {}
     TColumnChecksums Sums;
@@ -178,8 +178,8 @@ void TCopyVerifier::BeforeLoad() {
     rowsBefore_.reset();
     counted_ = false;
     const TTableDestOptions* dest = TableDest(*item_);
-    if (dest == nullptr || dest->LoadType() != TDestTableOptions::Append() ||
-        dest->Factory() == nullptr || dest->Factory()->GetConnection() == nullptr ||
+    if (dest == nullptr || dest->LoadToRun() != LoadType::Append || dest->Factory() == nullptr ||
+        dest->Factory()->GetConnection() == nullptr ||
         dest->Factory()->GetDictionary() == nullptr) {
         return;
     }
@@ -210,20 +210,20 @@ QString TCopyVerifier::Refusal(bool afterLoad) const {
     if (!dest->WritesData()) {
         return u"a Struct Only load copies no rows"_s;
     }
-    if (!dest->SqlFileName().trimmed().isEmpty()) {
+    if (dest->WritesScript()) {
         return u"the rows went to the SQL script "_s + dest->SqlFileName().trimmed() +
                u", not into the table"_s;
     }
     if (item_->InSet()) {
         return u"the destination table takes the rows of several items"_s;
     }
-    const QString& loadType = dest->LoadType();
-    if (loadType == TDestTableOptions::Update() || loadType == TDestTableOptions::Upsert()) {
-        return u"an "_s + loadType +
+    const LoadType loadType = dest->LoadToRun();
+    if (NeedsUpdateKey(loadType)) {
+        return u"an "_s + LoadTypeName(loadType) +
                u" changes the rows of its keys among others the table holds; only Replace and "
                u"Append into an empty table are compared"_s;
     }
-    if (afterLoad && loadType == TDestTableOptions::Append()) {
+    if (afterLoad && loadType == LoadType::Append) {
         if (!counted_ || !rowsBefore_) {
             return u"the rows the table held before the Append were not counted"_s;
         }
@@ -309,12 +309,12 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     const QString sql = u"select "_s + creator.Dialect().QuotedNameList(names) + u" from "_s +
                         creator.GetQualifiedTableName();
 
-    TSideSums sourceSums(columns, !keys.isEmpty());
-    TSideSums targetSums(columns, !keys.isEmpty());
-    const TRowCount source = ReadSource(*reader, true, values, columns,
-                                        [&](const TRow& row) { sourceSums.Add(row, keys); });
-    const TRowCount target = ReadTarget(connection, sql, values, columns,
-                                        [&](const TRow& row) { targetSums.Add(row, keys); });
+    SideSums sourceSums(columns, !keys.isEmpty());
+    SideSums targetSums(columns, !keys.isEmpty());
+    const RowCount source = ReadSource(*reader, true, values, columns,
+                                       [&](const TRow& row) { sourceSums.Add(row, keys); });
+    const RowCount target = ReadTarget(connection, sql, values, columns,
+                                       [&](const TRow& row) { targetSums.Add(row, keys); });
 
     // Where the table has a key, the first key (in text order) of the first key range whose
     // rows differ, found by reading both sides once more and keeping only that range's rows.

@@ -24,7 +24,7 @@ void TDBWriter::SetTableStruct(TTableStruct* structure) {
     creator_->SetTableStruct(structure);
 }
 
-QString TDBWriter::GetLoadType() const {
+LoadType TDBWriter::GetLoadType() const {
     return struct_->LoadType();
 }
 
@@ -68,7 +68,7 @@ void TUniDBWriter::CheckTableIsSafeToLoad() const {
     if (!nameError.isEmpty()) {
         throw Exception(nameError);
     }
-    if (GetLoadType().toLower() != QStringLiteral("replace")) {
+    if (GetLoadType() != LoadType::Replace) {
         return;
     }
     const QStringList others =
@@ -82,8 +82,7 @@ void TUniDBWriter::CheckTableIsSafeToLoad() const {
 }
 
 void TUniDBWriter::CheckUpsertKey() const {
-    if (GetLoadType().toLower() != QStringLiteral("upsert") ||
-        !SqlCreator().Dialect().UpsertNeedsUniqueKey()) {
+    if (GetLoadType() != LoadType::Upsert || !SqlCreator().Dialect().UpsertNeedsUniqueKey()) {
         return;
     }
     QStringList keys;
@@ -193,13 +192,12 @@ void TUniDBWriter::BeforeWork() {
     if (stopped_) {
         return;
     }
-    const QString loadType = GetLoadType().toLower();
+    const LoadType loadType = GetLoadType();
     PrepareConnection();
     try {
         // Rows go in blocks only to a caller that takes failures reported later, and only for
         // inserts: an update or upsert of a row can depend on the rows before it in the block.
-        if (failureHandler_ &&
-            (loadType == QStringLiteral("append") || loadType == QStringLiteral("replace"))) {
+        if (failureHandler_ && (loadType == LoadType::Append || loadType == LoadType::Replace)) {
             executor_ = std::make_unique<TArrayExecutor>(failureHandler_);
         } else {
             executor_ = std::make_unique<TOneByOneExecutor>();
@@ -207,7 +205,7 @@ void TUniDBWriter::BeforeWork() {
         executor_->SetSqlCreator(&SqlCreator());
         executor_->SetFieldNames(&fieldNames_);
         executor_->SetDataSet(query_.get());
-        if (loadType == QStringLiteral("replace")) {
+        if (loadType == LoadType::Replace) {
             if (EmptiesInLoadTransaction() && executor_->HoldsTransactions()) {
                 // Emptied and loaded in one transaction: a load that fails before its first
                 // commit leaves the table as it was.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/DataWriter.h"
+#include "io/LoadType.h"
 
 #include <memory>
 #include <QString>
@@ -27,7 +28,7 @@ public:
     void SetTableStruct(TTableStruct* structure);
     TTableStruct* TableStruct() const { return struct_; }
     TSqlCreator& SqlCreator() const { return *creator_; }
-    QString GetLoadType() const;
+    LoadType GetLoadType() const;
 
     QStringList GetFieldNames() const override;
     QString GetDesc() const override;

@@ -11,7 +11,7 @@ namespace tarnwell {
 
 namespace {
 
-struct TEntrySource {
+struct EntrySource {
     std::u16string_view Name;
     std::u16string_view Pattern;
 };
@@ -20,7 +20,7 @@ struct TEntrySource {
 // written exactly as the vocabulary was defined, "[1|2]" (which also admits "|") and the bare
 // "." of entry 26 included.
 // clang-format off
-constexpr std::array<TEntrySource, 88> kEntries = {{
+constexpr std::array<EntrySource, 88> kEntries = {{
     {u"dd/mon/yyyy:hh24:mi:ss TZR", uR"re(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)re"}, // 1
     {u"mon dd yyyy hh:miAM", uR"re(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])([^\d\s]*)$)re"}, // 2
     {u"mm/dd/yyyy", uR"re(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})$)re"}, // 3
@@ -112,17 +112,17 @@ constexpr std::array<TEntrySource, 88> kEntries = {{
 }};
 // clang-format on
 
-struct TEntry {
+struct Entry {
     QString Name;
     QString Pattern;
     Pcre2Pattern Compiled;
 };
 
-const std::vector<TEntry>& Entries() {
-    static const std::vector<TEntry> entries = [] {
-        std::vector<TEntry> list;
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> list;
         list.reserve(kEntries.size());
-        for (const TEntrySource& source : kEntries) {
+        for (const EntrySource& source : kEntries) {
             const QStringView pattern(source.Pattern.data(),
                                       static_cast<qsizetype>(source.Pattern.size()));
             list.push_back(
@@ -239,7 +239,7 @@ QString TDateFormatDetector::Detect(const QString& text) const {
 
 QString TDateFormatDetector::DetectByPatterns(const QString& text) const {
     const QString subject = PrepareSubject(text);
-    for (const TEntry& entry : Entries()) {
+    for (const Entry& entry : Entries()) {
         if (entry.Compiled.Match(subject)) {
             return entry.Name;
         }

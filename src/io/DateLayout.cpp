@@ -52,7 +52,7 @@ int FullYear(int twoDigits) {
 }
 
 // The fields read from one value; -1 where the value had none.
-struct TFields {
+struct DateFields {
     int Year = -1;
     int Month = -1;
     int Day = -1;
@@ -65,9 +65,9 @@ struct TFields {
 };
 
 // Walks a value from left to right.
-class TCursor {
+class TextCursor {
 public:
-    explicit TCursor(QStringView value) : value_(value) {}
+    explicit TextCursor(QStringView value) : value_(value) {}
 
     bool AtEnd() const { return at_ >= value_.size(); }
     QChar Peek() const { return AtEnd() ? QChar() : value_[at_]; }
@@ -135,7 +135,7 @@ private:
     qsizetype at_ = 0;
 };
 
-std::optional<QString> IsoTextOf(const TFields& f) {
+std::optional<QString> IsoTextOf(const DateFields& f) {
     const bool hasDate = f.Year >= 0 || f.Month >= 0 || f.Day >= 0;
     const bool hasTime = f.Hour >= 0 || f.Minute >= 0 || f.Second >= 0 || !f.Fraction.isEmpty();
     if ((hasDate && f.Year < 0) || (!hasDate && !hasTime)) {
@@ -262,9 +262,9 @@ std::optional<QString> DateLayout::ToIsoText(QStringView value) const {
     if (!valid_) {
         return std::nullopt;
     }
-    TCursor cursor(value);
+    TextCursor cursor(value);
     cursor.SkipSpaces();
-    TFields f;
+    DateFields f;
     int ignored = 0;
     for (const Element& element : elements_) {
         bool ok = true;

@@ -20,8 +20,8 @@ template <auto Free> struct TFreeWith {
 // What one thread needs to match: the match block, large enough for the whole-match offsets
 // that callers ask for, and a JIT stack of its own (much cheaper per match than the default one
 // that JIT code sets up on each call). Made once, so matching allocates nothing.
-struct TMatchResources {
-    TMatchResources() {
+struct MatchResources {
+    MatchResources() {
         if (Context && Stack) {
             pcre2_jit_stack_assign(Context.get(), nullptr, Stack.get());
         }
@@ -35,8 +35,8 @@ struct TMatchResources {
         pcre2_match_context_create(nullptr)};
 };
 
-const TMatchResources& ThreadResources() {
-    thread_local const TMatchResources resources;
+const MatchResources& ThreadResources() {
+    thread_local const MatchResources resources;
     return resources;
 }
 
@@ -69,7 +69,7 @@ Pcre2Pattern::Pcre2Pattern(Pcre2Pattern&&) noexcept = default;
 Pcre2Pattern& Pcre2Pattern::operator=(Pcre2Pattern&&) noexcept = default;
 
 bool Pcre2Pattern::Match(QStringView subject, Span* span) const {
-    const TMatchResources& resources = ThreadResources();
+    const MatchResources& resources = ThreadResources();
     pcre2_match_data* data = resources.Data.get();
     // An empty view may carry no data pointer; PCRE2 wants one.
     static const char16_t empty = 0;

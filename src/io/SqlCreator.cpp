@@ -279,7 +279,7 @@ QList<int> TSqlCreator::KeyColumns() const {
     const auto refuse = [&](const QString& name) {
         throw Exception(QStringLiteral("The update key \"") + name +
                         QStringLiteral("\" is not a column of ") + GetQualifiedTableName() +
-                        QStringLiteral(": load type ") + struct_->LoadType() +
+                        QStringLiteral(": load type ") + LoadTypeName(struct_->LoadType()) +
                         QStringLiteral(" needs a key column."));
     };
     const QStringList names = struct_->UpdateKeyNames();
@@ -300,8 +300,7 @@ QList<int> TSqlCreator::KeyColumns() const {
 }
 
 QList<int> TSqlCreator::KeyColumnsOfLoad() const {
-    const QString loadType = struct_->LoadType().toLower();
-    if (loadType != QStringLiteral("update") && loadType != QStringLiteral("upsert")) {
+    if (!NeedsUpdateKey(struct_->LoadType())) {
         return {};
     }
     return KeyColumns();
@@ -322,7 +321,7 @@ QString TSqlCreator::UpdateStatement() const {
         }
     }
     if (sets.isEmpty()) {
-        throw Exception(QStringLiteral("Load type ") + struct_->LoadType() +
+        throw Exception(QStringLiteral("Load type ") + LoadTypeName(struct_->LoadType()) +
                         QStringLiteral(" of ") + GetQualifiedTableName() +
                         QStringLiteral(" has no column to update besides the key."));
     }
@@ -337,11 +336,11 @@ QString TSqlCreator::UpdateStatement() const {
 
 QString TSqlCreator::BuildStatement() {
     Prepare();
-    const QString loadType = struct_->LoadType().toLower();
-    if (loadType == QStringLiteral("update")) {
+    const LoadType loadType = struct_->LoadType();
+    if (loadType == LoadType::Update) {
         return UpdateStatement();
     }
-    if (loadType == QStringLiteral("upsert")) {
+    if (loadType == LoadType::Upsert) {
         const QStringList& columns = struct_->FieldNames();
         QStringList keys;
         for (const int key : KeyColumns()) {

@@ -43,7 +43,7 @@ void TSqlWriter::BeforeWork() {
         TSqlCreator::Template(creator_, creator_.BuildStatement() + QStringLiteral(";\r\n"));
     keyColumns_ = creator_.KeyColumnsOfLoad();
     OpenFile();
-    if (struct_->LoadType().toLower() == QStringLiteral("replace")) {
+    if (struct_->LoadType() == LoadType::Replace) {
         WriteText(QString(creator_.BuildDelete() + QStringLiteral(";\r\n")));
     }
     literals_.fill(kNullLiteral, creator_.ColumnCount());

@@ -30,7 +30,7 @@ void TTableStruct::Clear() {
     schema_.clear();
     table_.clear();
     updateKey_.clear();
-    loadType_ = QStringLiteral("Replace");
+    loadType_ = tarnwell::LoadType::Replace;
     sourceNames_.clear();
     dbTypes_.Clear();
     fieldTypes_.clear();

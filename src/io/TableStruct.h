@@ -4,6 +4,7 @@
 #include "base/NameValueList.h"
 #include "db/access/FieldType.h"
 #include "io/DateFormatParser.h"
+#include "io/LoadType.h"
 
 #include <memory>
 #include <QHash>
@@ -34,9 +35,8 @@ public:
     void SetSchema(const QString& schema) { schema_ = schema; }
     const QString& Table() const { return table_; }
     void SetTable(const QString& table) { table_ = table; }
-    // "Append", "Replace", "Update" or "Upsert".
-    const QString& LoadType() const { return loadType_; }
-    void SetLoadType(const QString& loadType) { loadType_ = loadType; }
+    tarnwell::LoadType LoadType() const { return loadType_; }
+    void SetLoadType(tarnwell::LoadType loadType) { loadType_ = loadType; }
     const QString& UpdateKey() const { return updateKey_; }
     void SetUpdateKey(const QString& key) { updateKey_ = key; }
     // The key columns the update key names, as SplitKeyNames gives them for these columns.
@@ -99,7 +99,7 @@ private:
     QStringList fieldNames_;
     QString schema_;
     QString table_;
-    QString loadType_ = QStringLiteral("Replace");
+    tarnwell::LoadType loadType_ = tarnwell::LoadType::Replace;
     QString updateKey_;
 };
 

@@ -131,7 +131,7 @@ void TOneByOneExecutor::Prepare() {
     }
     query_->SetSQL(creator_->BuildStatement());
     keyColumns_ = creator_->KeyColumnsOfLoad();
-    countsMatches_ = creator_->TableStruct()->LoadType().toLower() == QStringLiteral("update");
+    countsMatches_ = creator_->TableStruct()->LoadType() == LoadType::Update;
     updateCounts_ = {};
     try {
         if (!creator_->HasLobFields() && PreparesRowStatement()) {
@@ -525,7 +525,7 @@ void TArrayExecutor::Prepare() {
         return;
     }
     stride_ = query_->ParamCount();
-    for (TBlock* block : {&filling_, &sending_}) {
+    for (PendingBlock* block : {&filling_, &sending_}) {
         block->Values.reserve(static_cast<std::size_t>(blockRows_) *
                               static_cast<std::size_t>(stride_));
         for (int r = 0; r < blockRows_; ++r) {
@@ -766,6 +766,11 @@ void TArrayExecutor::Flush(bool background) {
     filling_.Rows = 0;
     filling_.Bytes = 0;
     filling_.Commits = false;
+    // A reader with an open cursor on the same connection would share it with the thread: the
+    // block goes out here instead. COPY has a connection of its own.
+    if (background && !copy_ && query_->Connection()->HasOpenQueryBesides(query_)) {
+        background = false;
+    }
     if (background) {
         // The thread is the only user of the connection until SettleSending has its outcome.
         inFlight_ = std::async(std::launch::async, [this] { return SendBlock(true); });
@@ -907,7 +912,7 @@ void TArrayExecutor::RestartTransaction() {
     BeginTransaction();
 }
 
-void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
+void TArrayExecutor::ExecuteRowByRow(const PendingBlock& block) {
     for (int r = 0; r < block.Rows; ++r) {
         const auto at = static_cast<std::size_t>(r) * static_cast<std::size_t>(stride_);
         for (int i = 0; i < stride_; ++i) {
@@ -924,7 +929,7 @@ void TArrayExecutor::ExecuteRowByRow(const TBlock& block) {
     }
 }
 
-void TArrayExecutor::CopyRowByRow(const TBlock& block) {
+void TArrayExecutor::CopyRowByRow(const PendingBlock& block) {
     const std::span<const access::Param> values(block.Values);
     QByteArray line;
     for (int r = 0; r < block.Rows; ++r) {
@@ -955,7 +960,7 @@ void TArrayExecutor::CopyRowByRow(const TBlock& block) {
     }
 }
 
-bool TArrayExecutor::RowRefused(const TBlock& block, int row, const std::exception& error,
+bool TArrayExecutor::RowRefused(const PendingBlock& block, int row, const std::exception& error,
                                 const QString& message) {
     if (access::EndsWork(error)) {
         access::ThrowWithMessage(error, message);

@@ -213,7 +213,7 @@ protected:
 private:
     // A block of rows: the parameter values row after row, in the query's parameter order, with
     // each row's ordinal and date log.
-    struct TBlock {
+    struct PendingBlock {
         std::vector<access::Param> Values;
         std::vector<int> Ordinals;
         std::vector<QString> DateLogs;
@@ -242,12 +242,12 @@ private:
     TSent SendBlock(bool commit);
     // After SendBlock: rows that failed are run again row by row, and the block is committed.
     void SettleSent(const TSent& sent);
-    void ExecuteRowByRow(const TBlock& block);
+    void ExecuteRowByRow(const PendingBlock& block);
     // A refused COPY block's rows one at a time over the link, each in a savepoint of its own,
     // so the link's transaction (a Replace's emptying) is not committed before its first commit.
-    void CopyRowByRow(const TBlock& block);
+    void CopyRowByRow(const PendingBlock& block);
     // Tells the handler of the row's failure; false when the load is to end there.
-    bool RowRefused(const TBlock& block, int row, const std::exception& error,
+    bool RowRefused(const PendingBlock& block, int row, const std::exception& error,
                     const QString& message);
     // Opens the COPY link where the dialect loads by COPY and the table's columns take it.
     void OpenCopy();
@@ -276,8 +276,8 @@ private:
     // whether a savepoint marks the start of the block being sent.
     bool copyHoldsWork_ = false;
     bool copySavepoint_ = false;
-    TBlock filling_;
-    TBlock sending_;
+    PendingBlock filling_;
+    PendingBlock sending_;
     // The insert of multiRows_ rows, or none.
     std::unique_ptr<access::Query> multiQuery_;
     int multiRows_ = 0;

@@ -28,6 +28,8 @@ public:
 
     // The dictionary of the source side (not owned), which describes source tables.
     void SetSourceDictionary(TDBDictionary* dictionary) { mapper_.SetSourceDictionary(dictionary); }
+    // The dictionary of the target side (not owned), which tells how it sizes texts.
+    void SetDestDictionary(TDBDictionary* dictionary) { mapper_.SetDestDictionary(dictionary); }
 
     // Creates the table from the mapped description of the source table; returns the
     // destination table name unchanged. The index statements stay for CreateIndexes.

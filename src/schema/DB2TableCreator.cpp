@@ -1,5 +1,6 @@
 #include "schema/DB2TableCreator.h"
 
+#include "base/AppSettings.h"
 #include "base/Logger.h"
 #include "db/access/Connection.h"
 #include "db/DB2DBHelper.h"
@@ -119,13 +120,30 @@ int TDB2TableCreator::ColumnBytes(const QString& type, bool nullable) {
     static const QRegularExpression form(
         QStringLiteral("^\\s*([a-z ]+?)\\s*(?:\\(([^)]*)\\))?\\s*(for bit data)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
+    // A length in string units: CODEUNITS32 takes 4 bytes a unit, CODEUNITS16 2, OCTETS 1.
+    static const QRegularExpression units(
+        QStringLiteral("^\\s*(\\d+\\s*[kmg]?)\\s+(codeunits32|codeunits16|octets)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = form.match(type);
     if (!match.hasMatch()) {
         return 0;
     }
     const QString base = match.captured(1).toLower();
-    const QStringList args = match.captured(2).split(QLatin1Char(','));
-    const int n = args.value(0).trimmed().toInt();
+    QString length = match.captured(2);
+    int unitBytes = 1;
+    if (const auto unit = units.match(length); unit.hasMatch()) {
+        length = unit.captured(1);
+        const QString name = unit.captured(2).toLower();
+        unitBytes = name == QLatin1String("codeunits32")   ? 4
+                    : name == QLatin1String("codeunits16") ? 2
+                                                           : 1;
+        // A graphic type counts two bytes a unit of its own.
+        if (base.contains(QLatin1String("graphic")) || base == QLatin1String("dbclob")) {
+            unitBytes /= 2;
+        }
+    }
+    const QStringList args = length.split(QLatin1Char(','));
+    const int n = args.value(0).trimmed().toInt() * unitBytes;
     int bytes = 0;
     if (base == QLatin1String("smallint")) {
         bytes = 2;
@@ -153,12 +171,12 @@ int TDB2TableCreator::ColumnBytes(const QString& type, bool nullable) {
         bytes = 7 + ((match.captured(2).isEmpty() ? 6 : n) + 1) / 2;
     } else if (base == QLatin1String("blob") || base == QLatin1String("clob") ||
                base == QLatin1String("dbclob")) {
-        qint64 length = LobLength(match.captured(2));
+        qint64 lobBytes = std::min<qint64>(LobLength(length) * unitBytes, 2147483647);
         if (base == QLatin1String("dbclob")) {
-            length = std::min<qint64>(length * 2, 2147483647);
+            lobBytes = std::min<qint64>(lobBytes * 2, 2147483647);
         }
         for (const auto& [largest, descriptor] : kLobDescriptorBytes) {
-            if (length <= largest) {
+            if (lobBytes <= largest) {
                 bytes = descriptor;
                 break;
             }
@@ -185,10 +203,29 @@ int TDB2TableCreator::RowBytes() const {
     return total;
 }
 
+QString TDB2TableCreator::WideRowTableSpace() const {
+    return RowBytes() > kSmallestPageRowBytes ? AppSettings::Db2WideRowTableSpace() : QString();
+}
+
+QString TDB2TableCreator::GetTableSuffix() const {
+    const QString tableSpace = WideRowTableSpace();
+    return tableSpace.isEmpty() ? QString()
+                                : QStringLiteral(" in ") + Dialect().QuoteName(tableSpace);
+}
+
 QString TDB2TableCreator::RowSizeNote() const {
     const int bytes = RowBytes();
     if (bytes <= kSmallestPageRowBytes) {
         return QString();
+    }
+    const QString tableSpace = WideRowTableSpace();
+    if (!tableSpace.isEmpty()) {
+        return QStringLiteral("A row of table %1 needs %2 bytes, more than the 4005 bytes of a "
+                              "4 KB page: it is created in table space %3 (WideRowTableSpace of "
+                              "DB2 in config.ini).")
+            .arg(GetQualifiedTableName())
+            .arg(bytes)
+            .arg(tableSpace);
     }
     // Db2 for LUW 11.5, table page sizes: rows of 4005, 8101, 16293 and 32677 bytes at most in
     // pages of 4, 8, 16 and 32 KB; wider rows need extended row size.

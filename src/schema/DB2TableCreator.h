@@ -34,6 +34,8 @@ public:
     int MaxIndexNameBytes() const override;
     // Warns when the row is wider than a 4 KB page holds.
     void BeforeExecute() override;
+    // " in <table space>" for a row wider than a 4 KB page holds, where the settings name one.
+    QString GetTableSuffix() const override;
 
     // The bytes a row of the built statement takes, by the byte counts of its column types (a
     // nullable column one more).
@@ -48,6 +50,8 @@ protected:
 
 private:
     QString RowSizeNote() const;
+    // The table space of larger pages the settings name, for a row too wide for 4 KB pages only.
+    QString WideRowTableSpace() const;
 
     QString serverVersion_;
 };

@@ -393,6 +393,8 @@ constexpr int kDB2MaxVarcharLength = 4000;
 // Binary digits of a double's mantissa.
 constexpr int kDoubleBits = 53;
 constexpr int kUtf8MaxBytes = 4;
+// Db2 for LUW 11.5 SQL reference, data types: CHAR holds 63 CODEUNITS32 at most (254 bytes).
+constexpr int kDB2MaxCharCodeUnits32 = kDB2MaxCharLength / kUtf8MaxBytes;
 
 // The numbers of "(p,s)", "(p)", "(,s)", "(,)": each empty when not given.
 struct PrecisionScale {
@@ -577,7 +579,11 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
         neutral = sourceTable_->value(base);
     }
     if (sourceKind_ == kOracle && destKind_ == kDB2) {
-        if (const std::optional<int> characters = OracleCharacterLength(base, suffix)) {
+        const std::optional<int> characters = OracleCharacterLength(base, suffix);
+        if (characters && destCharacterUnits_) {
+            return Db2CharacterUnitsType(base, *characters);
+        }
+        if (characters) {
             // Db2 counts string lengths in bytes: n characters take up to 4 bytes each in UTF-8.
             const int bytes = *characters * kUtf8MaxBytes;
             suffix = QStringLiteral("(%1)").arg(bytes);
@@ -613,6 +619,23 @@ QString TDBFieldTypeMap::ConvertKnown(const QString& type) const {
         result = (dest + suffix).trimmed();
     }
     return ApplyLengthRules(result);
+}
+
+// Db2 for LUW 11.5 SQL reference, CREATE TABLE and string units: in a Unicode database
+// "VARCHAR(n CODEUNITS32)" holds n characters whatever their bytes. Fixed texts of more than 63
+// such units become varying ones; varying ones longer than a 4 KB page's share become a CLOB of
+// the same characters, as byte lengths do.
+QString TDBFieldTypeMap::Db2CharacterUnitsType(const QString& base, int characters) {
+    const bool fixed = base == QLatin1String("char") || base == QLatin1String("nchar");
+    QString type;
+    if (fixed && characters <= kDB2MaxCharCodeUnits32) {
+        type = QStringLiteral("character");
+    } else if (characters * kUtf8MaxBytes <= kDB2MaxVarcharLength) {
+        type = QStringLiteral("varchar");
+    } else {
+        type = QStringLiteral("clob");
+    }
+    return type + QStringLiteral("(%1 codeunits32)").arg(characters);
 }
 
 QString TDBFieldTypeMap::ApplyLengthRules(const QString& type) const {

@@ -27,6 +27,9 @@ public:
     void SetDestDBType(const QString& dbType);
     const QString& SourceDBType() const { return sourceDBType_; }
     const QString& DestDBType() const { return destDBType_; }
+    // The destination sizes texts in characters (a Db2 Unicode database with string units):
+    // a length the source declares in characters stays one in characters.
+    void SetDestCharacterUnits(bool on) { destCharacterUnits_ = on; }
 
     // One type; empty when the source or destination kind has no table.
     QString ConvertType(const QString& type) const;
@@ -43,6 +46,8 @@ private:
     QString ConvertKnown(const QString& type) const;
     QString SameKindType(const QString& type) const;
     QString ApplyLengthRules(const QString& type) const;
+    // A Db2 type for an Oracle character type of that many characters, sized in characters.
+    static QString Db2CharacterUnitsType(const QString& base, int characters);
 
     QString sourceDBType_;
     QString destDBType_;
@@ -51,6 +56,7 @@ private:
     const QHash<QString, QString>* sourceTable_ = nullptr;
     const QHash<QString, QString>* destTable_ = nullptr;
     std::unique_ptr<TDBHelper> destDialect_;
+    bool destCharacterUnits_ = false;
 };
 
 } // namespace tarnwell

@@ -361,6 +361,8 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) cons
 void TTableInfoMapper::ConvertTypes(TTableInfo& info) {
     fieldTypeMap_.SetSourceDBType(sourceDBType_);
     fieldTypeMap_.SetDestDBType(destDBType_);
+    fieldTypeMap_.SetDestCharacterUnits(destDictionary_ != nullptr &&
+                                        destDictionary_->SizesTextInCharacters());
     info.Types() = fieldTypeMap_.ConvertTypes(info.Types());
 }
 

@@ -19,6 +19,9 @@ public:
     explicit TTableInfoMapper(TDBDictionary* sourceDictionary = nullptr)
         : sourceDictionary_(sourceDictionary) {}
     void SetSourceDictionary(TDBDictionary* dictionary) { sourceDictionary_ = dictionary; }
+    // The dictionary of the destination side (not owned), which tells how it sizes texts; none
+    // sizes them as the destination's kind always does.
+    void SetDestDictionary(TDBDictionary* dictionary) { destDictionary_ = dictionary; }
 
     // The source table's description, mapped; owned by the caller.
     std::unique_ptr<TTableInfo> Map(const QString& sourceDBType, const QString& sourceSchema,
@@ -46,6 +49,7 @@ private:
     bool SameKind() const { return sourceKind_ == destKind_; }
 
     TDBDictionary* sourceDictionary_;
+    TDBDictionary* destDictionary_ = nullptr;
     QString sourceDBType_;
     QString destDBType_;
     QString sourceKind_;

@@ -145,10 +145,10 @@ QString MaskedParamText(TLogonOption* option) {
     }
     // The option writes the mask in the password's place itself, so no character of the
     // password can move where the mask ends.
-    struct TRestore {
+    struct Restore {
         TLogonOption* option;
         const QString& password;
-        ~TRestore() { option->SetPassword(password); }
+        ~Restore() { option->SetPassword(password); }
     } restore{option, password};
     option->SetPassword(QStringLiteral("******"));
     return option->GetCmdLineText();

@@ -41,7 +41,7 @@ std::unique_ptr<T> As(std::unique_ptr<TObject> object, const QString& expected,
         object.release();
         return std::unique_ptr<T>(typed);
     }
-    throw Exception(u"Cast Error: TObject to "_s + expected + u", Real type: "_s + className);
+    throw InternalError(u"Cast Error: TObject to "_s + expected + u", Real type: "_s + className);
 }
 
 // "TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error

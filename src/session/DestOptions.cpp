@@ -211,7 +211,7 @@ void TTableDestOptions::AfterLoad() {
     }
     struct_->SetSchema(SchemaName());
     struct_->SetTable(TableName());
-    struct_->SetLoadType(LoadType());
+    struct_->SetLoadType(LoadToRun());
     struct_->SetUpdateKey(UpdateKey());
     if (factory_ == nullptr) {
         throw Exception(QStringLiteral("TTableDestOptions.AfterLoad, no destination database"));
@@ -244,7 +244,7 @@ void TTableDestOptions::FreeWriters() {
 }
 
 void TTableDestOptions::ConfigWriter() {
-    if (!SqlFileName().isEmpty()) {
+    if (WritesScript()) {
         sqlWriter_->SetFileName(SqlFileName());
         sqlWriter_->SetEncoding(SqlFileEncoding());
         sqlWriter_->SetTableStruct(struct_.get());
@@ -259,7 +259,7 @@ void TTableDestOptions::ConfigWriter() {
 }
 
 bool TTableDestOptions::WritesData() const {
-    return LoadType() != TDestTableOptions::StructOnly();
+    return LoadToRun() != LoadType::StructOnly;
 }
 
 QString TTableDestOptions::DestTitle() const {

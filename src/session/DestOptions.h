@@ -116,11 +116,16 @@ public:
     void SetSchemaName(const QString& schema);
     const QString& TableName() const { return table_->TableName; }
     void SetTableName(const QString& table) { table_->TableName = table; }
-    const QString& LoadType() const { return table_->LoadType; }
-    void SetLoadType(const QString& loadType) { table_->LoadType = loadType; }
+    // As chosen; nothing when none was.
+    const std::optional<LoadType>& Load() const { return table_->Load; }
+    void SetLoad(std::optional<LoadType> load) { table_->Load = load; }
+    // What the writer does: a load type not chosen appends.
+    LoadType LoadToRun() const { return Load().value_or(LoadType::Append); }
     const QString& UpdateKey() const { return table_->UpdateKey; }
     void SetUpdateKey(const QString& key) { table_->UpdateKey = key; }
     const QString& SqlFileName() const { return table_->SqlFileName; }
+    // The rows go to an SQL script file instead of the database.
+    bool WritesScript() const { return !SqlFileName().trimmed().isEmpty(); }
     void SetSqlFileName(const QString& name) { table_->SqlFileName = name; }
     const QString& SqlFileEncoding() const { return table_->SqlFileEncoding; }
     void SetSqlFileEncoding(const QString& name) { table_->SqlFileEncoding = name; }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "io/LoadType.h"
 #include "session/OptionFields.h"
+
+#include <optional>
 
 namespace tarnwell {
 
@@ -22,26 +25,15 @@ public:
 
     QString SchemaName;
     QString TableName;
-    // "Append", "Replace", "Update", "Upsert" or "Struct Only". Saving turns an empty load type
-    // into "Replace", so a saved block equals the block read back.
-    mutable QString LoadType;
+    // Saving turns a load type not chosen into "Replace", so a saved block equals the block
+    // read back.
+    mutable std::optional<LoadType> Load;
     // The key columns of "Update" and "Upsert".
     QString UpdateKey;
     // Empty when the rows go to the database.
     QString SqlFileName;
     QString SqlFileEncoding;
 
-    static QString Append() { return QStringLiteral("Append"); }
-    static QString Replace() { return QStringLiteral("Replace"); }
-    static QString Update() { return QStringLiteral("Update"); }
-    static QString Upsert() { return QStringLiteral("Upsert"); }
-    static QString StructOnly() { return QStringLiteral("Struct Only"); }
-
-    // The stored number of a load type: 0 "Append", 1 "Replace", 2 "Update", 3 "Upsert",
-    // 4 "Struct Only" (letter case ignored); -1 for any other text.
-    static int LoadTypeNumber(const QString& loadType);
-    // The load type of a stored number; empty for a number without one.
-    static QString LoadTypeOfNumber(int number);
     // A stored load type that is none of them: the session is refused, since taking it for
     // "Append" would add the rows to a table the user meant to replace or update.
     [[noreturn]] static void RefuseLoadType(const QString& stored, const QString& validValues);

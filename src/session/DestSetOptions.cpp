@@ -8,16 +8,18 @@ namespace tarnwell {
 
 const OptionFields<TDestBatchDBOptions>& TDestBatchDBOptions::Fields() {
     static const auto fields = OptionFields<TDestBatchDBOptions>().Custom(
-        QStringLiteral("LoadType"), [](const TDestBatchDBOptions& b) { return b.LoadType; },
+        QStringLiteral("LoadType"),
+        [](const TDestBatchDBOptions& b) { return b.Load ? LoadTypeName(*b.Load) : QString(); },
         [](TDestBatchDBOptions& b, const OptionFields<TDestBatchDBOptions>::Stored& s) {
             const QString text = s.value_or(QString());
             if (text == QStringLiteral("0")) {
-                b.LoadType = TDestTableOptions::Replace();
+                b.Load = LoadType::Replace;
             } else if (text == QStringLiteral("1")) {
-                b.LoadType = TDestTableOptions::Append();
-            } else if (const int number = TDestTableOptions::LoadTypeNumber(text);
-                       number >= 0 || text.isEmpty()) {
-                b.LoadType = TDestTableOptions::LoadTypeOfNumber(number);
+                b.Load = LoadType::Append;
+            } else if (text.isEmpty()) {
+                b.Load.reset();
+            } else if (const std::optional<LoadType> named = LoadTypeOfName(text)) {
+                b.Load = named;
             } else {
                 TDestTableOptions::RefuseLoadType(
                     text, QStringLiteral("Append, Replace, Update, Upsert, Struct Only (or 0 for "
@@ -25,7 +27,7 @@ const OptionFields<TDestBatchDBOptions>& TDestBatchDBOptions::Fields() {
             }
         },
         [](const TDestBatchDBOptions& a, const TDestBatchDBOptions& b) {
-            return a.LoadType == b.LoadType;
+            return a.Load == b.Load;
         });
     return fields;
 }
@@ -56,7 +58,7 @@ void TSchemaContainOptions::ApplyItem(TDestOptions& dest, const TReferableItems&
     }
     table->SetSchemaName(Schema.SchemaName);
     table->SetTableName(SafeTableName(items.DestItemName));
-    table->SetLoadType(Batch.LoadType);
+    table->SetLoad(Batch.Load);
     table->ClearFieldInfos();
     table->AfterLoad();
 }

@@ -16,7 +16,8 @@ class TDestBatchDBOptions : public OptionBlock<TDestBatchDBOptions> {
 public:
     QString ClassName() const override { return QStringLiteral("TDestBatchDBOptions"); }
 
-    QString LoadType;
+    // Not chosen: the tables are appended to.
+    std::optional<LoadType> Load;
 
     static const OptionFields<TDestBatchDBOptions>& Fields();
 };

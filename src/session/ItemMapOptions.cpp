@@ -60,6 +60,7 @@ void TTableItemMapDestColumnOptions::Bind(TDBObjectFactory* destFactory) {
     destFactory_ = destFactory;
     command_ = std::make_unique<TCreateDestTableCommand>(destFactory->GetSqlExecutor(),
                                                          destFactory->GetDBType());
+    command_->SetDestDictionary(destFactory->GetDictionary());
 }
 
 const OptionFields<TTableItemMapDestColumnOptions>& TTableItemMapDestColumnOptions::Fields() {

@@ -53,8 +53,8 @@ void TDataConvertView::Refuse(QWidget* control, const QString& message) {
 }
 
 void ThrowCastError(const QString& base, const QString& expected, const QString& actual) {
-    throw Exception(QStringLiteral("Cast Error: ") + base + QStringLiteral(" to ") + expected +
-                    QStringLiteral(", Real type: ") + actual);
+    throw InternalError(QStringLiteral("Cast Error: ") + base + QStringLiteral(" to ") + expected +
+                        QStringLiteral(", Real type: ") + actual);
 }
 
 TDataConvertController::~TDataConvertController() = default;

@@ -58,6 +58,7 @@ QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, con
     std::optional<CreatedTable> created;
     if (auto* table = dynamic_cast<TTableSourceOptions*>(source)) {
         TTableInfoMapper mapper(table->SourceFactory()->GetDictionary());
+        mapper.SetDestDictionary(target->GetDictionary());
         const std::unique_ptr<TTableInfo> mapped =
             mapper.Map(table->SourceDBType(), table->SchemaName(), name, schema,
                        target->GetDBType(), table->TableName());
@@ -69,6 +70,7 @@ QString CreateDestTableFromSource(QWidget* parent, TDBObjectFactory* target, con
         info.SetSchema(schema);
         info.SetTableName(name);
         TTableInfoMapper mapper;
+        mapper.SetDestDictionary(target->GetDictionary());
         mapper.MapDescription(info, query->SourceFactory()->GetDBType(), target->GetDBType());
         // A column the database gave no type (an expression) is typed by its value kind; the
         // query is opened again for that only when such a column is there.
@@ -151,8 +153,10 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBObjectFactory* s
     package_.btnNewTable->setToolTip(QStringLiteral("Create New Table"));
     package_.btnRefreshTables->setToolTip(QStringLiteral("Refresh Tables"));
     package_.cbbLoadType->clear();
-    package_.cbbLoadType->addItems({QStringLiteral("Append"), QStringLiteral("Replace"),
-                                    QStringLiteral("Update"), QStringLiteral("Upsert")});
+    for (const LoadType type :
+         {LoadType::Append, LoadType::Replace, LoadType::Update, LoadType::Upsert}) {
+        package_.cbbLoadType->addItem(LoadTypeName(type));
+    }
     package_.cbbLoadType->setCurrentIndex(0);
     package_.lblUpdateKey->setText(QStringLiteral("Update Key"));
     package_.cbbUpdateKey->setEditable(true);
@@ -284,8 +288,9 @@ void TDestTableView::FillUpdateKeys() {
     EnableEvents();
 }
 
-void TDestTableView::SelectLoadType(const QString& loadType) {
-    const int index = package_.cbbLoadType->findText(loadType, Qt::MatchFixedString);
+void TDestTableView::SelectLoad(std::optional<LoadType> load) {
+    const int index =
+        load ? package_.cbbLoadType->findText(LoadTypeName(*load), Qt::MatchFixedString) : -1;
     package_.cbbLoadType->setCurrentIndex(index >= 0 ? index : 0);
     ShowUpdateKey();
 }
@@ -295,8 +300,8 @@ void TDestTableView::SetUpdateKey(const QString& key) {
 }
 
 void TDestTableView::ShowUpdateKey() {
-    const QString loadType = LoadType();
-    const bool keyed = loadType == QLatin1String("Update") || loadType == QLatin1String("Upsert");
+    const std::optional<LoadType> load = Load();
+    const bool keyed = load && NeedsUpdateKey(*load);
     package_.lblUpdateKey->setVisible(keyed);
     package_.cbbUpdateKey->setVisible(keyed);
 }
@@ -305,8 +310,8 @@ QString TDestTableView::Table() const {
     return package_.cbbDestTable->currentText();
 }
 
-QString TDestTableView::LoadType() const {
-    return package_.cbbLoadType->currentText();
+std::optional<LoadType> TDestTableView::Load() const {
+    return LoadTypeOfName(package_.cbbLoadType->currentText());
 }
 
 QString TDestTableView::UpdateKey() const {
@@ -318,13 +323,12 @@ bool TDestTableView::Validate() {
         Refuse(package_.cbbDestTable, QStringLiteral("select table name"));
         return false;
     }
-    if (LoadType().trimmed().isEmpty()) {
+    const std::optional<LoadType> load = Load();
+    if (!load) {
         Refuse(package_.cbbLoadType, QStringLiteral("select load type"));
         return false;
     }
-    const QString loadType = LoadType();
-    if ((loadType == QLatin1String("Update") || loadType == QLatin1String("Upsert")) &&
-        UpdateKey().trimmed().isEmpty()) {
+    if (NeedsUpdateKey(*load) && UpdateKey().trimmed().isEmpty()) {
         Refuse(package_.cbbUpdateKey, QStringLiteral("select update key"));
         return false;
     }
@@ -383,7 +387,7 @@ void TDestTableController::LoadOptions() {
     TableView().DisableEvents();
     TableView().SetSchema(block.SchemaName());
     TableView().SelectTable(block.TableName());
-    TableView().SelectLoadType(block.LoadType());
+    TableView().SelectLoad(block.Load());
     TableView().SetUpdateKey(block.UpdateKey());
     TableView().EnableEvents();
 }
@@ -391,7 +395,7 @@ void TDestTableController::LoadOptions() {
 void TDestTableController::SaveOptions() {
     auto& block = OptionsAs<TTableDestOptions>();
     block.SetTableName(TableView().Table());
-    block.SetLoadType(TableView().LoadType());
+    block.SetLoad(TableView().Load());
     block.SetUpdateKey(TableView().UpdateKey());
 }
 

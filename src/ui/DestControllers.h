@@ -1,8 +1,10 @@
 #pragma once
 
+#include "io/LoadType.h"
 #include "ui/DataConvertController.h"
 
 #include <functional>
+#include <optional>
 
 namespace tarnwell {
 
@@ -39,10 +41,10 @@ public:
     void SelectTable(const QString& table);
     // Selects the table only when the list holds it; true when it did.
     bool SelectListedTable(const QString& table);
-    void SelectLoadType(const QString& loadType);
+    void SelectLoad(std::optional<LoadType> load);
     void SetUpdateKey(const QString& key);
     QString Table() const;
-    QString LoadType() const;
+    std::optional<LoadType> Load() const;
     QString UpdateKey() const;
     void RefreshTables();
     bool Validate() override;

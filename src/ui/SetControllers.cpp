@@ -162,7 +162,7 @@ void TSchemaContainController::LoadOptions() {
     schema_->DisableEvents();
     schema_->SelectSchema(contain.Schema.SchemaName);
     for (QRadioButton* radio : batch_->rgConvertType->findChildren<QRadioButton*>()) {
-        radio->setChecked(radio->text() == contain.Batch.LoadType);
+        radio->setChecked(contain.Batch.Load && radio->text() == LoadTypeName(*contain.Batch.Load));
     }
     schema_->EnableEvents();
 }
@@ -170,10 +170,10 @@ void TSchemaContainController::LoadOptions() {
 void TSchemaContainController::SaveOptions() {
     auto& contain = OptionsAs<TSchemaContainOptions>();
     contain.Schema.SchemaName = schema_->Schema();
-    contain.Batch.LoadType.clear();
+    contain.Batch.Load.reset();
     for (QRadioButton* radio : batch_->rgConvertType->findChildren<QRadioButton*>()) {
         if (radio->isChecked()) {
-            contain.Batch.LoadType = radio->text();
+            contain.Batch.Load = LoadTypeOfName(radio->text());
         }
     }
 }

@@ -53,7 +53,7 @@ int ErrorLine(const QString& text, const QString& message) {
 }
 
 // Thrown out of the script's statement handler to end the script after a Stop.
-struct TStopRequested {};
+struct StopRequested {};
 
 } // namespace
 
@@ -144,7 +144,7 @@ void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString
                 }
             }
             if (stop_) {
-                throw TStopRequested();
+                throw StopRequested();
             }
         });
     bool failed = false;
@@ -158,7 +158,7 @@ void SqlRunner::RunScript(const QString& sql, const QList<QPair<QString, QString
     });
     try {
         script.Execute();
-    } catch (const TStopRequested&) {
+    } catch (const StopRequested&) {
         // The statements before the Stop stay done.
     } catch (const Exception& error) {
         onError(error.Message());

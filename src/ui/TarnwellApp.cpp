@@ -38,7 +38,7 @@ std::unique_ptr<TTarnwell>& Holder() {
 
 // Errors in event handlers reach the application object's handler instead of ending the
 // process.
-class TGuardedApplication : public QApplication {
+class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
@@ -70,7 +70,7 @@ void LogStartupFailure(int argc, char** argv, const QString& message) {
 bool TPairlink::RunGUI() {
     std::unique_ptr<QApplication> owned;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        owned = std::make_unique<TGuardedApplication>(Argc(), Argv());
+        owned = std::make_unique<GuardedApplication>(Argc(), Argv());
     }
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     // A conversion reports from its worker thread: the box opens on the window's thread.
@@ -151,7 +151,7 @@ int RunTarnwell(int argc, char** argv) {
         if (argc > 1) {
             LogStartupFailure(argc, argv, ExceptionMessage(e));
         } else {
-            TGuardedApplication errorApp(argc, argv);
+            GuardedApplication errorApp(argc, argv);
             ShowErrorBox(ExceptionMessage(e));
         }
         ok = false;

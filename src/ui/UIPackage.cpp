@@ -27,9 +27,9 @@ QWidget* TUIPackage::FindWidget(QWidget* form, const QString& name, bool require
         return nullptr;
     }
     if (!widget->inherits(expectedClass)) {
-        throw Exception(QStringLiteral("Cast Error: ") + name + QStringLiteral(" to ") +
-                        QLatin1String(expectedClass) + QStringLiteral(", Real type: ") +
-                        QLatin1String(widget->metaObject()->className()));
+        throw InternalError(QStringLiteral("Cast Error: ") + name + QStringLiteral(" to ") +
+                            QLatin1String(expectedClass) + QStringLiteral(", Real type: ") +
+                            QLatin1String(widget->metaObject()->className()));
     }
     return widget;
 }

@@ -349,26 +349,24 @@ TSummaryDlg::TSummaryDlg(const QString& name, QWidget* parent) : TWizardDlg(name
 namespace {
 
 // What the load type will do to the table, in words.
-QString LoadTypeText(const QString& loadType, const QString& table) {
-    const QString type = loadType.trimmed();
-    if (type == QLatin1String("Replace")) {
+QString LoadTypeText(LoadType load, const QString& table) {
+    switch (load) {
+    case LoadType::Replace:
         return QStringLiteral("Load type: Replace: existing rows of ") + table +
                QStringLiteral(" will be deleted before the copy.");
-    }
-    if (type == QLatin1String("Update")) {
+    case LoadType::Update:
         return QStringLiteral("Load type: Update: rows of ") + table +
                QStringLiteral(" with the same key are changed; no row is added.");
-    }
-    if (type == QLatin1String("Upsert")) {
+    case LoadType::Upsert:
         return QStringLiteral("Load type: Upsert: rows of ") + table +
                QStringLiteral(" with the same key are changed, the others added.");
-    }
-    if (type == QLatin1String("Struct Only")) {
+    case LoadType::StructOnly:
         return QStringLiteral("Load type: Struct Only: ") + table +
                QStringLiteral(" is created; no row is copied.");
+    case LoadType::Append:
+        break;
     }
-    return QStringLiteral("Load type: ") + (type.isEmpty() ? QStringLiteral("Append") : type) +
-           QStringLiteral(": rows are added to ") + table + QLatin1Char('.');
+    return QStringLiteral("Load type: Append: rows are added to ") + table + QLatin1Char('.');
 }
 
 // The lines that say what the run will do, after the source and the destination.
@@ -378,12 +376,12 @@ QStringList PlanLines(const TConvertSession& session) {
     auto* contain =
         set != nullptr ? dynamic_cast<TSchemaContainOptions*>(&set->Contain()) : nullptr;
     if (contain != nullptr) {
-        lines.append(LoadTypeText(contain->Batch.LoadType, QStringLiteral("each target table")));
+        lines.append(LoadTypeText(contain->Batch.Load.value_or(LoadType::Append),
+                                  QStringLiteral("each target table")));
     } else if (auto* dest = dynamic_cast<TTableDestOptions*>(&session.DestSet().Dest())) {
         const QString table = dest->TableName().trimmed();
-        lines.append(LoadTypeText(dest->LoadType(), table));
-        const QString type = dest->LoadType().trimmed();
-        if (type == QLatin1String("Update") || type == QLatin1String("Upsert")) {
+        lines.append(LoadTypeText(dest->LoadToRun(), table));
+        if (NeedsUpdateKey(dest->LoadToRun())) {
             lines.append(QStringLiteral("Key: ") + dest->UpdateKey());
         }
         const TSourceOptions& source = session.CurrentSource();

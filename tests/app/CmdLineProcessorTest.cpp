@@ -99,7 +99,7 @@ protected:
     FakeSessions sessions;
     bool result = false;
     int errors = 0;
-    QString sqlTarget;
+    SqlJobSide sqlTarget = SqlJobSide::None;
 };
 
 TEST_F(CmdLineProcessorTest, ParametersMatchNamesWithoutCaseAndFirstOccurrenceWins) {
@@ -212,14 +212,14 @@ TEST_F(CmdLineProcessorTest, SqlJobsChooseTheirSide) {
     struct Case {
         QString param;
         bool withSource;
-        QString sqlTarget;
+        SqlJobSide sqlTarget;
         FakeSide* side;
     };
     const Case cases[] = {
-        {u"sql="_s, true, u"check"_s, &source},
-        {u"sql="_s, false, u"check"_s, &target},
-        {u"source_sql="_s, true, u"source"_s, &source},
-        {u"dest_sql="_s, true, u"dest"_s, &target},
+        {u"sql="_s, true, SqlJobSide::Either, &source},
+        {u"sql="_s, false, SqlJobSide::Either, &target},
+        {u"source_sql="_s, true, SqlJobSide::Source, &source},
+        {u"dest_sql="_s, true, SqlJobSide::Target, &target},
     };
     for (const Case& c : cases) {
         source.executor.scripts.clear();
@@ -240,7 +240,7 @@ TEST_F(CmdLineProcessorTest, SqlJobPrecedenceAndFailures) {
     target.executor.error = u"SQL0204N  \"X.T\" is an undefined name."_s;
     const QStringList lines =
         Run({u"server=x"_s, u"sql=other.sql"_s, u"dest_sql="_s + sql, u"source_sql= "_s});
-    EXPECT_EQ(sqlTarget, u"dest"_s);
+    EXPECT_EQ(sqlTarget, SqlJobSide::Target);
     EXPECT_EQ(lines, (QStringList{u"[info]\tstart execute sql."_s, u"[info]\tselect 1"_s,
                                   u"[error]\texception: SQL0204N  \"X.T\" is an undefined name."_s,
                                   u"[info]\tend execute sql."_s}));

@@ -81,6 +81,46 @@ TEST_F(DB2DBDictionaryTest, SchemasFallBackToSyscatSchemata) {
     }
 }
 
+// Db2 for LUW 11.5, SYSIBMADM.DBCFG: a database of code page 1208 is a Unicode database, and the
+// "string_units" parameter exists on servers that know CODEUNITS32 (10.5 on). Only both size
+// texts in characters; an unreadable configuration sizes them in bytes, with a warning.
+TEST_F(DB2DBDictionaryTest, TextsAreSizedInCharactersOnAUnicodeDatabaseWithStringUnits) {
+    const QString sql = u"SELECT NAME, VALUE FROM SYSIBMADM.DBCFG WHERE NAME IN ('codepage', "
+                        "'string_units')"_s;
+    struct Case {
+        const char* name;
+        bool answers;
+        QList<QStringList> rows;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Unicode with string units",
+         true,
+         {{u"codepage"_s, u"1208"_s}, {u"string_units"_s, u"SYSTEM"_s}},
+         true},
+        {"another code page",
+         true,
+         {{u"codepage"_s, u"819"_s}, {u"string_units"_s, u"SYSTEM"_s}},
+         false},
+        {"before string units", true, {{u"codepage"_s, u"1208"_s}}, false},
+        {"not readable", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        catalog_->Results.clear();
+        catalog_->Calls.clear();
+        if (c.answers) {
+            catalog_->Results[sql].Rows = c.rows;
+        }
+        auto dictionary = TDBDictionary::CreateDictionary(&connection_);
+        dictionary->SetCatalogReader(std::make_unique<TFakeCatalogReader>(catalog_));
+        const test::TLogCapture log;
+        EXPECT_EQ(dictionary->SizesTextInCharacters(), c.expected) << c.name;
+        EXPECT_EQ(dictionary->SizesTextInCharacters(), c.expected) << c.name;
+        EXPECT_EQ(catalog_->Calls, (QList<TCatalogCall>{{sql, {}}})) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.answers ? 0 : 1) << c.name;
+    }
+}
+
 TEST_F(DB2DBDictionaryTest, CurrentSchemaTrimmedOrEmpty) {
     const QString sql = u"select CURRENT schema from sysibm.sysdummy1"_s;
     EXPECT_EQ(dictionary_->GetCurrentSchema(), QString());

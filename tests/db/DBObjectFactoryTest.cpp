@@ -64,7 +64,9 @@ TEST(DBObjectFactoryTest, MissingAndWrongClassesGiveTheirTexts) {
         TDBObjectFactory::CreateDBHelper(u"Informix"_s);
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), u"Can not find class type: UInformixDBHelper.TInformixDBHelper"_s);
+        // A kind nobody registered can be a name the user gave: no such note.
+        EXPECT_EQ(ExceptionMessage(e),
+                  u"Can not find class type: UInformixDBHelper.TInformixDBHelper"_s);
     }
     EXPECT_TRUE(log.GetText().contains(
         u"[error]\tCan not find class type: UInformixDBHelper.TInformixDBHelper"_s));
@@ -73,8 +75,12 @@ TEST(DBObjectFactoryTest, MissingAndWrongClassesGiveTheirTexts) {
     try {
         TDBObjectFactory::CreateDBHelper(u"Odd"_s);
         ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
+    } catch (const InternalError& e) {
+        // A class of the wrong kind is the program's fault: its message says so.
         EXPECT_EQ(e.Message(), u"Cast Error: TObject to TDBHelper, Real type: TOddDBHelper"_s);
+        EXPECT_EQ(ExceptionMessage(e),
+                  u"Cast Error: TObject to TDBHelper, Real type: TOddDBHelper (an internal fault "
+                  u"of Tarnwell, not of the input: please report it)"_s);
     }
 }
 

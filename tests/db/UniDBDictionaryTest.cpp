@@ -1,5 +1,6 @@
 #include "db/UniDBDictionary.h"
 
+#include "db/access/Query.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/PostgresDBHelper.h"
 #include "db/SqliteDBHelper.h"
@@ -128,6 +129,39 @@ TEST_P(UniDBDictionaryTest, TablesViewsAndConnectionName) {
                      : connection_.Database();
     EXPECT_EQ(dictionary_.GetConnectionName(), expected);
     EXPECT_EQ(dictionary_.HasSchemas(), IsPostgres());
+}
+
+// Catalog reads and a sample read that stops early end their transaction at once: an open read
+// would hold a lock that a later emptying of the same table waits on for ever.
+TEST_P(UniDBDictionaryTest, CatalogAndSampleReadsLeaveNoTransactionOpen) {
+    const QString pid = IsPostgres() ? Scalar(u"select pg_backend_pid()"_s) : QString();
+    dictionary_.GetTableInfo(Schema(), u"orders"_s);
+    dictionary_.GetUniqueKeys(Schema(), u"orders"_s);
+    dictionary_.GetReferencingTables(Schema(), u"orders"_s);
+    connection_.ExecSql(u"insert into orders (a, b, name) values (1, 1, 'x'), (1, 2, 'y')"_s);
+    {
+        access::Query sample(&connection_);
+        sample.SetSQL(u"select * from orders"_s);
+        sample.Open();
+        ASSERT_FALSE(sample.Eof());
+        sample.Close();
+    }
+
+    if (IsPostgres()) {
+        EXPECT_EQ(Rows(u"select state from pg_stat_activity where pid = "_s + pid, true),
+                  QList<QStringList>{{u"idle"_s}});
+    }
+    // A second connection changes the table's definition: it needs every reader gone. A lock
+    // still held makes it fail within seconds instead of waiting.
+    access::Connection second;
+    Configure(second);
+    second.Open();
+    if (IsPostgres()) {
+        second.ExecSql(u"set lock_timeout = '5s'"_s);
+    }
+    second.ExecSql(u"drop view big_orders"_s);
+    second.ExecSql(u"drop table orders"_s);
+    EXPECT_EQ(dictionary_.GetTables(Schema()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Metadata, UniDBDictionaryTest,

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData) {
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     writer_.SetFileName(dir_.filePath(u"out_#yyyy#-#MM#-#dd#.sql"_s));
     WriteRows({
         {u"1"_s, u"O'Brien"_s, u"12345678901234567890.123456789"_s, u"2024-02-29 13:14:15"_s},
@@ -112,7 +112,7 @@ TEST_F(SqlScriptTest, ReplaceScriptRunsBackToTheSameRowsAndHostileValuesStayData
 }
 
 TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
-    struct_.SetLoadType(u"Append"_s);
+    struct_.SetLoadType(LoadType::Append);
     const QString script = dir_.filePath(u"sub/out.sql"_s);
     writer_.SetFileName(script);
     WriteRows({{u"1"_s, u"first"_s}});
@@ -121,7 +121,7 @@ TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
     const QByteArray bytes = test::ReadBytes(script);
     EXPECT_FALSE(bytes.contains("delete from")) << bytes.toStdString();
     // A statement that cannot be built leaves the script and its backup as they are.
-    struct_.SetLoadType(u"Update"_s);
+    struct_.SetLoadType(LoadType::Update);
     struct_.SetUpdateKey(u"CODE"_s);
     EXPECT_THROW(writer_.BeforeWork(), Exception);
     EXPECT_EQ(test::ReadBytes(script), bytes);
@@ -134,7 +134,7 @@ TEST_F(SqlScriptTest, AppendWritesNoDeleteAndAnEarlierScriptBecomesTheBackup) {
 // An update script by a key of two columns matches both; a row whose key is NULL would match
 // nothing and is refused with the reason instead of written.
 TEST_F(SqlScriptTest, UpdateByACompositeKeyMatchesBothAndRefusesANullKey) {
-    struct_.SetLoadType(u"Update"_s);
+    struct_.SetLoadType(LoadType::Update);
     struct_.SetUpdateKey(u"ID,NAME"_s);
     const QString script = dir_.filePath(u"update.sql"_s);
     writer_.SetFileName(script);

@@ -71,7 +71,7 @@ protected:
         TTableStruct structure;
         structure.SetDBType(connection.ProviderName());
         structure.SetTable(u"t"_s);
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         structure.SetFieldType(u"id"_s, ftInteger);
         structure.SetFieldType(u"name"_s, ftWideString);
         structure.SetFieldNames({u"id"_s, u"name"_s});
@@ -208,7 +208,7 @@ TEST_P(GridDataConverterBlockTest, AWideBlockInSeveralStatementsKeepsEachRefused
     structure.SetDBType(connection_.ProviderName());
     structure.SetSchema(Schema());
     structure.SetTable(u"wide"_s);
-    structure.SetLoadType(u"Append"_s);
+    structure.SetLoadType(LoadType::Append);
     structure.SetFieldType(u"ID"_s, ftInteger);
     for (int c = 1; c < 8; ++c) {
         structure.SetFieldType(names[c], ftWideString);
@@ -311,7 +311,7 @@ TEST_P(GridDataConverterBlockTest, EveryKindOfValueArrivesAsRowByRow) {
         structure.SetDBType(connection_.ProviderName());
         structure.SetSchema(Schema());
         structure.SetTable(table);
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         for (const auto& column : columns) {
             structure.SetFieldType(column.Name, column.Type);
         }

@@ -33,7 +33,7 @@ protected:
                             u"check (length(name) <= 5))"_s);
         structure_.SetDBType(u"SQLite"_s);
         structure_.SetTable(u"t"_s);
-        structure_.SetLoadType(u"Append"_s);
+        structure_.SetLoadType(LoadType::Append);
         structure_.SetFieldType(u"id"_s, ftInteger);
         structure_.SetFieldType(u"name"_s, ftWideString);
         structure_.SetFieldNames({u"id"_s, u"name"_s});

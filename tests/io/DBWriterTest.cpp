@@ -69,7 +69,7 @@ protected:
             struct_.SetFieldType(column.Name, column.Type);
         }
         struct_.SetFieldNames(names);
-        struct_.SetLoadType(u"Append"_s);
+        struct_.SetLoadType(LoadType::Append);
         writer_.SetConnection(&connection_);
         writer_.SetTableStruct(&struct_);
     }
@@ -140,7 +140,7 @@ TEST_P(DBWriterTest, TextAndLargeTextKeepEveryCharacterWithAndWithoutUnicodeBind
     const QString longText = QString(u"ß€"_s).repeated(5000);
     for (const QString& unicode : {u"False"_s, u"True"_s}) {
         connection_.SetSpecificOption(u"UseUnicode"_s, unicode);
-        struct_.SetLoadType(u"Replace"_s);
+        struct_.SetLoadType(LoadType::Replace);
         writer_.BeforeWork();
         WriteRow({u"1"_s, text, {}, {}, {}, {}, {}, {}, longText, u"-32768"_s});
         WriteRow({u"2"_s, {}, {}, {}, {}, {}, {}, {}, u"(null)"_s, u"NumberInt(7)"_s});
@@ -159,7 +159,7 @@ TEST_P(DBWriterTest, ColumnNamesOfAnyShapeGetWorkingParameters) {
     odd.SetDBType(connection_.ProviderName());
     odd.SetSchema(Schema());
     odd.SetTable(u"odd"_s);
-    odd.SetLoadType(u"Append"_s);
+    odd.SetLoadType(LoadType::Append);
     odd.SetFieldNames({u"a+b"_s, u"a b"_s, u"A_B"_s, u"it's"_s});
     for (const QString& name : odd.FieldNames()) {
         odd.SetFieldType(name, name == u"it's"_s ? ftString : ftInteger);
@@ -239,7 +239,7 @@ TEST_P(DBWriterTest, LongIntegerTextsKeepTheirValue) {
     wide.SetDBType(connection_.ProviderName());
     wide.SetSchema(Schema());
     wide.SetTable(u"wide"_s);
-    wide.SetLoadType(u"Append"_s);
+    wide.SetLoadType(LoadType::Append);
     wide.SetFieldNames({u"N"_s});
     wide.SetFieldType(u"N"_s, ftInteger);
     TUniDBWriter writer;
@@ -431,14 +431,14 @@ TEST_P(DBWriterTest, ValueErrorsNameTheColumnAndSkipNoOtherRow) {
 
 TEST_P(DBWriterTest, ReplaceEmptiesTheTableAndUpdateAndUpsertUseTheKey) {
     connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     writer_.BeforeWork(); // SQLite has no truncate: the delete statement empties the table
     WriteRow({u"2"_s, u"replaced"_s});
     writer_.AfterWork();
     EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s), (QList<QStringList>{{u"2"_s, u"replaced"_s}}));
 
     struct_.SetFieldNames({u"ID"_s, u"NAME"_s});
-    struct_.SetLoadType(u"Update"_s);
+    struct_.SetLoadType(LoadType::Update);
     struct_.SetUpdateKey(u"id"_s);
     writer_.BeforeWork();
     WriteRow({u"2"_s, u"updated"_s});
@@ -446,7 +446,7 @@ TEST_P(DBWriterTest, ReplaceEmptiesTheTableAndUpdateAndUpsertUseTheKey) {
     writer_.AfterWork();
     EXPECT_EQ(Rows(u"\"ID\", \"NAME\""_s), (QList<QStringList>{{u"2"_s, u"updated"_s}}));
 
-    struct_.SetLoadType(u"Upsert"_s);
+    struct_.SetLoadType(LoadType::Upsert);
     writer_.BeforeWork();
     WriteRow({u"2"_s, u"upserted"_s});
     WriteRow({u"3"_s, u"inserted"_s});
@@ -465,7 +465,7 @@ protected:
         connection_.ExecSql(u"insert into sales values ('N', 1, 10), ('S', 1, 20), ('N', 2, 30)"_s);
     }
 
-    void Describe(const QString& table, const QStringList& columns, const QString& loadType,
+    void Describe(const QString& table, const QStringList& columns, LoadType loadType,
                   const QString& key) {
         struct_.SetTable(table);
         struct_.SetFieldNames(columns);
@@ -493,7 +493,7 @@ protected:
 };
 
 TEST_P(DBWriterKeyTest, CompositeKeyUpsertsAndUpdatesExactlyTheRowsItNames) {
-    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Upsert"_s, u"region,id"_s);
+    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, LoadType::Upsert, u"region,id"_s);
     writer_.BeforeWork();
     WriteRow({u"N"_s, u"1"_s, u"11"_s});
     WriteRow({u"S"_s, u"2"_s, u"40"_s});
@@ -505,7 +505,7 @@ TEST_P(DBWriterKeyTest, CompositeKeyUpsertsAndUpdatesExactlyTheRowsItNames) {
     EXPECT_FALSE(writer_.UpdateOutcome()); // an upsert counts no matches
 
     // Blanks after the comma and another letter case name the same columns.
-    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Update"_s, u"REGION, Id"_s);
+    Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, LoadType::Update, u"REGION, Id"_s);
     writer_.BeforeWork();
     WriteRow({u"S"_s, u"1"_s, u"21"_s});
     WriteRow({u"E"_s, u"1"_s, u"0"_s});
@@ -521,7 +521,7 @@ TEST_P(DBWriterKeyTest, CompositeKeyUpsertsAndUpdatesExactlyTheRowsItNames) {
     EXPECT_EQ(writer_.UpdateOutcome()->Unmatched, 2);
 
     // A key that is part of the primary key updates every row it names, and only those.
-    Describe(u"sales"_s, {u"id"_s, u"amount"_s}, u"Update"_s, u"id"_s);
+    Describe(u"sales"_s, {u"id"_s, u"amount"_s}, LoadType::Update, u"id"_s);
     writer_.BeforeWork();
     WriteRow({u"1"_s, u"5"_s});
     writer_.AfterWork();
@@ -535,8 +535,8 @@ TEST_P(DBWriterKeyTest, CompositeKeyUpsertsAndUpdatesExactlyTheRowsItNames) {
 }
 
 TEST_P(DBWriterKeyTest, RowWithANullKeyIsRefusedWithItsReasonAndTheOthersLoad) {
-    for (const QString& loadType : {u"Update"_s, u"Upsert"_s}) {
-        SCOPED_TRACE(loadType.toStdString());
+    for (const LoadType loadType : {LoadType::Update, LoadType::Upsert}) {
+        SCOPED_TRACE(LoadTypeName(loadType).toStdString());
         Describe(u"sales"_s, {u"region"_s, u"id"_s, u"amount"_s}, loadType, u"region,id"_s);
         writer_.BeforeWork();
         EXPECT_EQ(TryRow({std::nullopt, u"1"_s, u"0"_s}),
@@ -558,7 +558,7 @@ TEST_P(DBWriterKeyTest, RowWithANullKeyIsRefusedWithItsReasonAndTheOthersLoad) {
 TEST_P(DBWriterKeyTest, UpsertByAKeyWithoutUniqueIndexIsRefusedOnceBeforeLoading) {
     connection_.ExecSql(u"create table plain (region varchar(4), id integer, amount integer)"_s);
     connection_.ExecSql(u"insert into plain values ('N', 1, 10)"_s);
-    Describe(u"plain"_s, {u"region"_s, u"id"_s, u"amount"_s}, u"Upsert"_s, u"region,id"_s);
+    Describe(u"plain"_s, {u"region"_s, u"id"_s, u"amount"_s}, LoadType::Upsert, u"region,id"_s);
     const QString refused =
         u"The upsert key \"region,id\" is neither the primary key nor a unique index of "_s +
         writer_.SqlCreator().GetQualifiedTableName() +
@@ -591,7 +591,7 @@ TEST_P(DBWriterKeyTest, UpsertByAKeyWithoutUniqueIndexIsRefusedOnceBeforeLoading
 
     // A key of one column that is the table's rowid primary key (SQLite) or primary key.
     connection_.ExecSql(u"create table single (id integer primary key, amount integer)"_s);
-    Describe(u"single"_s, {u"id"_s, u"amount"_s}, u"Upsert"_s, u"id"_s);
+    Describe(u"single"_s, {u"id"_s, u"amount"_s}, LoadType::Upsert, u"id"_s);
     writer_.BeforeWork();
     WriteRow({u"7"_s, u"1"_s});
     WriteRow({u"7"_s, u"2"_s});
@@ -608,10 +608,10 @@ INSTANTIATE_TEST_SUITE_P(Transports, DBWriterKeyTest,
 
 TEST_P(DBWriterTest, RefusesToStartWithoutColumnsOrWithAKeyThatIsNoColumn) {
     connection_.ExecSql(u"insert into t (\"ID\") values (1)"_s);
-    struct_.SetLoadType(u"Update"_s);
+    struct_.SetLoadType(LoadType::Update);
     struct_.SetUpdateKey(u"CODE"_s);
     EXPECT_THROW(writer_.BeforeWork(), Exception);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     struct_.SetFieldNames({});
     try {
         writer_.BeforeWork();
@@ -646,7 +646,7 @@ struct TOwnWriter {
         Struct.SetDBType(connection.ProviderName());
         Struct.SetSchema(schema);
         Struct.SetTable(table);
-        Struct.SetLoadType(u"Append"_s);
+        Struct.SetLoadType(LoadType::Append);
         for (const QString& name : names) {
             Struct.SetFieldType(name, name == names.front() ? ftInteger : ftString);
         }
@@ -672,7 +672,7 @@ TEST_P(DBWriterTest, ReplaceIsRefusedOnATableThatOtherTablesReference) {
                         u"on delete cascade)"_s);
     connection_.ExecSql(u"create table other_child (tid integer references t (\"ID\"))"_s);
     connection_.ExecSql(u"insert into child values (10, 1)"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     try {
         writer_.BeforeWork();
         ADD_FAILURE() << "a referenced table was emptied";
@@ -690,7 +690,7 @@ TEST_P(DBWriterTest, ReplaceIsRefusedOnATableThatOtherTablesReference) {
 
     // Appending touches no existing row: still allowed.
     struct_.SetFieldNames({u"ID"_s, u"NAME"_s});
-    struct_.SetLoadType(u"Append"_s);
+    struct_.SetLoadType(LoadType::Append);
     writer_.BeforeWork();
     WriteRow({u"2"_s, u"appended"_s});
     writer_.AfterWork();
@@ -701,7 +701,7 @@ TEST_P(DBWriterTest, ReplaceIsRefusedOnATableThatOtherTablesReference) {
                         u"references tree (\"ID\") on delete cascade)"_s);
     connection_.ExecSql(u"insert into tree values (1, null), (2, 1)"_s);
     TOwnWriter tree(connection_, Schema(), u"tree"_s, {u"ID"_s});
-    tree.Struct.SetLoadType(u"Replace"_s);
+    tree.Struct.SetLoadType(LoadType::Replace);
     tree.Writer.BeforeWork();
     tree.Write({u"7"_s});
     tree.Writer.AfterWork();
@@ -716,7 +716,7 @@ TEST_P(DBWriterTest, ATableNameTheDestinationWouldCutIsRefused) {
     connection_.ExecSql(u"create table \""_s + kept + u"\" (\"ID\" integer)"_s);
     connection_.ExecSql(u"insert into \""_s + kept + u"\" values (1)"_s);
     TOwnWriter longer(connection_, Schema(), kept + u"x"_s, {u"ID"_s});
-    longer.Struct.SetLoadType(u"Replace"_s);
+    longer.Struct.SetLoadType(LoadType::Replace);
     if (IsPostgres()) {
         try {
             longer.Writer.BeforeWork();
@@ -865,7 +865,7 @@ TEST_P(DBWriterTest, AWriterGoneBeforeItsLastCommitRollsBackItsOpenBlock) {
 // committed, the emptying is too.
 TEST_P(DBWriterTest, AReplaceThatEndsBeforeItsFirstCommitLeavesThePreviousRows) {
     connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     writer_.BeforeWork();
     WriteRow({u"3"_s, u"new"_s});
     writer_.AbandonWork();
@@ -890,7 +890,7 @@ TEST_P(DBWriterTest, AReplaceThatEndsBeforeItsFirstCommitLeavesThePreviousRows) 
 // the emptying is run again with it, so no old row comes back.
 TEST_P(DBWriterTest, ARefusedRowInTheFirstBlockOfAReplaceBringsNoOldRowBack) {
     connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     QList<int> refused;
     writer_.SetRowFailureHandler([&refused](int ordinal, const std::exception&) {
         refused.append(ordinal);
@@ -983,7 +983,7 @@ TEST_P(PostgresCopyTest, CommitsComeEveryCommitRowsRowsWhateverTheBlocks) {
 // commit leaves the old rows, though blocks went out.
 TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
     connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     Start(50000);
     WriteRows(101, 20100);
     writer_.AbandonWork();
@@ -996,7 +996,7 @@ TEST_P(PostgresCopyTest, AReplaceEndedBeforeItsFirstCommitKeepsTheOldRows) {
 // time in the same transaction, so when that row ends the load the old rows are still there.
 TEST_P(PostgresCopyTest, ARefusedRowBeforeAReplacesFirstCommitKeepsTheEmptyingUndone) {
     connection_.ExecSql(u"insert into t (\"ID\", \"NAME\") values (1, 'old'), (2, 'old')"_s);
-    struct_.SetLoadType(u"Replace"_s);
+    struct_.SetLoadType(LoadType::Replace);
     Start(50000, false);
     WriteRows(101, 10100); // the first block goes out
     try {
@@ -1069,7 +1069,7 @@ TEST(SqliteWriterTest, LoadsWithATruncatedJournalAndSetsTheModeBack) {
         structure.SetFieldType(u"id"_s, ftInteger);
         structure.SetFieldType(u"name"_s, ftString);
         structure.SetFieldNames({u"id"_s, u"name"_s});
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         TSqliteWriter writer;
         writer.SetConnection(&connection);
         writer.SetTableStruct(&structure);
@@ -1150,7 +1150,7 @@ TEST(DB2WriterTest, ReplaceTruncatesFirstInItsOwnUnitOfWork) {
     structure.SetDBType(u"DB2"_s);
     structure.SetSchema(u"S"_s);
     structure.SetTable(u"T"_s);
-    structure.SetLoadType(u"Replace"_s);
+    structure.SetLoadType(LoadType::Replace);
     structure.SetFieldType(u"ID"_s, ftInteger);
     structure.SetFieldNames({u"ID"_s});
     for (const Case& c : cases) {

@@ -71,7 +71,7 @@ protected:
         structure.SetDBType(connection_.ProviderName());
         structure.SetSchema(Schema());
         structure.SetTable(table);
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         QStringList names;
         for (const auto& [name, type] : columns) {
             names.append(name);

@@ -71,7 +71,7 @@ protected:
         TDBTableStruct structure;
         structure.InitFromFactory(&factory_);
         structure.SetTable(u"copy"_s);
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         structure.FillStruct();
         structure.DateFormats().SetValue(u"born"_s, TDateFormatParser::AutoDetect());
         {

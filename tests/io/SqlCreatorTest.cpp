@@ -20,7 +20,7 @@ protected:
 
     // A destination S.T of the kind with the columns (name, type) and load type.
     void Describe(const QString& kind, const QList<std::pair<QString, TFieldType>>& columns,
-                  const QString& loadType = u"Append"_s, const QString& key = QString()) {
+                  LoadType loadType = LoadType::Append, const QString& key = QString()) {
         struct_.Clear();
         struct_.SetDBType(kind);
         struct_.SetSchema(u"S"_s);
@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(SqlCreatorTest, StatementsOfEachLoadTypeAreSpelledExactly) {
-    Describe(u"DB2"_s, {{u"ID"_s, ftUnknown}, {u"NAME"_s, ftUnknown}}, u"Update"_s, u"ID"_s);
+    Describe(u"DB2"_s, {{u"ID"_s, ftUnknown}, {u"NAME"_s, ftUnknown}}, LoadType::Update, u"ID"_s);
     EXPECT_EQ(creator_.BuildStatement(), u"update \"S\".\"T\" set \"NAME\"=:p_NAME_0\r\n"
                                          u"where \"ID\"=:p_ID_0 "_s);
-    struct_.SetLoadType(u"Append"_s);
+    struct_.SetLoadType(LoadType::Append);
     EXPECT_EQ(creator_.BuildStatement(), u"insert into \"S\".\"T\" (\"ID\",\"NAME\") \r\n"
                                          u"  values (:p_ID_0,:p_NAME_0) "_s);
     EXPECT_EQ(creator_.BuildTruncate(), u"truncate table \"S\".\"T\""_s);
@@ -54,11 +54,11 @@ TEST_F(SqlCreatorTest, StatementsOfEachLoadTypeAreSpelledExactly) {
 }
 
 TEST_F(SqlCreatorTest, UpdateKeyThatNamesNoColumnIsRefused) {
-    for (const QString& loadType : {u"Update"_s, u"Upsert"_s}) {
+    for (const LoadType loadType : {LoadType::Update, LoadType::Upsert}) {
         Describe(u"DB2"_s, {{u"ID"_s, ftInteger}, {u"NAME"_s, ftString}}, loadType, u"CODE"_s);
         try {
             creator_.BuildStatement();
-            ADD_FAILURE() << "no error for load type " << loadType.toStdString();
+            ADD_FAILURE() << "no error for load type " << LoadTypeName(loadType).toStdString();
         } catch (const Exception& error) {
             EXPECT_TRUE(error.Message().contains(u"\"CODE\""_s)) << error.Message().toStdString();
         }
@@ -68,12 +68,12 @@ TEST_F(SqlCreatorTest, UpdateKeyThatNamesNoColumnIsRefused) {
 TEST_F(SqlCreatorTest, CompositeUpdateKeyMatchesEveryColumnItNames) {
     const QList<std::pair<QString, TFieldType>> columns = {
         {u"REGION"_s, ftString}, {u"ID"_s, ftInteger}, {u"AMOUNT"_s, ftInteger}};
-    Describe(u"DB2"_s, columns, u"Update"_s, u"region, ID"_s);
+    Describe(u"DB2"_s, columns, LoadType::Update, u"region, ID"_s);
     EXPECT_EQ(creator_.KeyColumns(), (QList<int>{0, 1}));
     EXPECT_EQ(creator_.BuildStatement(), u"update \"S\".\"T\" set \"AMOUNT\"=:p_AMOUNT_0\r\n"
                                          u"where \"REGION\"=:p_REGION_0 and \"ID\"=:p_ID_0 "_s);
     // The upsert takes the same keys and the destination's types.
-    struct_.SetLoadType(u"Upsert"_s);
+    struct_.SetLoadType(LoadType::Upsert);
     struct_.DBTypes().SetValue(u"REGION"_s, u"char(2)"_s);
     struct_.DBTypes().SetValue(u"ID"_s, u"integer"_s);
     struct_.DBTypes().SetValue(u"AMOUNT"_s, u"integer"_s);
@@ -84,7 +84,7 @@ TEST_F(SqlCreatorTest, CompositeUpdateKeyMatchesEveryColumnItNames) {
     EXPECT_TRUE(upsert.contains(u"CAST(:p_ID_0 AS INTEGER)"_s)) << upsert.toStdString();
 
     // A column whose name holds a comma is one key, as before.
-    Describe(u"DB2"_s, {{u"A,B"_s, ftString}, {u"C"_s, ftString}}, u"Update"_s, u"a,b"_s);
+    Describe(u"DB2"_s, {{u"A,B"_s, ftString}, {u"C"_s, ftString}}, LoadType::Update, u"a,b"_s);
     EXPECT_EQ(creator_.BuildStatement(),
               u"update \"S\".\"T\" set \"C\"=:p_C_0\r\nwhere \"A,B\"=:p_A_B_0 "_s);
 
@@ -454,7 +454,7 @@ TEST_F(SqlCreatorTest, NumbersAfterAPlainFirstValueReadAsOnTheirOwn) {
 }
 
 TEST_F(SqlCreatorTest, ColumnsThatDifferOnlyInCaseAreRefused) {
-    Describe(u"DB2"_s, {{u"Id"_s, ftInteger}, {u"ID"_s, ftString}}, u"Update"_s, u"ID"_s);
+    Describe(u"DB2"_s, {{u"Id"_s, ftInteger}, {u"ID"_s, ftString}}, LoadType::Update, u"ID"_s);
     try {
         creator_.BuildStatement();
         ADD_FAILURE() << "case twins accepted";

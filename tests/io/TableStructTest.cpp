@@ -22,11 +22,11 @@ protected:
 
 TEST_F(TableStructTest, ClearAndKindKeepTheirPromises) {
     TTableStruct structure;
-    structure.SetLoadType(u"Update"_s);
+    structure.SetLoadType(LoadType::Update);
     structure.SetUpdateKey(u"ID"_s);
     structure.SetFieldNames({u"ID"_s});
     structure.Clear();
-    EXPECT_EQ(structure.LoadType(), u"Replace"_s);
+    EXPECT_EQ(structure.LoadType(), LoadType::Replace);
     EXPECT_TRUE(structure.UpdateKey().isEmpty());
     EXPECT_TRUE(structure.FieldNames().isEmpty());
 

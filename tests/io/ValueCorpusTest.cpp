@@ -339,7 +339,7 @@ protected:
         structure.InitFromFactory(&Factory(to));
         structure.SetSchema(Schema(to));
         structure.SetTable(u"dst"_s);
-        structure.SetLoadType(u"Append"_s);
+        structure.SetLoadType(LoadType::Append);
         structure.FillStruct();
         for (const QString& name : structure.FieldNames()) {
             if (structure.IsDateField(name)) {

@@ -254,7 +254,7 @@ TEST_F(CreateDestTableCommandTest, TableFromSourceLoadsThenGetsItsIndexes) {
         structure.SetFieldType(column,
                                access::NativeTypeMap::FromSqliteDeclared(created.TypeOf(column)));
     }
-    structure.SetLoadType(u"Append"_s);
+    structure.SetLoadType(LoadType::Append);
     TUniDBWriter writer;
     writer.SetConnection(&dest_);
     writer.SetTableStruct(&structure);

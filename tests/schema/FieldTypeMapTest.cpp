@@ -20,11 +20,12 @@ struct TTypeCase {
 };
 
 void ExpectConversions(const QString& from, const QString& to,
-                       std::initializer_list<TTypeCase> cases) {
+                       std::initializer_list<TTypeCase> cases, bool characterUnits = false) {
     RegisterDatabaseKinds();
     TDBFieldTypeMap map;
     map.SetSourceDBType(from);
     map.SetDestDBType(to);
+    map.SetDestCharacterUnits(characterUnits);
     for (const TTypeCase& c : cases) {
         EXPECT_EQ(map.ConvertType(QLatin1String(c.Source)), QLatin1String(c.Destination))
             << from.toStdString() << " " << c.Source << " => " << to.toStdString();
@@ -101,6 +102,26 @@ TEST(DBFieldTypeMapTest, OracleToDB2) {
                        {"urowid", "varchar(255)"},
                        {"rowid", "varchar(255)"},
                        {"xmltype", "clob(2G)"}});
+}
+
+// Db2 for LUW 11.5 SQL reference, data types and string units: in a Unicode database a length
+// may count characters, "VARCHAR(n CODEUNITS32)", so Oracle's character lengths stay character
+// lengths; CHAR holds 63 CODEUNITS32 at most and a VARCHAR of more than a 4 KB page's 4000 bytes
+// becomes a CLOB of the same characters. Byte lengths keep their bytes.
+TEST(DBFieldTypeMapTest, OracleToDB2UnicodeKeepsCharacterLengths) {
+    ExpectConversions(u"Oracle"_s, u"DB2"_s,
+                      {{"varchar2(20 char)", "varchar(20 codeunits32)"},
+                       {"varchar2(1000 char)", "varchar(1000 codeunits32)"},
+                       {"varchar2(1001 char)", "clob(1001 codeunits32)"},
+                       {"nvarchar2(50)", "varchar(50 codeunits32)"},
+                       {"char(10 char)", "character(10 codeunits32)"},
+                       {"char(63 char)", "character(63 codeunits32)"},
+                       {"char(64 char)", "varchar(64 codeunits32)"},
+                       {"nchar(10)", "character(10 codeunits32)"},
+                       {"varchar2(20 byte)", "varchar(20)"},
+                       {"varchar2(20)", "varchar(20)"},
+                       {"char(10)", "character(10)"}},
+                      true);
 }
 
 TEST(DBFieldTypeMapTest, OracleToSqliteKeepsDecimalsAsText) {

@@ -1,6 +1,7 @@
 #include "schema/TableCreator.h"
 
 #include "app/DBKinds.h"
+#include "base/AppSettings.h"
 #include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/UniSqlExecutor.h"
@@ -8,6 +9,7 @@
 #include "schema/DB2TableCreator.h"
 #include "schema/TableInfoMapper.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
@@ -415,6 +417,12 @@ TEST(TableCreatorTest, DB2RowSizeIsCountedAndAWideRowIsNamed) {
         {u"clob(2G)"_s, false, 317},
         {u"dbclob(1G)"_s, true, 316},
         {u"clob"_s, true, 168},
+        // String units: CODEUNITS32 takes 4 bytes a unit, OCTETS 1; a graphic unit is 2 bytes.
+        {u"varchar(100 codeunits32)"_s, true, 404},
+        {u"character(10 CODEUNITS32)"_s, false, 41},
+        {u"varchar(20 octets)"_s, true, 24},
+        {u"vargraphic(10 codeunits32)"_s, true, 44},
+        {u"clob(1K codeunits32)"_s, true, 96},
     };
     for (const auto& [type, notNull, bytes] : columns) {
         EXPECT_EQ(TDB2TableCreator::ColumnBytes(type, !notNull), bytes) << type.toStdString();
@@ -446,6 +454,36 @@ TEST(TableCreatorTest, DB2RowSizeIsCountedAndAWideRowIsNamed) {
     dynamic_cast<TDB2TableCreator&>(*creator).SetTableInfo(&narrow);
     creator->BuildStatements();
     EXPECT_EQ(dynamic_cast<TDB2TableCreator&>(*creator).RowBytes(), 4005);
+    EXPECT_TRUE(creator->Sql().endsWith(u"\r\n)"_s)) << creator->Sql().toStdString();
+}
+
+// Db2 for LUW 11.5 SQL reference, CREATE TABLE: "IN tablespace-name" puts the table into a table
+// space, whose page size bounds its rows. A wide row goes to the table space the settings name;
+// a narrow one stays where the server puts it.
+TEST(TableCreatorTest, DB2WideRowGoesToTheTableSpaceTheSettingsName) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"config.ini"_s);
+    test::WriteBytes(config, "[DB2]\r\nWideRowTableSpace= TS32K \r\n");
+    AppSettings::LoadConfig(config);
+    auto creator = Creator(u"DB2"_s);
+    TTableInfo wide =
+        Describe(u"APP"_s, u"WIDE"_s, {{u"C1"_s, u"integer"_s}, {u"C2"_s, u"varchar(5000)"_s}});
+    creator->SetTableInfo(&wide);
+    const test::TLogCapture log;
+    creator->BuildStatements();
+    creator->BeforeExecute();
+    EXPECT_TRUE(creator->Sql().endsWith(u"\r\n) in \"TS32K\""_s)) << creator->Sql().toStdString();
+    EXPECT_TRUE(log.Lines().contains(
+        u"[warn]\tA row of table \"APP\".\"WIDE\" needs 5010 bytes, more than the 4005 bytes of a "
+        "4 KB page: it is created in table space TS32K (WideRowTableSpace of DB2 in config.ini)."_s))
+        << log.Lines().join(u'\n').toStdString();
+
+    TTableInfo narrow =
+        Describe(u"APP"_s, u"N"_s, {{u"C1"_s, u"integer"_s}, {u"C2"_s, u"varchar(100)"_s}});
+    creator->SetTableInfo(&narrow);
+    creator->BuildStatements();
+    EXPECT_TRUE(creator->Sql().endsWith(u"\r\n)"_s)) << creator->Sql().toStdString();
+    AppSettings::LoadConfig(dir.filePath(u"none.ini"_s));
 }
 
 } // namespace

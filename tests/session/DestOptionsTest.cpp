@@ -35,6 +35,11 @@ protected:
     TDBObjectFactory factory_{u"SQLite"_s};
 };
 
+// A load type's name; empty when none was chosen.
+QString Named(const std::optional<LoadType>& load) {
+    return load ? LoadTypeName(*load) : QString();
+}
+
 TEST_F(DestOptionsTest, HandWrittenSectionsLoadWithTheirOlderKeys) {
     struct Case {
         const char* content;
@@ -92,7 +97,7 @@ TEST_F(DestOptionsTest, HandWrittenSectionsLoadWithTheirOlderKeys) {
         dest.LoadFromFile(file, u"Load"_s);
         EXPECT_EQ(dest.SchemaName(), c.schema) << c.content;
         EXPECT_EQ(dest.TableName(), c.table) << c.content;
-        EXPECT_EQ(dest.LoadType(), c.loadType) << c.content;
+        EXPECT_EQ(Named(dest.Load()), c.loadType) << c.content;
         EXPECT_EQ(dest.UpdateKey(), c.updateKey) << c.content;
         EXPECT_EQ(dest.SqlFileName(), c.sqlFile) << c.content;
         EXPECT_EQ(dest.DestFieldNames, c.fields) << c.content;
@@ -128,9 +133,9 @@ TEST_F(DestOptionsTest, LoadTypeReadsItsNumbersAndStructOnlySurvives) {
     };
     for (const Case& c : cases) {
         TTableDestOptions dest;
-        dest.SetLoadType(c.before);
+        dest.SetLoad(LoadTypeOfName(c.before));
         dest.LoadFromFile(Write(QByteArray("[Load]\r\n") + c.line), u"Load"_s);
-        EXPECT_EQ(dest.LoadType(), c.after) << c.line;
+        EXPECT_EQ(Named(dest.Load()), c.after) << c.line;
     }
 
     // A value that is no load type would have appended rows meant to replace or update: the
@@ -160,13 +165,12 @@ TEST_F(DestOptionsTest, LoadTypeReadsItsNumbersAndStructOnlySurvives) {
         {u"Update"_s, "LoadType=2\r\nUpdateKey=ID\r\n", u"Update"_s},
         {u"Upsert"_s, "LoadType=3\r\nUpdateKey=ID\r\n", u"Upsert"_s},
         {u"Struct Only"_s, "LoadType=4\r\n", u"Struct Only"_s},
-        {u"Merge"_s, "", u"Append"_s},
     };
     for (const Saved& s : saved) {
         const QString file = Write("\r\n");
         TTableDestOptions dest;
         dest.SetTableName(u"items"_s);
-        dest.SetLoadType(s.loadType);
+        dest.SetLoad(LoadTypeOfName(s.loadType));
         if (s.lines.contains("UpdateKey")) {
             dest.SetUpdateKey(u"ID"_s);
         }
@@ -177,8 +181,8 @@ TEST_F(DestOptionsTest, LoadTypeReadsItsNumbersAndStructOnlySurvives) {
             << s.loadType.toStdString();
         TTableDestOptions back;
         back.LoadFromFile(file, u"Load"_s);
-        EXPECT_EQ(back.LoadType(), s.readBack) << s.loadType.toStdString();
-        EXPECT_EQ(back.SameAs(dest), s.loadType != u"Merge"_s) << s.loadType.toStdString();
+        EXPECT_EQ(Named(back.Load()), s.readBack) << s.loadType.toStdString();
+        EXPECT_TRUE(back.SameAs(dest)) << s.loadType.toStdString();
     }
 }
 
@@ -186,7 +190,7 @@ TEST_F(DestOptionsTest, SavedFieldsCarryTheirDatabaseTypesAndComeBackTheSame) {
     const QString file = Write("[Load]\r\nFields=OLD,X,\r\nDestSchema=old\r\n");
     TTableDestOptions dest(&factory_);
     dest.SetTableName(u"items"_s);
-    dest.SetLoadType(u"Append"_s);
+    dest.SetLoad(LoadType::Append);
     dest.AfterLoad();
     dest.AddFieldInfo({u"ID"_s, u"YYYY"_s, u"0"_s, true});
     dest.AddFieldInfo({u"CREATED"_s, u"YYYY-MM-DD"_s, QString(), false});
@@ -236,7 +240,7 @@ TEST_F(DestOptionsTest, DefaultFieldsGiveAutoDetectToDateFieldsOnly) {
 TEST_F(DestOptionsTest, PrepareConvertPicksTheWriterForTheChosenFields) {
     TTableDestOptions dest(&factory_);
     dest.SetTableName(u"items"_s);
-    dest.SetLoadType(u"Replace"_s);
+    dest.SetLoad(LoadType::Replace);
     dest.AfterLoad(); // the structure tells the date fields
     dest.AddFieldInfo({u"CREATED"_s, u"YYYY-MM-DD"_s, u"-"_s, false});
     dest.AddFieldInfo({u"ID"_s, QString(), QString(), false});
@@ -246,7 +250,7 @@ TEST_F(DestOptionsTest, PrepareConvertPicksTheWriterForTheChosenFields) {
     EXPECT_EQ(writer->GetFieldNames(), (QStringList{u"CREATED"_s, u"ID"_s}));
     EXPECT_EQ(dest.TableStruct().DateFormats().Value(u"CREATED"_s), u"YYYY-MM-DD"_s);
     EXPECT_EQ(dest.TableStruct().NullTexts().Value(u"CREATED"_s), u"-"_s);
-    EXPECT_EQ(dest.TableStruct().LoadType(), u"Replace"_s);
+    EXPECT_EQ(dest.TableStruct().LoadType(), LoadType::Replace);
     EXPECT_TRUE(dest.WritesData());
 
     // Without chosen fields every column is written; with a script file no row reaches the
@@ -270,7 +274,7 @@ TEST_F(DestOptionsTest, PrepareConvertPicksTheWriterForTheChosenFields) {
     EXPECT_EQ(QueryRows(*factory_.GetConnection(), u"select count(*) from items"_s),
               QList<QStringList>{{u"0"_s}});
 
-    dest.SetLoadType(u"Struct Only"_s);
+    dest.SetLoad(LoadType::StructOnly);
     EXPECT_FALSE(dest.WritesData());
 }
 

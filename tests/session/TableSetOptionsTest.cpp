@@ -119,24 +119,24 @@ TEST(ItemMapTextTest, FlagsAreBooleansOrNumbersAndNothingElse) {
 TEST_F(TableSetTest, BatchLoadTypeReadsZeroAsReplaceAndOneAsAppend) {
     const struct {
         const char* line;
-        QString loadType;
-    } cases[] = {{"LoadType=0\r\n", u"Replace"_s},
-                 {"loadtype=1\r\n", u"Append"_s},
-                 {"LoadType=Upsert\r\n", u"Upsert"_s},
-                 {"LoadType=update\r\n", u"Update"_s},
-                 {"LoadType=Struct Only\r\n", u"Struct Only"_s},
-                 {"", QString()}};
+        std::optional<LoadType> loadType;
+    } cases[] = {{"LoadType=0\r\n", LoadType::Replace},
+                 {"loadtype=1\r\n", LoadType::Append},
+                 {"LoadType=Upsert\r\n", LoadType::Upsert},
+                 {"LoadType=update\r\n", LoadType::Update},
+                 {"LoadType=Struct Only\r\n", LoadType::StructOnly},
+                 {"", std::nullopt}};
     for (const auto& c : cases) {
         TSchemaContainOptions contain;
         contain.LoadFromFile(Write(QByteArray("[LOAD]\r\nSchema=S\r\n") + c.line), u"Load"_s);
-        EXPECT_EQ(contain.Batch.LoadType, c.loadType) << c.line;
+        EXPECT_EQ(contain.Batch.Load, c.loadType) << c.line;
         EXPECT_EQ(contain.Schema.SchemaName, u"S"_s);
         const QString file = Write("\r\n");
         contain.SaveToFile(file, u"Load"_s);
         TSchemaContainOptions back;
         back.LoadFromFile(file, u"Load"_s);
         EXPECT_TRUE(back.SameAs(contain)) << c.line;
-        EXPECT_EQ(back.Batch.LoadType, c.loadType) << c.line;
+        EXPECT_EQ(back.Batch.Load, c.loadType) << c.line;
     }
     // Anything else would be taken for "Append": the session is refused.
     for (const char* stored : {"2", "Apend", "-1"}) {
@@ -177,7 +177,7 @@ TEST_F(TableSetTest, ChosenItemsReadTheirOlderKeys) {
 TEST_F(TableSetTest, ContainBlockNamesItsTablesAndPointsTheDestinationAtAnItem) {
     dest_.GetConnection()->ExecSql(u"create table a_b (ID integer, NAME text)"_s);
     TSchemaContainOptions contain(&dest_);
-    contain.Batch.LoadType = u"Replace"_s;
+    contain.Batch.Load = LoadType::Replace;
     contain.AfterLoad();
     EXPECT_FALSE(contain.TableIsMissing(u"A_B"_s));
     EXPECT_TRUE(contain.TableIsMissing(u"a"_s));
@@ -187,7 +187,7 @@ TEST_F(TableSetTest, ContainBlockNamesItsTablesAndPointsTheDestinationAtAnItem) 
     dest.AddFieldInfo({u"X"_s, QString(), QString(), false});
     contain.ApplyItem(dest, {u"a/b"_s, u"a/b"_s});
     EXPECT_EQ(dest.TableName(), u"a_b"_s);
-    EXPECT_EQ(dest.LoadType(), u"Replace"_s);
+    EXPECT_EQ(dest.Load(), LoadType::Replace);
     EXPECT_TRUE(dest.DestFieldNames.isEmpty());
     EXPECT_EQ(dest.TableStruct().FieldNames(), (QStringList{u"ID"_s, u"NAME"_s}));
 }
@@ -249,7 +249,7 @@ TEST_F(TableSetTest, TablesToTablesCreatesMissingTablesAndAppliesStoredMappings)
     EXPECT_TRUE(map.DestSide().TableCreated());
     EXPECT_EQ(map.Items()[0].DestItem, u"a"_s);
     EXPECT_EQ(dest.TableName(), u"a"_s);
-    EXPECT_EQ(dest.LoadType(), u"Append"_s);
+    EXPECT_EQ(dest.Load(), LoadType::Append);
     EXPECT_EQ(dest.DestFieldNames, (QStringList{u"ID"_s, u"NAME"_s, u"BORN"_s}));
     EXPECT_EQ(sourceView_->Columns, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(map.DestSide().FieldsMaps().Value(u"a"_s),
@@ -312,7 +312,7 @@ TEST_F(TableSetTest, TablesToBeCreatedThatExistLoadAllColumnsByName) {
     EXPECT_EQ(sourceView_->Columns, (QStringList{u"0"_s, u"1"_s}));
     dest.PrepareConvert();
     EXPECT_EQ(dest.DataWriter()->GetFieldNames(), (QStringList{u"A"_s, u"B"_s}));
-    EXPECT_EQ(static_cast<TTableDestOptions&>(dest).LoadType(), u"Replace"_s);
+    EXPECT_EQ(static_cast<TTableDestOptions&>(dest).Load(), LoadType::Replace);
 }
 
 } // namespace

@@ -156,6 +156,11 @@ access::Transport& Connection::Transport() const {
     return *transport_;
 }
 
+bool Connection::HasOpenQueryBesides(const Query* query) const {
+    return std::any_of(queries_.begin(), queries_.end(),
+                       [query](const Query* other) { return other != query && other->Active(); });
+}
+
 void Connection::Attach(Query* query) {
     queries_.push_back(query);
 }

@@ -99,6 +99,10 @@ public:
     // The open transport; raises "Connection is not open" when closed.
     access::Transport& Transport() const;
 
+    // Another query of this connection has an open result (a reader's cursor): the connection
+    // must not be used from a second thread meanwhile.
+    bool HasOpenQueryBesides(const Query* query) const;
+
 private:
     friend class Query;
     friend class TransactionGuard;

@@ -110,7 +110,7 @@ SQLULEN NullColumnSize(SQLSMALLINT sqlType, SQLULEN otherwise) {
 }
 
 // Buffers of one bound parameter; they must live until SQLExecute returns.
-struct TBoundParam {
+struct BoundParam {
     SQLLEN Indicator = 0;
     union {
         SQLINTEGER Int32;
@@ -124,12 +124,12 @@ struct TBoundParam {
 };
 
 // One marker's values of a block of rows, bound column-wise.
-struct TArrayColumn {
+struct ArrayColumn {
     std::vector<char> Data;
     std::vector<SQLLEN> Indicators;
 };
 
-struct TColumn {
+struct BoundColumn {
     access::Field Field;
     SQLSMALLINT CType = SQL_C_WCHAR;
     SQLLEN ElementBytes = 0;
@@ -139,9 +139,9 @@ struct TColumn {
     std::vector<SQLLEN> Indicators;
 };
 
-class TOdbcCursor : public Cursor {
+class OdbcCursor : public Cursor {
 public:
-    TOdbcCursor(OdbcTransport* transport, const OdbcHandle& dbc)
+    OdbcCursor(OdbcTransport* transport, const OdbcHandle& dbc)
         : transport_(transport), dbc_(dbc) {}
 
     void Prepare(const QString& sql) override {
@@ -284,7 +284,7 @@ public:
     }
 
     CellView Cell(int index) const override {
-        const TColumn& column = columns_[static_cast<std::size_t>(index)];
+        const BoundColumn& column = columns_[static_cast<std::size_t>(index)];
         const std::size_t row = index >= firstLong_ ? 0 : static_cast<std::size_t>(current_);
         const SQLLEN indicator = column.Indicators[row];
         CellView cell;
@@ -429,7 +429,7 @@ private:
                                                 sizeof typeName, &typeNameBytes, nullptr))) {
                 typeNameBytes = 0;
             }
-            TColumn& column = columns_[i - 1];
+            BoundColumn& column = columns_[i - 1];
             access::Field& field = column.Field;
             field.Name = FromWide(name.data(), nameLength);
             field.TypeName = FromWide(typeName, typeNameBytes / 2);
@@ -444,7 +444,7 @@ private:
     }
 
     // The C type and buffer of a column, from its field type.
-    static void Layout(TColumn& column, SQLULEN size, SQLSMALLINT digits) {
+    static void Layout(BoundColumn& column, SQLULEN size, SQLSMALLINT digits) {
         access::Field& field = column.Field;
         const auto text = [&](SQLULEN chars) {
             column.CType = SQL_C_WCHAR;
@@ -538,7 +538,7 @@ private:
         stmt_.Check(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0),
                     "SQLSetStmtAttr");
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            TColumn& column = columns_[i];
+            BoundColumn& column = columns_[i];
             if (static_cast<qsizetype>(i) >= firstLong_) {
                 // Read with SQLGetData in column order after each fetch.
                 column.Indicators.assign(1, SQL_NULL_DATA);
@@ -559,7 +559,7 @@ private:
 
     void CheckTruncation() const {
         for (qsizetype i = 0; i < firstLong_; ++i) {
-            const TColumn& column = columns_[static_cast<std::size_t>(i)];
+            const BoundColumn& column = columns_[static_cast<std::size_t>(i)];
             if (!column.Variable) {
                 continue;
             }
@@ -579,7 +579,7 @@ private:
     void ReadLongColumns() {
         SQLHSTMT stmt = stmt_.Get();
         for (std::size_t i = static_cast<std::size_t>(firstLong_); i < columns_.size(); ++i) {
-            TColumn& column = columns_[i];
+            BoundColumn& column = columns_[i];
             const auto number = static_cast<SQLUSMALLINT>(i + 1);
             SQLLEN& indicator = column.Indicators[0];
             if (!column.Variable) {
@@ -636,7 +636,7 @@ private:
     // different kinds (an integer column with a value beyond 32 bits), or bytes: such a block
     // goes row by row.
     bool BindArrayColumn(SQLUSMALLINT number, const Param* first, int stride, int rows,
-                         TArrayColumn& column) {
+                         ArrayColumn& column) {
         const auto at = [&](int row) -> const Param& {
             return first[static_cast<std::ptrdiff_t>(row) * stride];
         };
@@ -795,7 +795,7 @@ private:
         return true;
     }
 
-    void BindParam(SQLUSMALLINT number, const Param& param, TBoundParam& bound) {
+    void BindParam(SQLUSMALLINT number, const Param& param, BoundParam& bound) {
         SQLHSTMT stmt = stmt_.Get();
         SQLSMALLINT cType = SQL_C_WCHAR;
         SQLSMALLINT sqlType = SqlTypeOf(param.DataType());
@@ -893,10 +893,10 @@ private:
     SQLULEN fetched_ = 0;
     qsizetype current_ = -1;
     qsizetype firstLong_ = 0;
-    std::vector<TColumn> columns_;
+    std::vector<BoundColumn> columns_;
     QList<access::Field> fields_;
-    std::vector<TBoundParam> params_;
-    std::vector<TArrayColumn> arrayColumns_;
+    std::vector<BoundParam> params_;
+    std::vector<ArrayColumn> arrayColumns_;
     std::vector<SQLUSMALLINT> arrayStatus_;
 };
 
@@ -977,7 +977,7 @@ void OdbcTransport::Rollback() {
 }
 
 std::unique_ptr<Cursor> OdbcTransport::NewCursor() {
-    return std::make_unique<TOdbcCursor>(this, dbc_);
+    return std::make_unique<OdbcCursor>(this, dbc_);
 }
 
 void OdbcTransport::Cancel() {
@@ -1015,7 +1015,7 @@ QString OdbcTransport::Pattern(const QString& name) const {
 
 QList<QStringList> OdbcTransport::CatalogRows(const std::function<SQLRETURN(SQLHSTMT)>& call,
                                               const char* operation) {
-    TOdbcCursor cursor(this, dbc_);
+    OdbcCursor cursor(this, dbc_);
     cursor.RunCatalog(call, operation);
     QList<QStringList> rows;
     const auto columns = static_cast<int>(cursor.Fields().size());
@@ -1033,8 +1033,8 @@ QList<QStringList> OdbcTransport::CatalogRows(const std::function<SQLRETURN(SQLH
 namespace {
 
 // A catalog argument: nullptr for "any" when empty.
-struct TCatalogArg {
-    explicit TCatalogArg(const QString& value) : Text(value) {}
+struct CatalogArg {
+    explicit CatalogArg(const QString& value) : Text(value) {}
     SQLWCHAR* Data() const { return Text.isEmpty() ? nullptr : Wide(Text); }
     SQLSMALLINT Length() const {
         return Text.isEmpty() ? 0 : static_cast<SQLSMALLINT>(Text.size());
@@ -1045,9 +1045,9 @@ struct TCatalogArg {
 } // namespace
 
 QStringList OdbcTransport::Tables(const QString& schema, TableKind kind) {
-    const TCatalogArg schemaArg(Pattern(schema));
-    const TCatalogArg typeArg(kind == TableKind::View ? QStringLiteral("VIEW")
-                                                      : QStringLiteral("TABLE"));
+    const CatalogArg schemaArg(Pattern(schema));
+    const CatalogArg typeArg(kind == TableKind::View ? QStringLiteral("VIEW")
+                                                     : QStringLiteral("TABLE"));
     const auto rows = CatalogRows(
         [&](SQLHSTMT stmt) {
             return SQLTablesW(stmt, nullptr, 0, schemaArg.Data(), schemaArg.Length(), nullptr, 0,
@@ -1063,8 +1063,8 @@ QStringList OdbcTransport::Tables(const QString& schema, TableKind kind) {
 }
 
 QList<ColumnInfo> OdbcTransport::Columns(const QString& schema, const QString& table) {
-    const TCatalogArg schemaArg(Pattern(schema));
-    const TCatalogArg tableArg(Pattern(table));
+    const CatalogArg schemaArg(Pattern(schema));
+    const CatalogArg tableArg(Pattern(table));
     const auto rows = CatalogRows(
         [&](SQLHSTMT stmt) {
             return SQLColumnsW(stmt, nullptr, 0, schemaArg.Data(), schemaArg.Length(),
@@ -1113,8 +1113,8 @@ QList<ColumnInfo> OdbcTransport::Columns(const QString& schema, const QString& t
 }
 
 QList<IndexInfo> OdbcTransport::Indexes(const QString& schema, const QString& table) {
-    const TCatalogArg schemaArg(schema);
-    const TCatalogArg tableArg(table);
+    const CatalogArg schemaArg(schema);
+    const CatalogArg tableArg(table);
     const auto rows = CatalogRows(
         [&](SQLHSTMT stmt) {
             return SQLStatisticsW(stmt, nullptr, 0, schemaArg.Data(), schemaArg.Length(),
@@ -1145,8 +1145,8 @@ QList<IndexInfo> OdbcTransport::Indexes(const QString& schema, const QString& ta
 }
 
 QStringList OdbcTransport::PrimaryKey(const QString& schema, const QString& table) {
-    const TCatalogArg schemaArg(schema);
-    const TCatalogArg tableArg(table);
+    const CatalogArg schemaArg(schema);
+    const CatalogArg tableArg(table);
     const auto rows = CatalogRows(
         [&](SQLHSTMT stmt) {
             return SQLPrimaryKeysW(stmt, nullptr, 0, schemaArg.Data(), schemaArg.Length(),

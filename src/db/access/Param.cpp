@@ -85,7 +85,7 @@ void Param::LoadFromBytes(const QByteArray& bytes, TFieldType lobType) {
 }
 
 QString Param::TextValue() const {
-    struct TVisitor {
+    struct Visitor {
         TFieldType type;
         QString operator()(std::monostate) const { return {}; }
         QString operator()(const QString& value) const { return value; }
@@ -110,7 +110,7 @@ QString Param::TextValue() const {
             return QString::fromUtf8(value);
         }
     };
-    return std::visit(TVisitor{dataType_}, value_);
+    return std::visit(Visitor{dataType_}, value_);
 }
 
 } // namespace tarnwell::access

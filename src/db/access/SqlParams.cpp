@@ -10,7 +10,7 @@ namespace {
 
 // A reference made of a one-character symbol directly followed by a name: ":name" or "&name".
 // Doubled symbols ("::", "&&") are not references.
-struct TReference {
+struct Reference {
     qsizetype Start = 0;
     qsizetype Length = 0;
     QString Name;
@@ -39,16 +39,16 @@ template <typename Visit> void ForEachReference(const QString& sql, QChar symbol
             !(numbersAreNames && name.Kind == SqlTokenKind::Number)) {
             continue;
         }
-        visit(TReference{token.Start, name.End() - token.Start, sql.mid(name.Start, name.Length)});
+        visit(Reference{token.Start, name.End() - token.Start, sql.mid(name.Start, name.Length)});
         ++i;
     }
 }
 
 // The distinct names in order, found through a hash so that a statement of many thousand
 // parameters (a multi-row insert) is read in linear time.
-class TNameSet {
+class NameSet {
 public:
-    explicit TNameSet(QStringList& names) : names_(names) {}
+    explicit NameSet(QStringList& names) : names_(names) {}
 
     // The place of the name, added when new.
     int AddOnce(const QString& name) {
@@ -71,9 +71,9 @@ private:
 
 SqlParamText SqlParams::Parse(const QString& sql) {
     SqlParamText result;
-    TNameSet names(result.Names);
+    NameSet names(result.Names);
     qsizetype copied = 0;
-    ForEachReference(sql, QLatin1Char(':'), [&](const TReference& reference) {
+    ForEachReference(sql, QLatin1Char(':'), [&](const Reference& reference) {
         result.Sql += QStringView(sql).mid(copied, reference.Start - copied);
         result.Sql += QLatin1Char('?');
         copied = reference.Start + reference.Length;
@@ -86,16 +86,16 @@ SqlParamText SqlParams::Parse(const QString& sql) {
 
 QStringList SqlParams::MacroNames(const QString& sql) {
     QStringList names;
-    TNameSet found(names);
+    NameSet found(names);
     ForEachReference(sql, QLatin1Char('&'),
-                     [&](const TReference& reference) { found.AddOnce(reference.Name); });
+                     [&](const Reference& reference) { found.AddOnce(reference.Name); });
     return names;
 }
 
 QString SqlParams::ExpandMacros(const QString& sql, const QList<QPair<QString, QString>>& values) {
     QString result;
     qsizetype copied = 0;
-    ForEachReference(sql, QLatin1Char('&'), [&](const TReference& reference) {
+    ForEachReference(sql, QLatin1Char('&'), [&](const Reference& reference) {
         for (const auto& [name, value] : values) {
             if (name.compare(reference.Name, Qt::CaseInsensitive) == 0) {
                 result += QStringView(sql).mid(copied, reference.Start - copied);

@@ -15,19 +15,19 @@ namespace tarnwell::access {
 
 namespace {
 
-struct TStatementFinalizer {
+struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using TStatementPtr = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
+using TStatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The parts of a declared type such as "decimal(20, 2)": its name and up to two numbers.
-struct TDeclaredType {
+struct DeclaredType {
     QString Name;
     int First = 0;
     int Second = 0;
 };
 
-TDeclaredType ParseDeclaredType(const QString& declared) {
+DeclaredType ParseDeclaredType(const QString& declared) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([^(]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
     const auto match = pattern.match(declared);
@@ -38,7 +38,7 @@ TDeclaredType ParseDeclaredType(const QString& declared) {
 }
 
 // Where the numbers of a declared type go: length, precision and scale.
-void ApplySizes(TFieldType type, const TDeclaredType& declared, int& length, int& precision,
+void ApplySizes(TFieldType type, const DeclaredType& declared, int& length, int& precision,
                 int& scale) {
     switch (type) {
     case ftFMTBcd:
@@ -73,9 +73,9 @@ QString QuotedSchema(const QString& schema) {
            QLatin1Char('"');
 }
 
-class TSqliteCursor : public Cursor {
+class SqliteCursor : public Cursor {
 public:
-    explicit TSqliteCursor(SqliteTransport& transport) : transport_(transport) {}
+    explicit SqliteCursor(SqliteTransport& transport) : transport_(transport) {}
 
     void Prepare(const QString& sql) override {
         Unprepare();
@@ -221,7 +221,7 @@ public:
 private:
     void Bind(int index, const Param& param) {
         sqlite3_stmt* statement = statement_.get();
-        struct TBinder {
+        struct Binder {
             sqlite3_stmt* statement;
             int index;
             const Param& param;
@@ -270,7 +270,7 @@ private:
                                            static_cast<int>(value.size() * 2), SQLITE_TRANSIENT);
             }
         };
-        if (std::visit(TBinder{statement, index, param}, param.Value()) != SQLITE_OK) {
+        if (std::visit(Binder{statement, index, param}, param.Value()) != SQLITE_OK) {
             transport_.Fail();
         }
     }
@@ -285,7 +285,7 @@ private:
             const auto* declared =
                 static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
             if (declared && *declared) {
-                const TDeclaredType type = ParseDeclaredType(QString::fromUtf16(declared));
+                const DeclaredType type = ParseDeclaredType(QString::fromUtf16(declared));
                 field.TypeName = type.Name;
                 field.DataType = NativeTypeMap::FromSqliteDeclared(QString::fromUtf16(declared));
                 ApplySizes(field.DataType, type, field.Size, field.Precision, field.Scale);
@@ -402,11 +402,11 @@ void SqliteTransport::Rollback() {
 }
 
 std::unique_ptr<Cursor> SqliteTransport::NewCursor() {
-    return std::make_unique<TSqliteCursor>(*this);
+    return std::make_unique<SqliteCursor>(*this);
 }
 
 QList<QStringList> SqliteTransport::Rows(const QString& sql, const QStringList& args) {
-    TSqliteCursor cursor(*this);
+    SqliteCursor cursor(*this);
     cursor.Prepare(sql);
     std::deque<Param> params;
     std::vector<const Param*> markers;
@@ -448,7 +448,7 @@ QList<ColumnInfo> SqliteTransport::Columns(const QString& schema, const QString&
     for (const QStringList& row : rows) {
         ColumnInfo column;
         column.Name = row[0];
-        const TDeclaredType declared = ParseDeclaredType(row[1]);
+        const DeclaredType declared = ParseDeclaredType(row[1]);
         column.TypeName = declared.Name;
         column.DataType =
             row[1].trimmed().isEmpty() ? ftString : NativeTypeMap::FromSqliteDeclared(row[1]);

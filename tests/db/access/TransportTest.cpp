@@ -419,6 +419,20 @@ TEST_P(TransportTest, ClosingTheConnectionEndsItsQueries) {
     EXPECT_EQ(query.AsInteger(0), 1);
 }
 
+// A writer that would hand the connection to a second thread first asks whether a reader's
+// result is open on it.
+TEST_P(TransportTest, TheConnectionKnowsAnotherQuerysOpenResult) {
+    access::Query reader(&connection_);
+    access::Query writer(&connection_);
+    reader.SetSQL(QStringLiteral("select 1"));
+    EXPECT_FALSE(connection_.HasOpenQueryBesides(&writer));
+    reader.Open();
+    EXPECT_TRUE(connection_.HasOpenQueryBesides(&writer));
+    EXPECT_FALSE(connection_.HasOpenQueryBesides(&reader));
+    reader.Close();
+    EXPECT_FALSE(connection_.HasOpenQueryBesides(&writer));
+}
+
 // The session statement runs on every connect (a temporary table lives as long as its session),
 // and a connection whose session statement fails is not left open.
 TEST_P(TransportTest, SessionStatementRunsOnEveryConnect) {
