@@ -344,7 +344,8 @@ QString OneLine(const QString& text) {
     return line;
 }
 
-// "tarnwell: ORDERS -> "orders": Partly, 998 rows loaded, 2 refused (bad-row file: <path>)",
+// "tarnwell: ORDERS -> "orders": Partly, 998 rows loaded, 2 refused, 10 skipped (bad-row file:
+// <path>)",
 // with the item's error and what it left behind.
 QString OutcomeLine(const TItemOutcome& outcome) {
     QString line = QStringLiteral("tarnwell: ") + outcome.Source;
@@ -356,6 +357,10 @@ QString OutcomeLine(const TItemOutcome& outcome) {
     if (outcome.Refused > 0) {
         line +=
             QStringLiteral(", ") + QString::number(outcome.Refused) + QStringLiteral(" refused");
+    }
+    if (outcome.Skipped > 0) {
+        line +=
+            QStringLiteral(", ") + QString::number(outcome.Skipped) + QStringLiteral(" skipped");
     }
     if (!outcome.BadFile.isEmpty()) {
         line += QStringLiteral(" (bad-row file: ") + outcome.BadFile + QLatin1Char(')');

@@ -59,6 +59,22 @@ QStringList TDB2DBDictionary::GetReferencingTables(const QString& schema, const 
     return tables;
 }
 
+std::optional<qint64> TDB2DBDictionary::EstimatedRowCount(const QString& schema,
+                                                          const QString& table) {
+    const QString schemaName = DequoteName(schema);
+    QString sql = QStringLiteral("SELECT CARD FROM SYSCAT.TABLES WHERE ");
+    CatalogParams params;
+    if (schemaName.isEmpty()) {
+        sql += QStringLiteral("TABSCHEMA=CURRENT SCHEMA");
+    } else {
+        sql += QStringLiteral("TABSCHEMA=:TABSCHEMA");
+        params.append({QStringLiteral("TABSCHEMA"), schemaName});
+    }
+    sql += QStringLiteral(" AND TABNAME=:TABNAME");
+    params.append({QStringLiteral("TABNAME"), DequoteName(table)});
+    return StatisticsCount(sql, params);
+}
+
 bool TDB2DBDictionary::SizesTextInCharacters() {
     if (sizesTextInCharacters_) {
         return *sizesTextInCharacters_;

@@ -18,6 +18,8 @@ public:
     QString GetCurrentSchema() override;
     // From SYSCAT.REFERENCES; without a schema, that of the current schema.
     QStringList GetReferencingTables(const QString& schema, const QString& table) override;
+    // SYSCAT.TABLES.CARD, which RUNSTATS keeps; -1 (never gathered) gives nothing.
+    std::optional<qint64> EstimatedRowCount(const QString& schema, const QString& table) override;
     // A Unicode database (code page 1208) of a server with string units (the STRING_UNITS
     // configuration parameter, from 10.5 on); false when the configuration cannot be read.
     // Read once.

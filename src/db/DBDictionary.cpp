@@ -108,6 +108,25 @@ CatalogResult TDBDictionary::RunCatalog(const QString& sql, const CatalogParams&
     return catalogReader_->Run(sql, params);
 }
 
+std::optional<qint64> TDBDictionary::StatisticsCount(const QString& sql,
+                                                     const CatalogParams& params) {
+    try {
+        const CatalogResult result = RunCatalog(sql, params);
+        if (result.Rows.isEmpty()) {
+            return std::nullopt;
+        }
+        // A figure may come as a decimal ("1000.0" of a float column).
+        bool ok = false;
+        const double value = result.Rows.first().value(0).trimmed().toDouble(&ok);
+        if (!ok || value < 0) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(value);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
 QStringList TDBDictionary::FirstFields(const QString& sql, const CatalogParams& params) {
     QStringList values;
     for (const QStringList& row : RunCatalog(sql, params).Rows) {

@@ -7,6 +7,7 @@
 #include "db/TableInfo.h"
 
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +82,12 @@ public:
     // The database sizes character types in characters where a type says so (string units of a
     // Db2 Unicode database); the base's kinds size them as they always do.
     virtual bool SizesTextInCharacters() { return false; }
+    // The table's rows as the database's statistics last counted them, read without counting;
+    // nothing where the kind keeps no such figure or it was never gathered.
+    virtual std::optional<qint64> EstimatedRowCount(const QString& /*schema*/,
+                                                    const QString& /*table*/) {
+        return std::nullopt;
+    }
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
 
     QString GetSelectAllSql(const QString& schema, const QString& table) const;
@@ -104,6 +111,9 @@ protected:
     // names exactly, so a quoted name is looked up by its text between the quotes.
     QString MetaName(const QString& name) const;
     CatalogResult RunCatalog(const QString& sql, const CatalogParams& params = {});
+    // The first field of the statement's first row as a count of rows: nothing when there is no
+    // row, the figure is negative (never gathered) or the statement fails.
+    std::optional<qint64> StatisticsCount(const QString& sql, const CatalogParams& params);
     // The first field of every row.
     QStringList FirstFields(const QString& sql, const CatalogParams& params = {});
     // The first field of the first row, trimmed; the empty text when there is none or the

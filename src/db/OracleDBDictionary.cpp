@@ -99,6 +99,16 @@ TTableInfo TOracleDBDictionary::GetTableInfo(const QString& schema, const QStrin
     return info;
 }
 
+std::optional<qint64> TOracleDBDictionary::EstimatedRowCount(const QString& schema,
+                                                             const QString& table) {
+    const QString owner = DequoteName(schema);
+    return StatisticsCount(
+        QStringLiteral("SELECT NUM_ROWS FROM ALL_TABLES WHERE "
+                       "TABLE_NAME=:TABLE_NAME AND ") +
+            OwnerCondition(QStringLiteral("OWNER"), QStringLiteral("OWNER"), owner),
+        NameParams(QStringLiteral("OWNER"), owner, DequoteName(table)));
+}
+
 QStringList TOracleDBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
     const QString owner = DequoteName(schema);
     const QString sql =

@@ -19,6 +19,8 @@ public:
     // primary or unique keys; without a schema, those of the current schema. Only tables the
     // user may see are listed.
     QStringList GetReferencingTables(const QString& schema, const QString& table) override;
+    // ALL_TABLES.NUM_ROWS, which the optimizer statistics keep.
+    std::optional<qint64> EstimatedRowCount(const QString& schema, const QString& table) override;
 
 private:
     void ReadOracleColumns(const QString& owner, const QString& tableName, TTableInfo& info);

@@ -52,6 +52,16 @@ QStringList TPostgresDBDictionary::ObjectNames(const QString& schema, const QStr
          {QStringLiteral("KINDS"), kinds}});
 }
 
+std::optional<qint64> TPostgresDBDictionary::EstimatedRowCount(const QString& schema,
+                                                               const QString& table) {
+    return StatisticsCount(
+        QStringLiteral("select c.reltuples from pg_catalog.pg_class c join pg_catalog.pg_namespace "
+                       "n on n.oid = c.relnamespace where cast(n.nspname as text) = :SCHEMA_NAME "
+                       "and cast(c.relname as text) = :TABLE_NAME"),
+        {{QStringLiteral("SCHEMA_NAME"), CatalogSchemaName(schema)},
+         {QStringLiteral("TABLE_NAME"), MetaName(table)}});
+}
+
 QStringList TPostgresDBDictionary::GetReferencingTables(const QString& schema,
                                                         const QString& table) {
     const auto rows = TableRows(

@@ -26,6 +26,8 @@ public:
     QStringList GetViews(const QString& schema) override;
     // From pg_constraint: the tables of every foreign key that points at the table.
     QStringList GetReferencingTables(const QString& schema, const QString& table) override;
+    // pg_class.reltuples, which VACUUM and ANALYZE keep; -1 (never gathered) gives nothing.
+    std::optional<qint64> EstimatedRowCount(const QString& schema, const QString& table) override;
 
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,

@@ -47,6 +47,17 @@ QStringList TSqliteDBDictionary::GetReferencingTables(const QString& schema, con
     return tables;
 }
 
+std::optional<qint64> TSqliteDBDictionary::EstimatedRowCount(const QString& schema,
+                                                             const QString& table) {
+    // The table's rows are the first number of any of its sqlite_stat1 rows; the statement
+    // fails (nothing) where ANALYZE never ran and the table is missing.
+    return StatisticsCount(QStringLiteral("select cast(stat as integer) from ") +
+                               DBHelper().QuoteName(CatalogSchemaName(schema)) +
+                               QStringLiteral(".sqlite_stat1 where lower(tbl) = lower(:TABLE_NAME) "
+                                              "limit 1"),
+                           {{QStringLiteral("TABLE_NAME"), MetaName(table)}});
+}
+
 void TSqliteDBDictionary::ReadIndexes(const QString& schema, const QString& table,
                                       TTableInfo& info) {
     AddIndexRows(

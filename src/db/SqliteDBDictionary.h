@@ -27,6 +27,8 @@ public:
     // The tables of the schema whose declared foreign keys name the table (names compared as
     // SQLite does, without regard to case), whether or not the connection enforces them.
     QStringList GetReferencingTables(const QString& schema, const QString& table) override;
+    // The first figure of sqlite_stat1, which ANALYZE writes; nothing before it ran.
+    std::optional<qint64> EstimatedRowCount(const QString& schema, const QString& table) override;
 
 protected:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info,

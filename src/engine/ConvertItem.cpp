@@ -161,6 +161,11 @@ void TConvertItem::CheckSourceIsNotDestination() const {
     }
 }
 
+int TConvertItem::SkippedRows() const {
+    // An item whose source holds fewer rows is refused before it reads.
+    return RowsSelect != nullptr && RowsSelect->IsPart() ? std::max(RowsSelect->SkipRows, 0) : 0;
+}
+
 void TConvertItem::ApplyRowsSelect() {
     if (RowsSelect == nullptr || !RowsSelect->IsPart()) {
         return;

@@ -39,6 +39,8 @@ public:
     }
 
     void PrepareConvert() override;
+    // Source rows the rows selection skips before the first one it loads.
+    int SkippedRows() const;
     TDataReader* Reader() const override { return reader_; }
     TDataWriter* Writer() const override { return writer_; }
     TBadFileCreator& BadFile() override { return badFile_; }

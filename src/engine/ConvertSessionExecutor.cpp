@@ -202,6 +202,7 @@ void TConvertSessionExecutor::AddOutcome(int index, const QString& state, int lo
             outcome.Error = status.Message;
             outcome.Note.clear();
         }
+        outcome.Skipped = ConvertSession().Item().SkippedRows();
         TBadFileCreator& badFile = ConvertSession().Item().BadFile();
         if (outcome.Refused > 0 && badFile.Written()) {
             outcome.BadFile = badFile.FileName();

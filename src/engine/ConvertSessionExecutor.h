@@ -55,6 +55,8 @@ struct TItemOutcome {
     // Rows refused, and how many of them were logged at level error.
     int Refused = 0;
     int RefusedLogged = 0;
+    // Source rows the rows selection skipped before the first one it loads.
+    int Skipped = 0;
     // The bad-row file holding the refused rows, when one was written.
     QString BadFile;
     // Why the item failed or stopped early.

@@ -118,6 +118,7 @@ void RunItemRecorder::Judged(int index, const TItemOutcome& outcome) {
     result.State = outcome.State;
     result.Loaded = std::max(outcome.Loaded, 0);
     result.Refused = outcome.Refused;
+    result.Skipped = outcome.Skipped;
     result.BadFile = outcome.BadFile;
     result.Verification = outcome.Verification;
     const bool failed = outcome.State == QLatin1String("Failed");

@@ -48,10 +48,12 @@ QString RunOutcomeText(const QList<RunItemResult>& items, bool stopped, const QS
     }
     int loaded = 0;
     int refused = 0;
+    int skipped = 0;
     int failed = 0;
     for (const RunItemResult& item : items) {
         loaded += item.State == QLatin1String("Failed") ? 0 : item.Loaded;
         refused += item.Refused;
+        skipped += item.Skipped;
         failed += item.State == QLatin1String("Failed") ? 1 : 0;
     }
     // Similar tables all go into one table.
@@ -72,13 +74,16 @@ QString RunOutcomeText(const QList<RunItemResult>& items, bool stopped, const QS
         }
         return text;
     }
+    // Rows the rows selection left out are no error, but the counts must add up to the source.
+    const QString skippedText =
+        skipped > 0 ? QStringLiteral(", ") + Rows(skipped) + QStringLiteral(" skipped") : QString();
     if (failed == 0 && refused == 0 && failure.isEmpty()) {
         return QStringLiteral("Finished: ") + Rows(loaded) + QStringLiteral(" loaded into ") +
-               into + QLatin1Char('.');
+               into + skippedText + QLatin1Char('.');
     }
     QString text = QStringLiteral("Finished with errors: ") + Rows(loaded) +
                    QStringLiteral(" loaded into ") + into + QStringLiteral(", ") + Rows(refused) +
-                   QStringLiteral(" refused");
+                   QStringLiteral(" refused") + skippedText;
     if (failed > 0) {
         text += QStringLiteral(", ") + QString::number(failed) +
                 (failed == 1 ? QStringLiteral(" table failed") : QStringLiteral(" tables failed"));

@@ -17,6 +17,8 @@ struct RunItemResult {
     int Loaded = 0;
     // Rows the destination or the values refused.
     int Refused = 0;
+    // Source rows the rows selection skipped.
+    int Skipped = 0;
     // The first error of the item, as the engine worded it.
     QString FirstError;
     // The bad-row file, when rows went into it.

@@ -2,10 +2,13 @@
 
 #include "base/AppPaths.h"
 #include "base/AppSettings.h"
+#include "db/DBDictionary.h"
+#include "db/DBObjectFactory.h"
 #include "engine/ConvertSession.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/SourceOptions.h"
+#include "session/TableSourceOptions.h"
 #include "session/TaskSession.h"
 #include "ui/ElidedLabel.h"
 #include "ui/SourceControllers.h"
@@ -40,7 +43,7 @@ namespace tarnwell {
 namespace {
 
 // The results grid's last column.
-constexpr int kVerificationColumn = 5;
+constexpr int kVerificationColumn = 6;
 
 template <class T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -369,6 +372,17 @@ QString LoadTypeText(LoadType load, const QString& table) {
     return QStringLiteral("Load type: Append: rows are added to ") + table + QLatin1Char('.');
 }
 
+// A table source's rows as its database's statistics count them, read without counting.
+std::optional<qint64> EstimatedSourceRows(const TSourceOptions& source) {
+    const auto* table = dynamic_cast<const TTableSourceOptions*>(&source);
+    if (table == nullptr || table->SourceFactory() == nullptr ||
+        table->SourceFactory()->GetDictionary() == nullptr || table->TableName().isEmpty()) {
+        return std::nullopt;
+    }
+    return table->SourceFactory()->GetDictionary()->EstimatedRowCount(table->SchemaName(),
+                                                                      table->TableName());
+}
+
 // The lines that say what the run will do, after the source and the destination.
 QStringList PlanLines(const TConvertSession& session) {
     QStringList lines;
@@ -393,6 +407,10 @@ QStringList PlanLines(const TConvertSession& session) {
                              dest->DestFieldNames[i]);
             }
             lines.append(QStringLiteral("Columns: ") + pairs.join(QStringLiteral(", ")));
+        }
+        if (const std::optional<qint64> rows = EstimatedSourceRows(source)) {
+            lines.append(QStringLiteral("Source rows: about ") + QString::number(*rows) +
+                         QStringLiteral(" (the database's statistics)"));
         }
     }
     lines.append(QStringLiteral("Refused rows go to a bad-row file in: ") + BadFileFolder());
@@ -442,10 +460,11 @@ TConvertDlg::TConvertDlg(const QString& name, QWidget* parent) : TWizardDlg(name
 
     // What each item did, filled as the items end.
     auto* results = Grid("grdResults", this);
-    results->setColumnCount(6);
-    results->setHorizontalHeaderLabels(
-        {QStringLiteral("Item"), QStringLiteral("Result"), QStringLiteral("Loaded"),
-         QStringLiteral("Refused"), QStringLiteral("Destination"), QStringLiteral("Verification")});
+    results->setColumnCount(7);
+    results->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Result"),
+                                        QStringLiteral("Loaded"), QStringLiteral("Refused"),
+                                        QStringLiteral("Skipped"), QStringLiteral("Destination"),
+                                        QStringLiteral("Verification")});
     results->verticalHeader()->hide();
     results->horizontalHeader()->setStretchLastSection(true);
     results->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -547,6 +566,7 @@ void TConvertDlg::AddResult(const RunItemResult& result) {
                                result.State,
                                failed ? QString() : QString::number(result.Loaded),
                                QString::number(result.Refused),
+                               QString::number(result.Skipped),
                                result.Dest,
                                result.Verification};
     // The row tells its first error and its bad-row file on pointing at it.
@@ -563,7 +583,7 @@ void TConvertDlg::AddResult(const RunItemResult& result) {
     const QString toolTip = tip.join(QLatin1Char('\n'));
     for (int column = 0; column < cells.size(); ++column) {
         auto* item = new QTableWidgetItem(cells[column]);
-        if (column == 2 || column == 3) {
+        if (column >= 2 && column <= 4) {
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         item->setToolTip(toolTip);

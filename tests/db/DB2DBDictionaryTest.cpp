@@ -121,6 +121,26 @@ TEST_F(DB2DBDictionaryTest, TextsAreSizedInCharactersOnAUnicodeDatabaseWithStrin
     }
 }
 
+// Db2 for LUW 11.5, SYSCAT.TABLES: CARD is the rows RUNSTATS last counted, -1 where it never ran.
+TEST_F(DB2DBDictionaryTest, EstimatedRowsComeFromTheStatistics) {
+    const QString withSchema =
+        u"SELECT CARD FROM SYSCAT.TABLES WHERE TABSCHEMA=:TABSCHEMA AND TABNAME=:TABNAME"_s;
+    const QString withoutSchema =
+        u"SELECT CARD FROM SYSCAT.TABLES WHERE TABSCHEMA=CURRENT SCHEMA AND TABNAME=:TABNAME"_s;
+    catalog_->Results[withSchema].Rows = {{u"1000000"_s}};
+    catalog_->Results[withoutSchema].Rows = {{u"-1"_s}};
+
+    EXPECT_EQ(dictionary_->EstimatedRowCount(u"APP"_s, u"ORDERS"_s), 1000000);
+    EXPECT_EQ(dictionary_->EstimatedRowCount(QString(), u"NEW"_s), std::nullopt);
+    EXPECT_EQ(catalog_->Calls,
+              (QList<TCatalogCall>{
+                  {withSchema, {{u"TABSCHEMA"_s, u"APP"_s}, {u"TABNAME"_s, u"ORDERS"_s}}},
+                  {withoutSchema, {{u"TABNAME"_s, u"NEW"_s}}}}));
+    // A catalog that cannot be read gives no figure and no error.
+    catalog_->Results.clear();
+    EXPECT_EQ(dictionary_->EstimatedRowCount(u"APP"_s, u"ORDERS"_s), std::nullopt);
+}
+
 TEST_F(DB2DBDictionaryTest, CurrentSchemaTrimmedOrEmpty) {
     const QString sql = u"select CURRENT schema from sysibm.sysdummy1"_s;
     EXPECT_EQ(dictionary_->GetCurrentSchema(), QString());

@@ -136,6 +136,23 @@ TEST_F(OracleDBDictionaryTest, ReferencingTablesFromAllConstraints) {
                              {withoutOwner, {{u"TABLE_NAME"_s, u"DEPT"_s}}}}));
 }
 
+// Oracle Database Reference, ALL_TABLES: NUM_ROWS is the row count the optimizer statistics
+// last gathered; NULL where they never were.
+TEST_F(OracleDBDictionaryTest, EstimatedRowsComeFromTheStatistics) {
+    const QString head = u"SELECT NUM_ROWS FROM ALL_TABLES WHERE TABLE_NAME=:TABLE_NAME AND "_s;
+    const QString withOwner = head + u"OWNER=:OWNER "_s;
+    const QString withoutOwner = head + u"OWNER=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') "_s;
+    catalog_->Results[withOwner].Rows = {{u"14"_s}};
+    catalog_->Results[withoutOwner].Rows = {{QString()}};
+
+    EXPECT_EQ(Dictionary().EstimatedRowCount(u"\"SCOTT\""_s, u"EMP"_s), 14);
+    EXPECT_EQ(Dictionary().EstimatedRowCount(QString(), u"DEPT"_s), std::nullopt);
+    EXPECT_EQ(
+        catalog_->Calls,
+        (QList<TCatalogCall>{{withOwner, {{u"TABLE_NAME"_s, u"EMP"_s}, {u"OWNER"_s, u"SCOTT"_s}}},
+                             {withoutOwner, {{u"TABLE_NAME"_s, u"DEPT"_s}}}}));
+}
+
 TEST_F(OracleDBDictionaryTest, QuotedAndBlankNamesAreLookedUpAsStored) {
     DescribeEmp();
     const TTableInfo info = dictionary_->GetTableInfo(u" \"SCOTT\" "_s, u"\"EMP\""_s);

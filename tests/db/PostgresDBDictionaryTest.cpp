@@ -114,6 +114,16 @@ TEST_P(PostgresDBDictionaryTest, SchemasAndCurrentSchemaFollowTheSearchPath) {
     EXPECT_EQ(dictionary_->GetCurrentSchema(), u"public"_s);
 }
 
+// pg_class.reltuples holds the rows VACUUM or ANALYZE last counted, -1 before either ran.
+TEST_P(PostgresDBDictionaryTest, EstimatedRowsComeFromTheStatistics) {
+    EXPECT_EQ(dictionary_->EstimatedRowCount(u"Sales Data"_s, u"Order Lines"_s), std::nullopt);
+    connection_.ExecSql(u"insert into \"Sales Data\".\"Order Lines\" (\"Name\") "
+                        "select 'n' || i from generate_series(1, 300) i"_s);
+    connection_.ExecSql(u"analyze \"Sales Data\".\"Order Lines\""_s);
+    EXPECT_EQ(dictionary_->EstimatedRowCount(u"\"Sales Data\""_s, u"Order Lines"_s), 300);
+    EXPECT_EQ(dictionary_->EstimatedRowCount(u"Sales Data"_s, u"no such table"_s), std::nullopt);
+}
+
 TEST_P(PostgresDBDictionaryTest, TablesAndViewsByPlainOrQuotedSchema) {
     for (const QString& schema : {u"Sales Data"_s, u"\"Sales Data\""_s}) {
         EXPECT_EQ(dictionary_->GetTables(schema), QStringList{u"Order Lines"_s});

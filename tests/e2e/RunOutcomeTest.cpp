@@ -154,6 +154,23 @@ TEST_F(RunOutcomeTest, RefusedRowsAndAMissingTableAreToldOnStandardError) {
     }
 }
 
+// Rows the rows selection skips are told beside the loaded and refused ones, so that the counts
+// add up to the source's rows.
+TEST_F(RunOutcomeTest, RowsTheSelectionSkipsAreCountedOnStandardError) {
+    FillWithRefusedRows(source, target);
+    // Rows 11 to 60: rows 16, 24, 32, 40, 48 and 56 have no name.
+    EXPECT_EQ(Run(CopySession("LoadType=0\r\nLoadRowsType=Part\r\nLoadRows=50\r\n"
+                              "SkipRows=10\r\n"),
+                  QString()),
+              1);
+    const QStringList lines = StdErrLines();
+    ASSERT_GE(lines.size(), 2) << stdErr.toStdString();
+    EXPECT_EQ(lines[lines.size() - 2],
+              u"tarnwell: t -> \"t\": Partly, 44 rows loaded, 6 refused, 10 skipped (bad-row "
+              u"file: "_s +
+                  Path(u"Documents/Tarnwell/t_bad.csv"_s) + u")"_s);
+}
+
 // A run whose every item succeeded prints nothing on standard error, and an unattended run
 // leaves the window's recent lists alone.
 TEST_F(RunOutcomeTest, ASuccessfulRunIsSilentAndLeavesTheRecentListsAlone) {

@@ -233,6 +233,8 @@ protected:
 
 TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) {
     FillSource(250);
+    // The statistics the summary reads its row count from.
+    Exec(sourceFile_, u"analyze"_s);
     Open(u"TableToTable"_s);
     TWizardDlg* source = Dialog(0);
     ASSERT_TRUE(source->isVisible());
@@ -278,7 +280,8 @@ TEST_F(ConvertWizardTest, TableToTableRunsEveryStepSavesAndReopensAtTheSummary) 
     // Then what the run will do.
     EXPECT_TRUE(text.contains(u"Table: dst\n\nLoad type: Append: rows are added to dst.\n"_s))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(u"\nColumns: id -> id, name -> name, amount -> amount\n"_s))
+    EXPECT_TRUE(text.contains(u"\nColumns: id -> id, name -> name, amount -> amount\n"
+                              u"Source rows: about 250 (the database's statistics)\n"_s))
         << text.toStdString();
     EXPECT_EQ(Control<QComboBox>(summary, u"cbbConvertRows"_s)->currentText(), u"All"_s);
     EXPECT_FALSE(Control<QSpinBox>(summary, u"edtSkipRows"_s)->isVisible());
@@ -683,9 +686,10 @@ TEST_F(ConvertWizardTest, TheConvertStepExplainsARunWithRefusedRows) {
     for (int c = 0; c < results->columnCount(); ++c) {
         row.append(results->item(0, c)->text());
     }
-    EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"checked"_s, QString()}));
+    EXPECT_EQ(row, (QStringList{u"src"_s, u"Partly"_s, u"9"_s, u"11"_s, u"0"_s, u"checked"_s,
+                                QString()}));
     // A run that verifies nothing shows no verification column.
-    EXPECT_TRUE(results->isColumnHidden(5));
+    EXPECT_TRUE(results->isColumnHidden(6));
     const QString outcome = Control<QLabel>(convert, u"lblResult"_s)->text();
     EXPECT_TRUE(outcome.startsWith(
         u"Finished with errors: 9 rows loaded into checked, 11 rows refused. First error: "_s))
@@ -1029,7 +1033,7 @@ TEST_F(ConvertWizardTest, TablesToTablesPairsMapsCreatesAndRunsAgainFromTheFile)
     QStringList shown;
     for (int r = 0; r < results->rowCount(); ++r) {
         shown.append(results->item(r, 0)->text() + u' ' + results->item(r, 1)->text() + u' ' +
-                     results->item(r, 2)->text() + u' ' + results->item(r, 4)->text());
+                     results->item(r, 2)->text() + u' ' + results->item(r, 5)->text());
     }
     shown.sort();
     EXPECT_EQ(shown, (QStringList{u"EMP Success 3 emp"_s, u"NEW_T Success 2 NEW_T"_s,
@@ -1128,11 +1132,16 @@ TEST_F(ConvertWizardTest, TheSummaryStepVerifiesTheCopyAndStoresTheChoice) {
     RunFromSummary();
     auto* results = Control<QTableWidget>(wizard_->ConvertDialog(), u"grdResults"_s);
     ASSERT_EQ(results->rowCount(), 1);
-    ASSERT_EQ(results->columnCount(), 6);
-    EXPECT_EQ(results->horizontalHeaderItem(5)->text(), u"Verification"_s);
-    EXPECT_FALSE(results->isColumnHidden(5));
+    ASSERT_EQ(results->columnCount(), 7);
+    EXPECT_EQ(results->horizontalHeaderItem(6)->text(), u"Verification"_s);
+    EXPECT_FALSE(results->isColumnHidden(6));
     EXPECT_EQ(results->item(0, 1)->text(), u"Success"_s);
-    EXPECT_EQ(results->item(0, 5)->text(), u"Verified: 30 rows, 3 columns, checksums equal"_s);
+    // The ten rows the selection skipped are counted apart from the loaded ones.
+    EXPECT_EQ(results->item(0, 2)->text(), u"30"_s);
+    EXPECT_EQ(results->item(0, 4)->text(), u"10"_s);
+    EXPECT_EQ(Control<QLabel>(wizard_->ConvertDialog(), u"lblResult"_s)->text(),
+              u"Finished: 30 rows loaded into dst, 10 rows skipped."_s);
+    EXPECT_EQ(results->item(0, 6)->text(), u"Verified: 30 rows, 3 columns, checksums equal"_s);
 
     const QString saved = folder_.filePath(u"verified.uld"_s);
     {

@@ -19,6 +19,11 @@ RunItemResult Item(const QString& source, const QString& dest, const QString& st
     return item;
 }
 
+RunItemResult Skipping(RunItemResult item, int skipped) {
+    item.Skipped = skipped;
+    return item;
+}
+
 struct OutcomeCase {
     const char* name;
     QList<RunItemResult> items;
@@ -47,6 +52,17 @@ TEST(RunOutcomeTest, TheRunInOneSentence) {
          {},
          u"Finished with errors: 9 rows loaded into dst, 11 rows refused. First error: CHECK "
          u"constraint failed: amount < 30"_s},
+        {"rows the selection skipped",
+         {Skipping(Item(u"src"_s, u"dst"_s, u"Success"_s, 30), 10)},
+         false,
+         {},
+         u"Finished: 30 rows loaded into dst, 10 rows skipped."_s},
+        {"skipped and refused",
+         {Skipping(Item(u"src"_s, u"dst"_s, u"Partly"_s, 9, 1, u"bad value"_s), 1)},
+         false,
+         {},
+         u"Finished with errors: 9 rows loaded into dst, 1 row refused, 1 row skipped. First "
+         u"error: bad value"_s},
         {"similar tables into one",
          {Item(u"t1"_s, u"merged"_s, u"Success"_s, 10),
           Item(u"t2"_s, u"merged"_s, u"Success"_s, 20)},
