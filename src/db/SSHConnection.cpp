@@ -29,7 +29,7 @@ namespace tarnwell {
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Bytes moved per read in each direction of a forwarded connection.
 constexpr std::size_t ChunkSize = 64 * 1024;
@@ -189,7 +189,7 @@ private:
         FileDescriptor socket;
         SshChannelPtr channel;
         int originPort = 0;
-        TClock::time_point openDeadline;
+        SteadyClock::time_point openDeadline;
         bool open = false;
         bool failed = false;
         Chunk up;               // socket to channel
@@ -280,7 +280,7 @@ private:
             }
             forward->socket = std::move(socket);
             forward->originPort = ntohs(peer.sin_port);
-            forward->openDeadline = TClock::now() + std::chrono::seconds(TimeoutSeconds);
+            forward->openDeadline = SteadyClock::now() + std::chrono::seconds(TimeoutSeconds);
             forwards_.push_back(std::move(forward));
         }
         return accepted;
@@ -296,7 +296,7 @@ private:
                 ssh_channel_open_forward(f.channel.get(), destinationHost_.constData(),
                                          destinationPort_, "127.0.0.1", f.originPort);
             if (opened == SSH_AGAIN) {
-                f.failed = TClock::now() >= f.openDeadline;
+                f.failed = SteadyClock::now() >= f.openDeadline;
                 return f.failed;
             }
             if (opened != SSH_OK) {

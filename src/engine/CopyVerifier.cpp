@@ -45,8 +45,8 @@ QString ChecksumText(quint64 sum) {
 }
 
 // The canonical values of one row, one per column; nothing for NULL.
-using TRow = std::vector<std::optional<QString>>;
-using TRowHandler = std::function<void(const TRow& row)>;
+using CanonicalRow = std::vector<std::optional<QString>>;
+using RowHandler = std::function<void(const CanonicalRow& row)>;
 
 // Rows per side, and source rows whose values the writer refuses (not in the destination).
 struct RowCount {
@@ -57,9 +57,9 @@ struct RowCount {
 // The source selection as the record loop reads it: from row 1 of the rows window to its end.
 // Opens the reader unless it is open already, and closes it at the end.
 RowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& values, int columns,
-                    const TRowHandler& handle) {
+                    const RowHandler& handle) {
     RowCount count;
-    TRow row(static_cast<std::size_t>(columns));
+    CanonicalRow row(static_cast<std::size_t>(columns));
     if (!open) {
         reader.Open();
     }
@@ -96,9 +96,9 @@ RowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& v
 }
 
 RowCount ReadTarget(access::Connection& connection, const QString& sql,
-                    const TValueCanonicaliser& values, int columns, const TRowHandler& handle) {
+                    const TValueCanonicaliser& values, int columns, const RowHandler& handle) {
     RowCount count;
-    TRow row(static_cast<std::size_t>(columns));
+    CanonicalRow row(static_cast<std::size_t>(columns));
     TUniDBReader reader;
     reader.SetConnection(&connection);
     reader.SetReaderKind(u"Query"_s);
@@ -143,7 +143,7 @@ std::size_t KeyRange(const std::vector<quint64>& hashes, const QList<int>& keys)
 }
 
 // The key of a row as the log shows it: "ID=8" or "REGION='N', ID=8".
-QString KeyText(const TRow& row, const QList<int>& keys, const QStringList& names) {
+QString KeyText(const CanonicalRow& row, const QList<int>& keys, const QStringList& names) {
     QStringList parts;
     for (const int column : keys) {
         const std::optional<QString>& value = row[static_cast<std::size_t>(column)];
@@ -161,7 +161,7 @@ struct SideSums {
     std::vector<quint64> Ranges;
     std::vector<quint64> Hashes;
 
-    void Add(const TRow& row, const QList<int>& keys) {
+    void Add(const CanonicalRow& row, const QList<int>& keys) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             Hashes[i] = ValueHash(row[i]);
             Sums.AddHash(static_cast<int>(i), Hashes[i]);
@@ -312,9 +312,9 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     SideSums sourceSums(columns, !keys.isEmpty());
     SideSums targetSums(columns, !keys.isEmpty());
     const RowCount source = ReadSource(*reader, true, values, columns,
-                                       [&](const TRow& row) { sourceSums.Add(row, keys); });
+                                       [&](const CanonicalRow& row) { sourceSums.Add(row, keys); });
     const RowCount target = ReadTarget(connection, sql, values, columns,
-                                       [&](const TRow& row) { targetSums.Add(row, keys); });
+                                       [&](const CanonicalRow& row) { targetSums.Add(row, keys); });
 
     // Where the table has a key, the first key (in text order) of the first key range whose
     // rows differ, found by reading both sides once more and keeping only that range's rows.
@@ -329,7 +329,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
         }
         std::vector<quint64> hashes(static_cast<std::size_t>(columns), 0);
         const auto collect = [&](std::map<QString, quint64>& rows) {
-            return [&](const TRow& row) {
+            return [&](const CanonicalRow& row) {
                 for (std::size_t i = 0; i < row.size(); ++i) {
                     hashes[i] = ValueHash(row[i]);
                 }

@@ -18,7 +18,7 @@ namespace {
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using TStatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The parts of a declared type such as "decimal(20, 2)": its name and up to two numbers.
 struct DeclaredType {
@@ -298,7 +298,7 @@ private:
     }
 
     SqliteTransport& transport_;
-    TStatementPtr statement_;
+    StatementPtr statement_;
     QList<Field> fields_;
     bool hasResultSet_ = false;
     bool pendingRow_ = false;
