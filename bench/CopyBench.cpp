@@ -353,7 +353,7 @@ void Describe(TTableStruct& structure, const QString& kind, const QString& schem
     structure.SetDBType(kind);
     structure.SetSchema(schema);
     structure.SetTable(table);
-    structure.SetLoadType(u"Append"_s);
+    structure.SetLoadType(LoadType::Append);
     QStringList names;
     for (const auto& [name, type] : columns) {
         names.append(name);
