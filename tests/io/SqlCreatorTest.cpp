@@ -103,7 +103,7 @@ TEST_F(SqlCreatorTest, CompositeUpdateKeyMatchesEveryColumnItNames) {
          u"Load type Update of \"S\".\"T\" has no column to update besides the key."},
     };
     for (const auto& refusal : refusals) {
-        Describe(u"DB2"_s, columns, u"Update"_s, QString::fromUtf16(refusal.Key));
+        Describe(u"DB2"_s, columns, LoadType::Update, QString::fromUtf16(refusal.Key));
         try {
             creator_.BuildStatement();
             ADD_FAILURE() << "no error for the key "
