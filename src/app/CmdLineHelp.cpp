@@ -1,11 +1,10 @@
 #include "app/CmdLineHelp.h"
 
 #include "app/App.h"
-#include "base/ClassRegistry.h"
-#include "db/LogonOption.h"
+#include "db/DBKind.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #ifndef TARNWELL_VERSION
@@ -15,8 +14,6 @@
 namespace tarnwell {
 
 namespace {
-
-const QString kLogonOptionSuffix = QStringLiteral("DBLogonOption");
 
 // indent + name, padded to the column where the explanation starts; each further line of the
 // explanation starts at that column too.
@@ -29,23 +26,25 @@ QString Row(const QString& indent, const QString& name, qsizetype column, const 
     return line + rest + QLatin1Char('\n');
 }
 
-// Every registered logon option class, in the order of their names.
-std::vector<std::unique_ptr<TDBLogonOption>> RegisteredLogonOptions() {
-    std::vector<std::unique_ptr<TDBLogonOption>> options;
-    for (const QString& name : ClassRegistry::RegisteredNames()) {
-        if (ClassRegistry::ClassNameOf(name).endsWith(kLogonOptionSuffix)) {
-            options.push_back(
-                ClassRegistry::Create<TDBLogonOption>(name, QStringLiteral("TDBLogonOption")));
+// Every kind with a logon, in the order of their class kinds.
+std::vector<const DBKind*> KindsWithLogon() {
+    std::vector<const DBKind*> kinds;
+    for (const DBKind& kind : DBKinds::All()) {
+        if (kind.logon != nullptr) {
+            kinds.push_back(&kind);
         }
     }
-    return options;
+    std::sort(kinds.begin(), kinds.end(),
+              [](const DBKind* a, const DBKind* b) { return a->classKind < b->classKind; });
+    return kinds;
 }
 
 QString KindsText() {
     QString text;
-    for (const std::unique_ptr<TDBLogonOption>& option : RegisteredLogonOptions()) {
-        text += QStringLiteral("  ") + option->GetDBType() + QLatin1Char('\n');
-        for (const LogonParam& param : option->CmdLineParams()) {
+    for (const DBKind* kind : KindsWithLogon()) {
+        text += QStringLiteral("  ") + kind->name + QLatin1Char('\n');
+        for (const LogonLayout::Param& row : kind->logon->params) {
+            const LogonParam& param = row.param;
             const QString name = param.alias.isEmpty() ? param.name
                                                        : param.name + QStringLiteral(" (") +
                                                              param.alias + QLatin1Char(')');

@@ -14,8 +14,8 @@ InfoRequest InfoRequestOf(const QStringList& arguments);
 // "Tarnwell " + the version of this build.
 QString VersionText();
 
-// The short usage: the job parameters, the registered database kinds with the logon parameters
-// their logon options read, examples and the exit statuses. Lines end with "\n".
+// The short usage: the job parameters, the database kinds of the table of kinds with their logon
+// parameters, examples and the exit statuses. Lines end with "\n".
 QString UsageText(const QString& programName);
 
 // Answers a help or version request on standard output, without a window or a logon. Returns

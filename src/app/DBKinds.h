@@ -2,8 +2,9 @@
 
 namespace tarnwell {
 
-// Registers the per-kind classes of "Oracle", "DB2", "SQLite" and "PostgreSQL" with the class
-// registry. Runs once at program start; later calls do nothing.
+// Completes the table of database kinds with the classes of the floors above the database floor
+// (table creators, readers, writers, date parsers). Runs once at program start; later calls do
+// nothing.
 void RegisterDatabaseKinds();
 
 } // namespace tarnwell

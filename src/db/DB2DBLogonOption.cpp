@@ -23,27 +23,45 @@ const QString kServer = QStringLiteral("Server");
 const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kCLIDriverFolder = QStringLiteral("CLIDriverFolder");
 
-const LogonParam kUsernameParam{QStringLiteral("db2_username"), QStringLiteral("username"),
-                                QStringLiteral("user name")};
-const LogonParam kPasswordParam{QStringLiteral("db2_password"), QStringLiteral("password"),
-                                QStringLiteral("password")};
-const LogonParam kServerParam{QStringLiteral("db2_server"), QStringLiteral("server"),
-                              QStringLiteral("database name")};
-const LogonParam kProtocolParam{
-    QStringLiteral("db2_protocol"), QStringLiteral("protocol"),
-    QStringLiteral("Standard (catalogued on the client, the\ndefault) or TCPIP")};
-const LogonParam kHostnameParam{QStringLiteral("db2_hostname"), QStringLiteral("hostname"),
-                                QStringLiteral("host name of the server")};
-const LogonParam kPortParam{QStringLiteral("db2_port"), QStringLiteral("port"),
-                            QStringLiteral("port number of the server (always needed)")};
-const LogonParam kUnicodeParam{QStringLiteral("db2_unicode"), QString(),
-                               QStringLiteral("True or False (default False)")};
-
 QString ListKey() {
     return TDB2DBLogonOption().GetRegistryKey();
 }
 
 } // namespace
+
+const LogonLayout& TDB2DBLogonOption::Layout() {
+    static const LogonLayout layout{
+        {{kHostname},
+         {kPort, QLatin1String(kDefaultPort)},
+         {kUsername},
+         {kDatabase, QString(), kServer},
+         {kProtocol}},
+        {{{QStringLiteral("db2_username"), QStringLiteral("username"), QStringLiteral("user name")},
+          kUsername},
+         {{QStringLiteral("db2_password"), QStringLiteral("password"), QStringLiteral("password")},
+          QStringLiteral("Password")},
+         {{QStringLiteral("db2_server"), QStringLiteral("server"), QStringLiteral("database name")},
+          kDatabase},
+         {{QStringLiteral("db2_protocol"), QStringLiteral("protocol"),
+           QStringLiteral("Standard (catalogued on the client, the\ndefault) or TCPIP")},
+          kProtocol,
+          LogonLayout::Case::Kept,
+          Standard()},
+         {{QStringLiteral("db2_hostname"), QStringLiteral("hostname"),
+           QStringLiteral("host name of the server")},
+          kHostname},
+         {{QStringLiteral("db2_port"), QStringLiteral("port"),
+           QStringLiteral("port number of the server (always needed)")},
+          kPort},
+         {{QStringLiteral("db2_unicode"), QString(),
+           QStringLiteral("True or False (default False)")},
+          kUseUnicode,
+          LogonLayout::Case::Lowered,
+          QStringLiteral("False")}}};
+    return layout;
+}
+
+TDB2DBLogonOption::TDB2DBLogonOption() : TDBLogonOption(Layout()) {}
 
 bool TDB2DBLogonOption::Validate() {
     if (Username().isEmpty()) {
@@ -52,50 +70,33 @@ bool TDB2DBLogonOption::Validate() {
     if (Password().isEmpty()) {
         return Fail(QStringLiteral("Please enter Password."));
     }
-    if (database_.isEmpty()) {
+    if (Database().isEmpty()) {
         return Fail(QStringLiteral("Please choose/enter Server."));
     }
     return true;
 }
 
-void TDB2DBLogonOption::LoadFromParams(const QStringList& params) {
-    SetUsername(ParamValue(params, kUsernameParam));
-    SetPassword(ParamValue(params, kPasswordParam));
-    database_ = ParamValue(params, kServerParam);
-    protocol_ = ParamValue(params, kProtocolParam);
-    if (protocol_.isEmpty()) {
-        protocol_ = Standard();
-    }
-    hostname_ = ParamValue(params, kHostnameParam);
-    port_ = ParamValue(params, kPortParam);
-    const QString unicode = ParamValue(params, kUnicodeParam).toLower();
-    SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
-}
-
-QList<LogonParam> TDB2DBLogonOption::CmdLineParams() const {
-    return {kUsernameParam, kPasswordParam, kServerParam, kProtocolParam,
-            kHostnameParam, kPortParam,     kUnicodeParam};
-}
-
-QString TDB2DBLogonOption::GetCmdLineText() const {
-    return CmdLineParam(kUsernameParam.name, Username()) +
-           CmdLineParam(kPasswordParam.name, Password()) +
-           CmdLineParam(kServerParam.name, database_) +
-           CmdLineParam(kProtocolParam.name, protocol_) +
-           CmdLineParam(kHostnameParam.name, hostname_) + CmdLineParam(kPortParam.name, port_) +
-           CmdLineParam(kUnicodeParam.name, UseUnicode());
-}
+// clang-format off
+const QString& TDB2DBLogonOption::Hostname() const { return Field(kHostname); }
+void TDB2DBLogonOption::SetHostname(const QString& hostname) { SetField(kHostname, hostname); }
+const QString& TDB2DBLogonOption::Port() const { return Field(kPort); }
+void TDB2DBLogonOption::SetPort(const QString& port) { SetField(kPort, port); }
+const QString& TDB2DBLogonOption::Database() const { return Field(kDatabase); }
+void TDB2DBLogonOption::SetDatabase(const QString& database) { SetField(kDatabase, database); }
+const QString& TDB2DBLogonOption::Protocol() const { return Field(kProtocol); }
+void TDB2DBLogonOption::SetProtocol(const QString& protocol) { SetField(kProtocol, protocol); }
+// clang-format on
 
 int TDB2DBLogonOption::PortNumber() const {
-    return StrToInt(port_);
+    return StrToInt(Port());
 }
 
 void TDB2DBLogonOption::ApplyToConnection(access::Connection& connection) const {
     // The protocol is not passed on: it only decides which fields the form shows and how the
     // logon is named.
-    connection.SetServer(hostname_);
+    connection.SetServer(Hostname());
     connection.SetPort(PortNumber());
-    connection.SetDatabase(database_);
+    connection.SetDatabase(Database());
     connection.SetUsername(Username());
     connection.SetPassword(Password());
     connection.SetSpecificOption(kUseUnicode, UseUnicode());
@@ -116,25 +117,25 @@ void TDB2DBLogonOption::LoadFromConnection(const access::Connection& connection)
     const NameValueList pairs = NameValueList::FromText(pairsText);
     if (connection.Server().contains(QLatin1Char('='))) {
         // A server text of name=value pairs names every field itself.
-        database_ = pairs.Value(kDatabase);
-        protocol_ = pairs.Value(kProtocol);
-        hostname_ = pairs.Value(kHostname);
-        port_ = pairs.Value(kPort);
+        SetDatabase(pairs.Value(kDatabase));
+        SetProtocol(pairs.Value(kProtocol));
+        SetHostname(pairs.Value(kHostname));
+        SetPort(pairs.Value(kPort));
         return;
     }
     // Otherwise the connection holds the fields as ApplyToConnection set them.
-    hostname_ = connection.Server();
-    port_ = connection.Port() > 0 ? QString::number(connection.Port()) : QString();
-    database_ = connection.Database();
-    protocol_ = hostname_.isEmpty() ? Standard() : TcpIp();
+    SetHostname(connection.Server());
+    SetPort(connection.Port() > 0 ? QString::number(connection.Port()) : QString());
+    SetDatabase(connection.Database());
+    SetProtocol(Hostname().isEmpty() ? Standard() : TcpIp());
 }
 
 QString TDB2DBLogonOption::GetConnectionName(const access::Connection& /*connection*/) const {
     QString name = Username() + QLatin1Char('@');
-    if (protocol_ != Standard()) {
-        name += hostname_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
+    if (Protocol() != Standard()) {
+        name += Hostname() + QLatin1Char(':') + Port() + QLatin1Char(':') + Database();
     } else {
-        name += database_;
+        name += Database();
     }
     return name;
 }
@@ -164,28 +165,6 @@ QString TDB2DBLogonOption::FindCLIDriverLibrary(const QString& folder) {
         }
     }
     return QString();
-}
-
-void TDB2DBLogonOption::LoadValues(const LogonValues& values) {
-    TDBLogonOption::LoadValues(values);
-    hostname_ = values.ReadString(kHostname, QString());
-    port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
-    SetUsername(values.ReadString(kUsername, QString()));
-    database_ = values.ReadString(kDatabase, QString());
-    if (database_.isEmpty() && values.IsRegistry()) {
-        // Older remembered logons kept the database as "Server".
-        database_ = values.ReadString(kServer, QString());
-    }
-    protocol_ = values.ReadString(kProtocol, QString());
-}
-
-void TDB2DBLogonOption::SaveValues(LogonValues& values) const {
-    TDBLogonOption::SaveValues(values);
-    values.WriteString(kHostname, hostname_);
-    values.WriteString(kPort, port_);
-    values.WriteString(kUsername, Username());
-    values.WriteString(kDatabase, database_);
-    values.WriteString(kProtocol, protocol_);
 }
 
 } // namespace tarnwell

@@ -12,13 +12,15 @@ public:
     static QString Standard() { return QStringLiteral("Standard"); }
     static constexpr const char* kDefaultPort = "50000";
 
+    TDB2DBLogonOption();
+    // Stored: Hostname, Port, Username, Database (older remembered logons: Server), Protocol.
+    // Parameters: "db2_username" or "username", "db2_password" or "password", "db2_server" or
+    // "server" (the database), "db2_protocol" or "protocol" ("Standard" when missing),
+    // "db2_hostname" or "hostname", "db2_port" or "port", "db2_unicode" (lowercased; "False"
+    // when missing).
+    static const LogonLayout& Layout();
+
     bool Validate() override;
-    // "db2_username" or "username", "db2_password" or "password", "db2_server" or "server" (the
-    // database), "db2_protocol" or "protocol" ("Standard" when missing), "db2_hostname" or
-    // "hostname", "db2_port" or "port", "db2_unicode" (lowercased; "False" when missing).
-    void LoadFromParams(const QStringList& params) override;
-    QList<LogonParam> CmdLineParams() const override;
-    QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;
     // Host, port (which must be a number), database, user, password, "UseUnicode", and the CLI
@@ -31,14 +33,14 @@ public:
     // The port as a number; a text that is no integer fails with the conversion error.
     int PortNumber() const;
 
-    const QString& Hostname() const { return hostname_; }
-    void SetHostname(const QString& hostname) { hostname_ = hostname; }
-    const QString& Port() const { return port_; }
-    void SetPort(const QString& port) { port_ = port; }
-    const QString& Database() const { return database_; }
-    void SetDatabase(const QString& database) { database_ = database; }
-    const QString& Protocol() const { return protocol_; }
-    void SetProtocol(const QString& protocol) { protocol_ = protocol; }
+    const QString& Hostname() const;
+    void SetHostname(const QString& hostname);
+    const QString& Port() const;
+    void SetPort(const QString& port);
+    const QString& Database() const;
+    void SetDatabase(const QString& database);
+    const QString& Protocol() const;
+    void SetProtocol(const QString& protocol);
 
     // Where the DB2 CLI driver is installed: "CLIDriverFolder" of the DB2 list key. Reading
     // creates the value empty when it is missing.
@@ -48,16 +50,6 @@ public:
     // The driver library under <folder>/lib (libdb2o.so, made for ODBC driver managers, else
     // libdb2.so); empty when the folder is empty or holds neither.
     static QString FindCLIDriverLibrary(const QString& folder);
-
-protected:
-    void LoadValues(const LogonValues& values) override;
-    void SaveValues(LogonValues& values) const override;
-
-private:
-    QString hostname_;
-    QString port_;
-    QString database_;
-    QString protocol_;
 };
 
 } // namespace tarnwell

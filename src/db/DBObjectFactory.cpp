@@ -4,43 +4,24 @@
 #include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
+#include "db/DBKind.h"
 #include "db/DBLogon.h"
 #include "db/UniSqlExecutor.h"
 
 namespace tarnwell {
 
 QString ClassKindOf(const QString& dbType) {
-    static const std::pair<const char*, const char*> kinds[] = {{"postgres", "Postgres"},
-                                                                {"sql server", "MsSql"},
-                                                                {"mysql", "Mysql"},
-                                                                {"sqlite", "Sqlite"},
-                                                                {"dbf", "DBF"}};
-    const QString lower = dbType.toLower();
-    for (const auto& [text, kind] : kinds) {
-        if (lower.contains(QLatin1String(text))) {
-            return QLatin1String(kind);
-        }
-    }
-    return dbType;
+    const DBKind* kind = DBKinds::Find(dbType);
+    return kind != nullptr ? kind->classKind : dbType;
 }
 
 QString ProviderNameOf(const QString& dbType) {
-    static const std::pair<const char*, const char*> names[] = {{"MsSql", "SQL Server"},
-                                                                {"Mysql", "MySQL"},
-                                                                {"Postgres", "PostgreSQL"},
-                                                                {"Sqlite", "SQLite"}};
-    const QString kind = ClassKindOf(dbType);
-    for (const auto& [from, to] : names) {
-        if (kind == QLatin1String(from)) {
-            return QLatin1String(to);
-        }
-    }
-    return kind;
+    const DBKind* kind = DBKinds::Find(dbType);
+    return kind != nullptr ? kind->provider : dbType;
 }
 
 QString KindClassName(const QString& dbType, const QString& key) {
-    const QString name = ClassKindOf(dbType) + key;
-    return QLatin1Char('U') + name + QStringLiteral(".T") + name;
+    return QualifiedClassName(ClassKindOf(dbType), key);
 }
 
 TDBObjectFactory::TDBObjectFactory(QString dbType)

@@ -17,12 +17,11 @@ class Connection;
 class TSqlExecutor;
 enum class LogonSide;
 
-// The class kind of a database kind, used in class names: "postgres" gives "Postgres",
-// "sql server" "MsSql", "mysql" "Mysql", "sqlite" "Sqlite", "dbf" "DBF" (searched in the
-// lower-cased text in this order); any other text stays as it is ("Oracle", "DB2").
+// The class kind of a database kind, used in class names, as the table of kinds gives it
+// ("PostgreSQL" and "postgres 16" give "Postgres"); a text that names no kind stays as it is.
 QString ClassKindOf(const QString& dbType);
-// The provider name handed to the connection: the class kind with "MsSql" as "SQL Server",
-// "Mysql" as "MySQL", "Postgres" as "PostgreSQL", "Sqlite" as "SQLite".
+// The provider name handed to the connection, as the table of kinds gives it ("Postgres" gives
+// "PostgreSQL"); a text that names no kind stays as it is.
 QString ProviderNameOf(const QString& dbType);
 // "U" + K + S + ".T" + K + S for the class kind K of the database kind and the key S.
 QString KindClassName(const QString& dbType, const QString& key);

@@ -4,6 +4,7 @@
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
+#include "db/DBKind.h"
 #include "db/LogonValues.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@ const QString kPasswordEncrypted = QStringLiteral("PasswordEncrypted");
 const QString kPassword = QStringLiteral("Password");
 const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kUseSSH = QStringLiteral("UseSSH");
+const QString kUsername = QStringLiteral("Username");
 
 // The user settings spell it with a blank, INI files without.
 QString SavePasswordName(const LogonValues& values) {
@@ -127,16 +129,9 @@ QString TLogonOption::CmdLineParam(const QString& name, const QString& value) {
 }
 
 QString TDBLogonOption::GetRegistryKey() const {
-    static const std::pair<const char*, const char*> listNames[] = {
-        {"PostgreSQL", "Postgres"}, {"SQL Server", "SqlServer"}, {"SQLite", "Sqlite"}};
-    QString kind = GetDBType();
-    for (const auto& [dbType, listName] : listNames) {
-        if (kind == QLatin1String(dbType)) {
-            kind = QLatin1String(listName);
-            break;
-        }
-    }
-    return QStringLiteral("Software\\Bramlock\\") + kind + QStringLiteral("List");
+    const DBKind* kind = DBKinds::FindByName(GetDBType());
+    return QStringLiteral("Software\\Bramlock\\") +
+           (kind != nullptr ? kind->listName : GetDBType()) + QStringLiteral("List");
 }
 
 QString TDBLogonOption::GetDescription() const {
@@ -204,6 +199,17 @@ void TDBLogonOption::LoadValues(const LogonValues& values) {
     if (useSSH_) {
         sshOption_.Load(values);
     }
+    if (layout_ == nullptr) {
+        return;
+    }
+    for (const LogonLayout::Stored& stored : layout_->stored) {
+        QString value =
+            values.ReadString(stored.key, values.IsRegistry() ? QString() : stored.iniDefault);
+        if (value.isEmpty() && values.IsRegistry() && !stored.olderKey.isEmpty()) {
+            value = values.ReadString(stored.olderKey, QString());
+        }
+        SetFieldValue(stored.key, value);
+    }
 }
 
 void TDBLogonOption::SaveValues(LogonValues& values) const {
@@ -217,6 +223,116 @@ void TDBLogonOption::SaveValues(LogonValues& values) const {
     if (useSSH_) {
         sshOption_.Save(values);
     }
+    if (layout_ != nullptr) {
+        for (const LogonLayout::Stored& stored : layout_->stored) {
+            values.WriteString(stored.key, FieldValue(stored.key));
+        }
+    }
+}
+
+const QString& TDBLogonOption::Field(const QString& key) const {
+    static const QString empty;
+    const auto found = fields_.constFind(key);
+    return found == fields_.constEnd() ? empty : *found;
+}
+
+void TDBLogonOption::SetField(const QString& key, const QString& value) {
+    fields_.insert(key, value);
+}
+
+QString TDBLogonOption::FieldValue(const QString& field) const {
+    if (field == kUsername) {
+        return username_;
+    }
+    if (field == kPassword) {
+        return Password();
+    }
+    if (field == kUseUnicode) {
+        return UseUnicode();
+    }
+    return Field(field);
+}
+
+void TDBLogonOption::SetFieldValue(const QString& field, const QString& value) {
+    if (field == kUsername) {
+        username_ = value;
+    } else if (field == kPassword) {
+        SetPassword(value);
+    } else if (field == kUseUnicode) {
+        SetUseUnicode(value);
+    } else {
+        SetField(field, value);
+    }
+}
+
+bool TDBLogonOption::Applies(const LogonParam& param) const {
+    return param.side == LogonSide::None || param.side == side_;
+}
+
+void TDBLogonOption::LoadFromParams(const QStringList& params) {
+    if (layout_ == nullptr) {
+        return;
+    }
+    QStringList given;
+    for (const LogonLayout::Param& row : layout_->params) {
+        if (given.contains(row.field) || !Applies(row.param)) {
+            continue;
+        }
+        QString value;
+        switch (row.textCase) {
+        case LogonLayout::Case::Kept:
+            value = ParamValue(params, row.param);
+            break;
+        case LogonLayout::Case::Lowered:
+            value = ParamValue(params, row.param).toLower();
+            break;
+        case LogonLayout::Case::LongLowered:
+            value = ParamValue(params, row.param.name).toLower();
+            if (value.isEmpty() && !row.param.alias.isEmpty()) {
+                value = ParamValue(params, row.param.alias);
+            }
+            break;
+        }
+        if (!value.isEmpty()) {
+            SetFieldValue(row.field, value);
+            given.append(row.field);
+        }
+    }
+    for (const LogonLayout::Param& row : layout_->params) {
+        if (!given.contains(row.field)) {
+            SetFieldValue(row.field, row.whenMissing);
+            given.append(row.field);
+        }
+    }
+}
+
+QList<LogonParam> TDBLogonOption::CmdLineParams() const {
+    QList<LogonParam> params;
+    if (layout_ != nullptr) {
+        for (const LogonLayout::Param& row : layout_->params) {
+            params.append(row.param);
+        }
+    }
+    return params;
+}
+
+QString TDBLogonOption::CmdLineValue(const LogonLayout::Param& row) const {
+    return FieldValue(row.field);
+}
+
+QString TDBLogonOption::GetCmdLineText() const {
+    QString text;
+    if (layout_ == nullptr) {
+        return text;
+    }
+    QStringList written;
+    for (const LogonLayout::Param& row : layout_->params) {
+        if (!written.contains(row.field) && Applies(row.param)) {
+            text += CmdLineParam(row.param.name, CmdLineValue(row));
+            written.append(row.field);
+        }
+    }
+    return text;
 }
 
 } // namespace tarnwell

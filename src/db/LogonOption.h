@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
+#include "db/LogonLayout.h"
 #include "db/SSHConnectionOption.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,20 +18,6 @@ class LogonValues;
 // The name a connection is remembered and shown by: user@server:port:database with the empty
 // parts left out; never ends with ":".
 QString ConnectionDisplayName(const access::Connection& connection);
-
-// The side of a conversion a logon belongs to; a kind that can be both source and target in one
-// run (SQLite) takes its command-line parameters by it.
-enum class LogonSide { None, Source, Target };
-
-// One command-line parameter of a logon, as the usage text describes it.
-struct LogonParam {
-    QString name;
-    // The shorter name read when name is missing or empty; may be empty.
-    QString alias;
-    QString meaning;
-    // The side whose logon reads it; None: either side.
-    LogonSide side = LogonSide::None;
-};
 
 // Everything needed to open one database connection, moved between the logon form, the
 // connection, the command line, the remembered logons of the user settings and the logon
@@ -115,15 +103,21 @@ private:
 };
 
 // The logon option of a database: user name, the Unicode switch and an optional SSH tunnel,
-// plus the fields of its kind in the subclasses.
+// plus the fields of its kind, which its layout lists: they are stored, read from the command
+// line and written as parameters here; the subclasses add what differs between kinds.
 class TDBLogonOption : public TLogonOption {
 public:
-    // "Software\Bramlock\" + the kind + "List"; "PostgreSQL" is written "Postgres", "SQL Server"
-    // "SqlServer" and "SQLite" "Sqlite".
+    // "Software\Bramlock\" + the list name the table of kinds gives the kind ("Postgres" for
+    // "PostgreSQL"), or the kind itself.
     QString GetRegistryKey() const override;
     QString GetTypeName() const override { return GetDBType(); }
     // "DBType: <kind>, UseSSH: <-1 or 0>, UseUnicode: <text>".
     QString GetDescription() const override;
+    // Each field of the layout from its parameters (see LogonLayout::Param).
+    void LoadFromParams(const QStringList& params) override;
+    QList<LogonParam> CmdLineParams() const override;
+    // The layout's parameters with the values of their fields, one per field.
+    QString GetCmdLineText() const override;
 
     virtual void LoadFromConnection(const access::Connection& connection) = 0;
     virtual void ApplyToConnection(access::Connection& connection) const = 0;
@@ -157,11 +151,26 @@ public:
 
 protected:
     TDBLogonOption() = default;
+    explicit TDBLogonOption(const LogonLayout& layout) : layout_(&layout) {}
 
+    // The common fields, then the stored fields of the layout.
     void LoadValues(const LogonValues& values) override;
     void SaveValues(LogonValues& values) const override;
 
+    // A field of the kind by its stored key; empty when it was never set.
+    const QString& Field(const QString& key) const;
+    void SetField(const QString& key, const QString& value);
+    // The value a parameter of the layout is written with: its field's.
+    virtual QString CmdLineValue(const LogonLayout::Param& row) const;
+
 private:
+    // Layout fields by name, the common ones ("Username", "Password", "UseUnicode") included.
+    QString FieldValue(const QString& field) const;
+    void SetFieldValue(const QString& field, const QString& value);
+    bool Applies(const LogonParam& param) const;
+
+    const LogonLayout* layout_ = nullptr;
+    QMap<QString, QString> fields_;
     bool useSSH_ = false;
     TSSHConnectionOption sshOption_;
     QString username_;

@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
-#include "db/LogonValues.h"
 
 namespace tarnwell {
 
@@ -21,25 +20,44 @@ const QString kUseUnicode = QStringLiteral("UseUnicode");
 const QString kCharLength = QStringLiteral("CharLength");
 const QString kConnectMode = QStringLiteral("ConnectMode");
 
-const LogonParam kUsernameParam{QStringLiteral("oracle_username"), QStringLiteral("username"),
-                                QStringLiteral("user name")};
-const LogonParam kPasswordParam{QStringLiteral("oracle_password"), QStringLiteral("password"),
-                                QStringLiteral("password")};
-const LogonParam kDatabaseParam{
-    QStringLiteral("oracle_database"), QStringLiteral("database"),
-    QStringLiteral("net service name of the Oracle client,\nor host:port:sid for a direct "
-                   "connection")};
-const LogonParam kModeParam{QStringLiteral("oracle_mode"), QStringLiteral("mode"),
-                            QStringLiteral("normal, sysdba or sysoper")};
-const LogonParam kUnicodeParam{QStringLiteral("oracle_unicode"), QStringLiteral("unicode"),
-                               QStringLiteral("True or False (default False)")};
-
 // host:port:sid, the direct form, has at least two colons.
 bool IsDirectServer(const QString& server) {
     return server.count(QLatin1Char(':')) >= 2;
 }
 
 } // namespace
+
+const LogonLayout& TOracleDBLogonOption::Layout() {
+    static const LogonLayout layout{
+        {{kUsername},
+         {kProtocol},
+         {kServer},
+         {kPort, QLatin1String(kDefaultPort)},
+         {kDatabase},
+         {kMode}},
+        {{{QStringLiteral("oracle_username"), QStringLiteral("username"),
+           QStringLiteral("user name")},
+          kUsername},
+         {{QStringLiteral("oracle_password"), QStringLiteral("password"),
+           QStringLiteral("password")},
+          QStringLiteral("Password")},
+         {{QStringLiteral("oracle_database"), QStringLiteral("database"),
+           QStringLiteral("net service name of the Oracle client,\nor host:port:sid for a direct "
+                          "connection")},
+          kDatabase},
+         {{QStringLiteral("oracle_mode"), QStringLiteral("mode"),
+           QStringLiteral("normal, sysdba or sysoper")},
+          kMode,
+          LogonLayout::Case::LongLowered},
+         {{QStringLiteral("oracle_unicode"), QStringLiteral("unicode"),
+           QStringLiteral("True or False (default False)")},
+          kUseUnicode,
+          LogonLayout::Case::LongLowered,
+          QStringLiteral("False")}}};
+    return layout;
+}
+
+TOracleDBLogonOption::TOracleDBLogonOption() : TDBLogonOption(Layout()) {}
 
 bool TOracleDBLogonOption::Validate() {
     if (Username().isEmpty()) {
@@ -48,45 +66,41 @@ bool TOracleDBLogonOption::Validate() {
     if (Password().isEmpty()) {
         return Fail(QStringLiteral("Please enter Password."));
     }
-    if (database_.isEmpty()) {
+    if (Database().isEmpty()) {
         return Fail(QStringLiteral("Please select or input Database"));
     }
     return true;
 }
 
 void TOracleDBLogonOption::LoadFromParams(const QStringList& params) {
-    SetUsername(ParamValue(params, kUsernameParam));
-    SetPassword(ParamValue(params, kPasswordParam));
-    database_ = ParamValue(params, kDatabaseParam);
+    TDBLogonOption::LoadFromParams(params);
     // Without a protocol the database text is a client alias; server and port of an earlier
     // logon must not turn it into a host:port:alias text.
-    protocol_ = OciConnect();
-
-    // Only the long forms are lowercased.
-    const QString longMode = ParamValue(params, kModeParam.name);
-    mode_ = longMode.isEmpty() ? ParamValue(params, kModeParam.alias) : longMode.toLower();
-    const QString longUnicode = ParamValue(params, kUnicodeParam.name);
-    QString unicode =
-        longUnicode.isEmpty() ? ParamValue(params, kUnicodeParam.alias) : longUnicode.toLower();
-    SetUseUnicode(unicode.isEmpty() ? QStringLiteral("False") : unicode);
+    SetProtocol(OciConnect());
 }
 
-QList<LogonParam> TOracleDBLogonOption::CmdLineParams() const {
-    return {kUsernameParam, kPasswordParam, kDatabaseParam, kModeParam, kUnicodeParam};
+QString TOracleDBLogonOption::CmdLineValue(const LogonLayout::Param& row) const {
+    return row.field == kDatabase ? BuildServer() : TDBLogonOption::CmdLineValue(row);
 }
 
-QString TOracleDBLogonOption::GetCmdLineText() const {
-    return CmdLineParam(kUsernameParam.name, Username()) +
-           CmdLineParam(kPasswordParam.name, Password()) +
-           CmdLineParam(kDatabaseParam.name, BuildServer()) + CmdLineParam(kModeParam.name, mode_) +
-           CmdLineParam(kUnicodeParam.name, UseUnicode());
-}
+// clang-format off
+const QString& TOracleDBLogonOption::Protocol() const { return Field(kProtocol); }
+void TOracleDBLogonOption::SetProtocol(const QString& protocol) { SetField(kProtocol, protocol); }
+const QString& TOracleDBLogonOption::Server() const { return Field(kServer); }
+void TOracleDBLogonOption::SetServer(const QString& server) { SetField(kServer, server); }
+const QString& TOracleDBLogonOption::Port() const { return Field(kPort); }
+void TOracleDBLogonOption::SetPort(const QString& port) { SetField(kPort, port); }
+const QString& TOracleDBLogonOption::Database() const { return Field(kDatabase); }
+void TOracleDBLogonOption::SetDatabase(const QString& database) { SetField(kDatabase, database); }
+const QString& TOracleDBLogonOption::Mode() const { return Field(kMode); }
+void TOracleDBLogonOption::SetMode(const QString& mode) { SetField(kMode, mode); }
+// clang-format on
 
 QString TOracleDBLogonOption::BuildServer() const {
-    if (protocol_ == TcpIpConnect()) {
-        return server_ + QLatin1Char(':') + port_ + QLatin1Char(':') + database_;
+    if (Protocol() == TcpIpConnect()) {
+        return Server() + QLatin1Char(':') + Port() + QLatin1Char(':') + Database();
     }
-    return database_;
+    return Database();
 }
 
 namespace {
@@ -116,7 +130,7 @@ void TOracleDBLogonOption::PointAtTunnel(access::Connection& connection, int loc
 void TOracleDBLogonOption::ApplyToConnection(access::Connection& connection) const {
     connection.SetUsername(Username());
     connection.SetPassword(Password());
-    connection.SetServer(IsDirectServer(database_) ? database_ : BuildServer());
+    connection.SetServer(IsDirectServer(Database()) ? Database() : BuildServer());
     // Written either way, so a connection used for a direct logon before does not stay direct,
     // and the loader (which needs a client connection) sees "False".
     connection.SetSpecificOption(kDirect, connection.Server().count(QLatin1Char(':')) > 1
@@ -126,7 +140,7 @@ void TOracleDBLogonOption::ApplyToConnection(access::Connection& connection) con
     connection.SetSpecificOption(kCharLength, UseUnicode().toLower() == QStringLiteral("true")
                                                   ? QStringLiteral("0")
                                                   : QStringLiteral("1"));
-    const QString mode = mode_.toLower();
+    const QString mode = Mode().toLower();
     QString connectMode = QStringLiteral("cmNormal");
     if (mode == QStringLiteral("sysdba")) {
         connectMode = QStringLiteral("cmSysDBA");
@@ -148,44 +162,24 @@ void TOracleDBLogonOption::LoadFromConnection(const access::Connection& connecti
     SetPassword(connection.Password());
     const QString server = connection.Server();
     if (!server.contains(QLatin1Char(':'))) {
-        protocol_ = OciConnect();
-        database_ = server;
+        SetProtocol(OciConnect());
+        SetDatabase(server);
     } else {
-        protocol_ = TcpIpConnect();
+        SetProtocol(TcpIpConnect());
         const QStringList parts = server.split(QLatin1Char(':'));
-        server_ = parts.value(0);
-        port_ = parts.value(1);
-        database_ = parts.value(2);
+        SetServer(parts.value(0));
+        SetPort(parts.value(1));
+        SetDatabase(parts.value(2));
     }
     const QString connectMode = connection.SpecificOption(kConnectMode);
     if (connectMode == QStringLiteral("cmSysDBA")) {
-        mode_ = QStringLiteral("sysdba");
+        SetMode(QStringLiteral("sysdba"));
     } else if (connectMode == QStringLiteral("cmSysOper")) {
-        mode_ = QStringLiteral("sysoper");
+        SetMode(QStringLiteral("sysoper"));
     } else {
-        mode_ = QStringLiteral("normal");
+        SetMode(QStringLiteral("normal"));
     }
     SetUseUnicode(connection.SpecificOption(kUseUnicode));
-}
-
-void TOracleDBLogonOption::LoadValues(const LogonValues& values) {
-    TDBLogonOption::LoadValues(values);
-    SetUsername(values.ReadString(kUsername, QString()));
-    protocol_ = values.ReadString(kProtocol, QString());
-    server_ = values.ReadString(kServer, QString());
-    port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
-    database_ = values.ReadString(kDatabase, QString());
-    mode_ = values.ReadString(kMode, QString());
-}
-
-void TOracleDBLogonOption::SaveValues(LogonValues& values) const {
-    TDBLogonOption::SaveValues(values);
-    values.WriteString(kUsername, Username());
-    values.WriteString(kProtocol, protocol_);
-    values.WriteString(kServer, server_);
-    values.WriteString(kPort, port_);
-    values.WriteString(kDatabase, database_);
-    values.WriteString(kMode, mode_);
 }
 
 } // namespace tarnwell

@@ -12,14 +12,17 @@ public:
     static QString TcpIpConnect() { return QStringLiteral("TCP/IP Connect"); }
     static constexpr const char* kDefaultPort = "1521";
 
+    TOracleDBLogonOption();
+    // Stored: Username, Protocol, Server, Port, Database, Mode. Parameters: "oracle_username" or
+    // "username", "oracle_password" or "password", "oracle_database" or "database" (an alias,
+    // or host:port:sid, written as the server text), "oracle_mode" or "mode", "oracle_unicode"
+    // or "unicode" ("False" when missing; these two lowercased when given by the long name).
+    static const LogonLayout& Layout();
+
     bool Validate() override;
-    // "oracle_username" or "username", "oracle_password" or "password", "oracle_database" or
-    // "database" (an alias, or host:port:sid), "oracle_mode" or "mode", "oracle_unicode" or
-    // "unicode" ("False" when missing). The command line names no protocol, so the database is
-    // taken as a client alias; a host:port:sid text still connects directly.
+    // The command line names no protocol, so the database is taken as a client alias; a
+    // host:port:sid text still connects directly.
     void LoadFromParams(const QStringList& params) override;
-    QList<LogonParam> CmdLineParams() const override;
-    QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;
     // Server text, "Direct" for a host:port:sid server, "UseUnicode", "CharLength",
@@ -39,28 +42,21 @@ public:
     // The alias for "OCI Connect" (and any other protocol), else Server:Port:Database.
     QString BuildServer() const;
 
-    const QString& Protocol() const { return protocol_; }
-    void SetProtocol(const QString& protocol) { protocol_ = protocol; }
-    const QString& Server() const { return server_; }
-    void SetServer(const QString& server) { server_ = server; }
-    const QString& Port() const { return port_; }
-    void SetPort(const QString& port) { port_ = port; }
-    const QString& Database() const { return database_; }
-    void SetDatabase(const QString& database) { database_ = database; }
+    const QString& Protocol() const;
+    void SetProtocol(const QString& protocol);
+    const QString& Server() const;
+    void SetServer(const QString& server);
+    const QString& Port() const;
+    void SetPort(const QString& port);
+    const QString& Database() const;
+    void SetDatabase(const QString& database);
     // "normal", "sysdba" or "sysoper" in any case.
-    const QString& Mode() const { return mode_; }
-    void SetMode(const QString& mode) { mode_ = mode; }
+    const QString& Mode() const;
+    void SetMode(const QString& mode);
 
 protected:
-    void LoadValues(const LogonValues& values) override;
-    void SaveValues(LogonValues& values) const override;
-
-private:
-    QString protocol_;
-    QString server_;
-    QString port_;
-    QString database_;
-    QString mode_;
+    // The database parameter carries the server text.
+    QString CmdLineValue(const LogonLayout::Param& row) const override;
 };
 
 } // namespace tarnwell

@@ -3,7 +3,6 @@
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
 #include "db/access/Connection.h"
-#include "db/LogonValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,20 +23,6 @@ const QString kDriverLibrary = QStringLiteral("psqlodbcw.so");
 // The name Debian's odbc-postgresql package registers in odbcinst.ini.
 const QString kRegisteredDriver = QStringLiteral("PostgreSQL Unicode");
 
-const LogonParam kHostnameParam{QStringLiteral("pg_hostname"), QStringLiteral("hostname"),
-                                QStringLiteral("server host name or address")};
-const LogonParam kPortParam{QStringLiteral("pg_port"), QStringLiteral("port"),
-                            QStringLiteral("server port (default 5432)")};
-const LogonParam kDatabaseParam{QStringLiteral("pg_database"), QStringLiteral("database"),
-                                QStringLiteral("database name")};
-const LogonParam kUsernameParam{QStringLiteral("pg_username"), QStringLiteral("username"),
-                                QStringLiteral("user name")};
-const LogonParam kPasswordParam{QStringLiteral("pg_password"), QStringLiteral("password"),
-                                QStringLiteral("password")};
-const LogonParam kSslModeParam{QStringLiteral("pg_sslmode"), QString(),
-                               QStringLiteral("disable, allow, prefer, require, verify-ca\nor "
-                                              "verify-full")};
-
 QString ListKey() {
     return TPostgresDBLogonOption().GetRegistryKey();
 }
@@ -50,6 +35,42 @@ bool IsPortNumber(const QString& port) {
 
 } // namespace
 
+const LogonLayout& TPostgresDBLogonOption::Layout() {
+    static const LogonLayout layout{
+        {{kHostname}, {kPort, QLatin1String(kDefaultPort)}, {kUsername}, {kDatabase}, {kSslMode}},
+        {{{QStringLiteral("pg_hostname"), QStringLiteral("hostname"),
+           QStringLiteral("server host name or address")},
+          kHostname},
+         {{QStringLiteral("pg_port"), QStringLiteral("port"),
+           QStringLiteral("server port (default 5432)")},
+          kPort},
+         {{QStringLiteral("pg_database"), QStringLiteral("database"),
+           QStringLiteral("database name")},
+          kDatabase},
+         {{QStringLiteral("pg_username"), QStringLiteral("username"), QStringLiteral("user name")},
+          kUsername},
+         {{QStringLiteral("pg_password"), QStringLiteral("password"), QStringLiteral("password")},
+          QStringLiteral("Password")},
+         {{QStringLiteral("pg_sslmode"), QString(),
+           QStringLiteral("disable, allow, prefer, require, verify-ca\nor verify-full")},
+          kSslMode,
+          LogonLayout::Case::Lowered}}};
+    return layout;
+}
+
+TPostgresDBLogonOption::TPostgresDBLogonOption() : TDBLogonOption(Layout()) {}
+
+// clang-format off
+const QString& TPostgresDBLogonOption::Hostname() const { return Field(kHostname); }
+void TPostgresDBLogonOption::SetHostname(const QString& hostname) { SetField(kHostname, hostname); }
+const QString& TPostgresDBLogonOption::Port() const { return Field(kPort); }
+void TPostgresDBLogonOption::SetPort(const QString& port) { SetField(kPort, port); }
+const QString& TPostgresDBLogonOption::Database() const { return Field(kDatabase); }
+void TPostgresDBLogonOption::SetDatabase(const QString& database) { SetField(kDatabase, database); }
+const QString& TPostgresDBLogonOption::SslMode() const { return Field(kSslMode); }
+void TPostgresDBLogonOption::SetSslMode(const QString& sslMode) { SetField(kSslMode, sslMode); }
+// clang-format on
+
 bool TPostgresDBLogonOption::Validate() {
     if (Username().isEmpty()) {
         return Fail(QStringLiteral("Please enter Username."));
@@ -57,16 +78,16 @@ bool TPostgresDBLogonOption::Validate() {
     if (Password().isEmpty()) {
         return Fail(QStringLiteral("Please enter Password."));
     }
-    if (hostname_.isEmpty()) {
+    if (Hostname().isEmpty()) {
         return Fail(QStringLiteral("Please enter Hostname."));
     }
-    if (!port_.isEmpty() && !IsPortNumber(port_)) {
+    if (!Port().isEmpty() && !IsPortNumber(Port())) {
         return Fail(QStringLiteral("Please enter Port."));
     }
-    if (database_.isEmpty()) {
+    if (Database().isEmpty()) {
         return Fail(QStringLiteral("Please enter Database."));
     }
-    if (!sslMode_.isEmpty() && !SslModes().contains(sslMode_, Qt::CaseInsensitive)) {
+    if (!SslMode().isEmpty() && !SslModes().contains(SslMode(), Qt::CaseInsensitive)) {
         return Fail(QStringLiteral("Please choose SSL Mode."));
     }
     return true;
@@ -80,57 +101,39 @@ const QStringList& TPostgresDBLogonOption::SslModes() {
 }
 
 void TPostgresDBLogonOption::LoadFromParams(const QStringList& params) {
-    hostname_ = ParamValue(params, kHostnameParam);
-    port_ = ParamValue(params, kPortParam);
-    database_ = ParamValue(params, kDatabaseParam);
-    SetUsername(ParamValue(params, kUsernameParam));
-    SetPassword(ParamValue(params, kPasswordParam));
-    sslMode_ = ParamValue(params, kSslModeParam).toLower();
-    // The driver always talks Unicode.
+    TDBLogonOption::LoadFromParams(params);
     SetUseUnicode(QStringLiteral("True"));
 }
 
-QList<LogonParam> TPostgresDBLogonOption::CmdLineParams() const {
-    return {kHostnameParam, kPortParam,     kDatabaseParam,
-            kUsernameParam, kPasswordParam, kSslModeParam};
-}
-
-QString TPostgresDBLogonOption::GetCmdLineText() const {
-    return CmdLineParam(kHostnameParam.name, hostname_) + CmdLineParam(kPortParam.name, port_) +
-           CmdLineParam(kDatabaseParam.name, database_) +
-           CmdLineParam(kUsernameParam.name, Username()) +
-           CmdLineParam(kPasswordParam.name, Password()) +
-           CmdLineParam(kSslModeParam.name, sslMode_);
-}
-
 int TPostgresDBLogonOption::PortNumber() const {
-    return StrToInt(port_.isEmpty() ? QLatin1String(kDefaultPort) : port_);
+    return StrToInt(Port().isEmpty() ? QLatin1String(kDefaultPort) : Port());
 }
 
 void TPostgresDBLogonOption::ApplyToConnection(access::Connection& connection) const {
-    connection.SetServer(hostname_);
+    connection.SetServer(Hostname());
     connection.SetPort(PortNumber());
-    connection.SetDatabase(database_);
+    connection.SetDatabase(Database());
     connection.SetUsername(Username());
     connection.SetPassword(Password());
-    connection.SetSpecificOption(kSslMode, sslMode_.toLower());
+    connection.SetSpecificOption(kSslMode, SslMode().toLower());
     connection.SetSpecificOption(kUseUnicode, UseUnicode());
     connection.SetSpecificOption(kDriver, FindOdbcDriver());
 }
 
 void TPostgresDBLogonOption::LoadFromConnection(const access::Connection& connection) {
-    hostname_ = connection.Server();
-    port_ = connection.Port() > 0 ? QString::number(connection.Port()) : QString();
-    database_ = connection.Database();
+    SetHostname(connection.Server());
+    SetPort(connection.Port() > 0 ? QString::number(connection.Port()) : QString());
+    SetDatabase(connection.Database());
     SetUsername(connection.Username());
     SetPassword(connection.Password());
-    sslMode_ = connection.SpecificOption(kSslMode);
+    SetSslMode(connection.SpecificOption(kSslMode));
     SetUseUnicode(connection.SpecificOption(kUseUnicode));
 }
 
 QString TPostgresDBLogonOption::GetConnectionName(const access::Connection& /*connection*/) const {
-    return Username() + QLatin1Char('@') + hostname_ + QLatin1Char(':') +
-           (port_.isEmpty() ? QLatin1String(kDefaultPort) : port_) + QLatin1Char('/') + database_;
+    return Username() + QLatin1Char('@') + Hostname() + QLatin1Char(':') +
+           (Port().isEmpty() ? QLatin1String(kDefaultPort) : Port()) + QLatin1Char('/') +
+           Database();
 }
 
 QString TPostgresDBLogonOption::FindDriverLibrary(const QStringList& libraryRoots) {
@@ -165,24 +168,6 @@ QString TPostgresDBLogonOption::FindOdbcDriver() {
 
 void TPostgresDBLogonOption::SetOdbcDriverSetting(const QString& driver) {
     WriteRegString(ListKey(), kOdbcDriver, driver.trimmed());
-}
-
-void TPostgresDBLogonOption::LoadValues(const LogonValues& values) {
-    TDBLogonOption::LoadValues(values);
-    hostname_ = values.ReadString(kHostname, QString());
-    port_ = values.ReadString(kPort, values.IsRegistry() ? QString() : QLatin1String(kDefaultPort));
-    SetUsername(values.ReadString(kUsername, QString()));
-    database_ = values.ReadString(kDatabase, QString());
-    sslMode_ = values.ReadString(kSslMode, QString());
-}
-
-void TPostgresDBLogonOption::SaveValues(LogonValues& values) const {
-    TDBLogonOption::SaveValues(values);
-    values.WriteString(kHostname, hostname_);
-    values.WriteString(kPort, port_);
-    values.WriteString(kUsername, Username());
-    values.WriteString(kDatabase, database_);
-    values.WriteString(kSslMode, sslMode_);
 }
 
 } // namespace tarnwell

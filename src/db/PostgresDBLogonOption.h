@@ -10,14 +10,17 @@ class TPostgresDBLogonOption : public TDBLogonOption {
 public:
     static constexpr const char* kDefaultPort = "5432";
 
+    TPostgresDBLogonOption();
+    // Stored: Hostname, Port, Username, Database, SSLMode. Parameters: "pg_hostname" or
+    // "hostname", "pg_port" or "port", "pg_database" or "database", "pg_username" or
+    // "username", "pg_password" or "password", "pg_sslmode" (lowercased).
+    static const LogonLayout& Layout();
+
     // First failure wins: user name, password, host name, a port that is no number, database, an
     // SSL mode the driver does not know.
     bool Validate() override;
-    // "pg_hostname" or "hostname", "pg_port" or "port", "pg_database" or "database",
-    // "pg_username" or "username", "pg_password" or "password", "pg_sslmode".
+    // The layout's parameters; the driver always talks Unicode.
     void LoadFromParams(const QStringList& params) override;
-    QList<LogonParam> CmdLineParams() const override;
-    QString GetCmdLineText() const override;
 
     void LoadFromConnection(const access::Connection& connection) override;
     // Host, port (5432 when empty; a text that is no integer fails with the conversion error),
@@ -46,24 +49,14 @@ public:
     // <triplet>/odbc and odbc subfolders); empty when none holds it.
     static QString FindDriverLibrary(const QStringList& libraryRoots);
 
-    const QString& Hostname() const { return hostname_; }
-    void SetHostname(const QString& hostname) { hostname_ = hostname; }
-    const QString& Port() const { return port_; }
-    void SetPort(const QString& port) { port_ = port; }
-    const QString& Database() const { return database_; }
-    void SetDatabase(const QString& database) { database_ = database; }
-    const QString& SslMode() const { return sslMode_; }
-    void SetSslMode(const QString& sslMode) { sslMode_ = sslMode; }
-
-protected:
-    void LoadValues(const LogonValues& values) override;
-    void SaveValues(LogonValues& values) const override;
-
-private:
-    QString hostname_;
-    QString port_;
-    QString database_;
-    QString sslMode_;
+    const QString& Hostname() const;
+    void SetHostname(const QString& hostname);
+    const QString& Port() const;
+    void SetPort(const QString& port);
+    const QString& Database() const;
+    void SetDatabase(const QString& database);
+    const QString& SslMode() const;
+    void SetSslMode(const QString& sslMode);
 };
 
 } // namespace tarnwell

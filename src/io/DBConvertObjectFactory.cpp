@@ -3,7 +3,7 @@
 #include "base/AppSettings.h"
 #include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
-#include "io/DB2Reader.h"
+#include "io/UniDBReader.h"
 
 namespace tarnwell {
 
@@ -16,12 +16,13 @@ int TDBConvertObjectFactory::ReadBuffer() {
 }
 
 std::unique_ptr<TDataReader> TDBConvertObjectFactory::CreateReader() const {
-    std::unique_ptr<TUniDBReader> reader;
-    if (GetDBType() == QStringLiteral("DB2")) {
-        reader = std::make_unique<TDB2Reader>();
-    } else {
-        reader = std::make_unique<TUniDBReader>();
-    }
+    // Only a kind whose reading differs registers a reader of its own.
+    const QString readerKey = QStringLiteral("Reader");
+    std::unique_ptr<TUniDBReader> reader =
+        ClassRegistry::IsRegistered(KindClassName(GetDBType(), readerKey))
+            ? TDBObjectFactory::CreateByKey<TUniDBReader>(GetDBType(), readerKey,
+                                                          QStringLiteral("TUniDBReader"))
+            : std::make_unique<TUniDBReader>();
     reader->SetConnection(connection_);
     reader->SetFetchRows(ReadBuffer());
     return reader;

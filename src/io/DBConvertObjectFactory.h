@@ -24,8 +24,8 @@ public:
     // Rows per fetch of the readers it makes: the read-buffer setting of "config.ini".
     static int ReadBuffer();
 
-    // A reader of the connection's rows, fetching ReadBuffer rows at a time: a TDB2Reader for
-    // the kind "DB2", a TUniDBReader for every other kind.
+    // A reader of the connection's rows, fetching ReadBuffer rows at a time: the kind's own
+    // reader class ("Reader" key; DB2 has one) where it has one, else a TUniDBReader.
     std::unique_ptr<TDataReader> CreateReader() const;
     // The writer class of the connection's kind ("Writer" key), bound to the connection.
     std::unique_ptr<TUniDBWriter> CreateWriter() const;

@@ -5,12 +5,9 @@
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "db/SSHKnownHosts.h"
-#include "ui/DB2LogonForm.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpPages.h"
-#include "ui/OracleLogonForm.h"
-#include "ui/PostgresLogonForm.h"
-#include "ui/SqliteLogonForm.h"
+#include "ui/LogonFormKinds.h"
 
 #include <chrono>
 #include <future>
@@ -117,20 +114,12 @@ TDBLogonForm::~TDBLogonForm() {
 }
 
 std::unique_ptr<TDBLogonForm> TDBLogonForm::Create(TDBLogon& logon, QWidget* parent) {
-    const QString kind = ClassKindOf(logon.DBType());
-    std::unique_ptr<TDBLogonForm> form;
-    if (kind == QLatin1String("Oracle")) {
-        form = std::make_unique<TOracleLogonForm>(logon, parent);
-    } else if (kind == QLatin1String("DB2")) {
-        form = std::make_unique<TDB2LogonForm>(logon, parent);
-    } else if (kind == QLatin1String("Sqlite")) {
-        form = std::make_unique<TSqliteLogonForm>(logon, parent);
-    } else if (kind == QLatin1String("Postgres")) {
-        form = std::make_unique<TPostgresLogonForm>(logon, parent);
+    const LogonFormKinds::Entry* entry = LogonFormKinds::Find(logon.DBType());
+    if (entry == nullptr) {
+        return nullptr;
     }
-    if (form) {
-        form->InitForm();
-    }
+    std::unique_ptr<TDBLogonForm> form = entry->create(logon, parent);
+    form->InitForm();
     return form;
 }
 

@@ -4,6 +4,7 @@
 #include "base/SettingsStore.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
+#include "ui/LogonFormKinds.h"
 
 namespace tarnwell {
 
@@ -24,8 +25,7 @@ void SetRoles(TDBObjectFactory* source, TDBObjectFactory* target) {
 } // namespace
 
 const QStringList& DBSides::WindowDBTypes() {
-    static const QStringList kinds = {QStringLiteral("Oracle"), QStringLiteral("DB2"),
-                                      QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")};
+    static const QStringList kinds = LogonFormKinds::Kinds();
     return kinds;
 }
 

@@ -21,7 +21,7 @@ public:
     // side's old factory, logon or connection must let go of them first.
     virtual void ChangeDBType(LogonSide side, const QString& dbType) = 0;
 
-    // The kinds a user can choose in the window.
+    // The kinds a user can choose in the window: those with a logon form.
     static const QStringList& WindowDBTypes();
     // The kind the user last chose for a side in the logon dialog ("SourceDBType" or
     // "TargetDBType" of the product's key); empty when none was chosen.

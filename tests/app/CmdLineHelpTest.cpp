@@ -2,6 +2,7 @@
 
 #include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
+#include "db/DBKind.h"
 #include "db/LogonOption.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,15 @@ TEST(CmdLineHelpTest, VersionIsTheProjectVersion) {
     EXPECT_EQ(VersionText(), u"Tarnwell "_s + QStringLiteral(TARNWELL_VERSION));
 }
 
+const LogonLayout kZetaLayout{{{u"File"_s}, {u"Mode"_s}},
+                              {{{u"zeta_file"_s, u"file"_s, u"the zeta file"_s}, u"File"_s},
+                               {{u"zeta_mode"_s, QString(), u"fast or slow"_s}, u"Mode"_s}}};
+
 // A kind only this test registers: the usage must find it the same way as the product's.
 class ZetaDBLogonOption : public TDBLogonOption {
 public:
+    ZetaDBLogonOption() : TDBLogonOption(kZetaLayout) {}
     bool Validate() override { return true; }
-    void LoadFromParams(const QStringList&) override {}
-    QList<LogonParam> CmdLineParams() const override {
-        return {{u"zeta_file"_s, u"file"_s, u"the zeta file"_s},
-                {u"zeta_mode"_s, QString(), u"fast or slow"_s}};
-    }
-    QString GetCmdLineText() const override { return QString(); }
     void LoadFromConnection(const access::Connection&) override {}
     void ApplyToConnection(access::Connection&) const override {}
     QString GetDBType() const override { return u"Zeta"_s; }
@@ -52,7 +52,13 @@ public:
 
 TEST(CmdLineHelpTest, UsageListsEveryRegisteredKindWithItsLogonParameters) {
     RegisterDatabaseKinds();
-    RegisterClass<ZetaDBLogonOption>(u"UZetaDBLogonOption.TZetaDBLogonOption"_s);
+    DBKinds::Add({u"Zeta"_s,
+                  u"Zeta"_s,
+                  QString(),
+                  u"Zeta"_s,
+                  u"Zeta"_s,
+                  &kZetaLayout,
+                  {{u"DBLogonOption"_s, NewOf<ZetaDBLogonOption>()}}});
     const QString usage = UsageText(u"tw"_s);
     QStringList kinds;
     for (const QString& className : ClassRegistry::RegisteredNames()) {

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "ui/DBLogonForm.h"
 #include "ui/DBSides.h"
+#include "ui/LogonFormKinds.h"
 #include "ui/PairlinkLogonForm.h"
 #include "ui/SqliteLogonForm.h"
 #include "UiTestHelpers.h"
@@ -45,6 +46,24 @@ protected:
     QTemporaryDir folder_;
     std::unique_ptr<OwnedDBSides> sides_;
 };
+
+// The window offers the kinds that have a logon form, and each kind text gets its kind's form.
+TEST_F(LogonFormTest, EveryKindTheWindowOffersGetsItsOwnForm) {
+    EXPECT_EQ(DBSides::WindowDBTypes(),
+              (QStringList{u"Oracle"_s, u"DB2"_s, u"SQLite"_s, u"PostgreSQL"_s}));
+    for (const QString& kind : DBSides::WindowDBTypes()) {
+        SCOPED_TRACE(kind.toStdString());
+        TDBLogon logon(kind, LogonSide::Source);
+        const std::unique_ptr<TDBLogonForm> form = TDBLogonForm::Create(logon);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(QLatin1String(form->metaObject()->className()),
+                  u"tarnwell::T"_s + ClassKindOf(kind) + u"LogonForm"_s);
+    }
+    const LogonFormKinds::Entry* postgres = LogonFormKinds::Find(u"Postgres"_s);
+    ASSERT_NE(postgres, nullptr);
+    EXPECT_EQ(postgres->kind, u"PostgreSQL"_s);
+    EXPECT_EQ(LogonFormKinds::Find(u"SQL Server"_s), nullptr);
+}
 
 struct ValidationCase {
     const char* kind;

@@ -99,6 +99,19 @@ TEST(OdbcConnectionStringTest, OracleAdministrativeModesAreRefused) {
     EXPECT_NO_THROW(access::OdbcConnectionString::Build(db2));
 }
 
+// A kind added with attributes of its own gets them, whatever the case of its provider name.
+TEST(OdbcConnectionStringTest, AddedKindsTakeTheirAttributes) {
+    access::Connection connection{QStringLiteral("Quill ODBC")};
+    connection.SetServer(QStringLiteral("h"));
+    connection.SetDatabase(QStringLiteral("d"));
+    EXPECT_EQ(access::OdbcConnectionString::Build(connection),
+              QStringLiteral("DRIVER=Quill ODBC;SERVER=h;DATABASE=d;"));
+    access::OdbcConnectionString::AddKind(QStringLiteral("quill odbc"),
+                                          &access::OdbcConnectionString::Db2Attributes);
+    EXPECT_EQ(access::OdbcConnectionString::Build(connection),
+              QStringLiteral("DRIVER=Quill ODBC;DATABASE=d;HOSTNAME=h;PROTOCOL=TCPIP;"));
+}
+
 TEST(OdbcConnectionStringTest, ValuesCannotInjectAttributes) {
     struct TQuoteCase {
         const char* Value;
