@@ -15,7 +15,6 @@
 #include "engine/EngineClasses.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/ConvertSessionObjectFactory.h"
-#include "session/GlobalStore.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
@@ -125,8 +124,6 @@ void TConvertApp::Initialize() {
     Publish();
     CreateSessionObjectFactory();
     CreateDBObjects();
-    GlobalStore().SessionObjectFactory = sessionObjectFactory_.get();
-    GlobalStore().DBTransfer = IsDBTransfer();
 }
 
 bool TConvertApp::IsCmdLineMode() const {
@@ -169,7 +166,6 @@ QString ConvertTypeOfSessionFile(const QString& fileName, const TSessionObjectFa
 }
 
 TConvertApp::~TConvertApp() {
-    GlobalStore().SessionObjectFactory = nullptr;
     sessionObjectFactory_.reset();
 }
 
@@ -250,11 +246,6 @@ void TDBConvertApp::WireDBObjects() {
         SourceDBObjectFactory() != nullptr ? SourceDBObjectFactory()->GetConnection() : nullptr);
     targetConvertObjectFactory_->SetConnection(
         TargetDBObjectFactory() != nullptr ? TargetDBObjectFactory()->GetConnection() : nullptr);
-    GlobalValues& store = GlobalStore();
-    store.SourceDBObjectFactory = SourceDBObjectFactory();
-    store.TargetDBObjectFactory = TargetDBObjectFactory();
-    store.SourceConvertObjectFactory = sourceConvertObjectFactory_.get();
-    store.TargetConvertObjectFactory = targetConvertObjectFactory_.get();
 }
 
 void TDBConvertApp::ChangeDBType(LogonSide side, const QString& dbType) {
@@ -275,11 +266,6 @@ void TDBConvertApp::ChangeDBType(LogonSide side, const QString& dbType) {
 }
 
 void TDBConvertApp::FreeDBObjects() {
-    GlobalValues& store = GlobalStore();
-    store.SourceDBObjectFactory = nullptr;
-    store.TargetDBObjectFactory = nullptr;
-    store.SourceConvertObjectFactory = nullptr;
-    store.TargetConvertObjectFactory = nullptr;
     targetConvertObjectFactory_.reset();
     sourceConvertObjectFactory_.reset();
     targetDBObjectFactory_.reset();
@@ -334,7 +320,10 @@ bool TDBConvertApp::RunCmdLine() {
     }
     // SIGINT and SIGTERM end the run at the next row with its committed rows told.
     const InterruptHandlers interrupts;
-    GlobalStore().KeepsRecentLists = false;
+    // Unattended runs leave the window's recent-session lists alone.
+    if (auto* sessions = dynamic_cast<TConvertSessionObjectFactory*>(SessionObjectFactory())) {
+        sessions->SetKeepsRecentLists(false);
+    }
     TDBConvertCmdLineProcessor processor(Arguments());
     processor.SetDBObjectFactories(SourceDBObjectFactory(), TargetDBObjectFactory());
     processor.SetConvertObjectFactories(SourceConvertObjectFactory(), TargetConvertObjectFactory());

@@ -140,8 +140,8 @@ protected:
     QString targetDBType_;
 
 private:
-    // Roles, the convert object factories' connections and the global store, after the sides'
-    // factories were made.
+    // Roles and the convert object factories' connections, after the sides' factories were
+    // made.
     void WireDBObjects();
 
     std::unique_ptr<TDBObjectFactory> sourceDBObjectFactory_;

@@ -16,7 +16,6 @@
 #include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/ConvertTypeOptions.h"
-#include "session/GlobalStore.h"
 #include "session/SessionFileFrame.h"
 #include "session/SessionObjectFactory.h"
 
@@ -272,7 +271,10 @@ void TDBConvertCmdLineProcessor::RunSession() {
                        QStringLiteral(" (valid: 1, 0, only)"));
         return;
     }
-    TConvertSessionCmdHandler handler(SessionObjectFactory(),
+    const SessionSides sides{.Source = sourceDBObjectFactory_,
+                             .SourceConvert = sourceConvertObjectFactory_,
+                             .Target = targetDBObjectFactory_};
+    TConvertSessionCmdHandler handler(SessionObjectFactory(), sides,
                                       [this](const QString& line) { TellStdErr(line); });
     handler.SetVerifyMode(verifyMode);
     const bool succeeded = handler.Run(sessionFile_, LogFile());
@@ -381,7 +383,7 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
     if (factory == nullptr) {
         throw InvalidCastError();
     }
-    const std::unique_ptr<TTaskSession> session = factory->LoadSession(sessionFile);
+    const std::unique_ptr<TTaskSession> session = factory->LoadSession(sessionFile, sides_);
     const std::unique_ptr<TObject> outputerObject = factory->NewLogOutputer(sessionFile, logFile);
     auto* outputer = dynamic_cast<TOutputer*>(outputerObject.get());
     const std::unique_ptr<TObject> executorObject = factory->NewExecutor(sessionFile);
@@ -394,23 +396,11 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
     if (auto* logOutputer = dynamic_cast<TLogConvertOutputer*>(outputer)) {
         logOutputer->SetProgressLine(progressLine.get());
     }
-    // The global convert type options are those of the session being run, and only while it
-    // runs.
-    GlobalValues& store = GlobalStore();
-    TConvertTypeOptions* previous = store.CurrentConvertTypeOptions;
-    store.CurrentConvertTypeOptions = &convertSession->ConvertTypeOptions();
-    bool succeeded = false;
-    try {
-        executor->SetCmdLine(true);
-        executor->SetVerifyMode(verifyMode_);
-        executor->SetSession(session.get());
-        executor->SetOutputer(outputer);
-        succeeded = executor->Execute() && executor->AllSucceeded();
-    } catch (...) {
-        store.CurrentConvertTypeOptions = previous;
-        throw;
-    }
-    store.CurrentConvertTypeOptions = previous;
+    executor->SetCmdLine(true);
+    executor->SetVerifyMode(verifyMode_);
+    executor->SetSession(session.get());
+    executor->SetOutputer(outputer);
+    const bool succeeded = executor->Execute() && executor->AllSucceeded();
     for (const TItemOutcome& outcome : executor->ItemOutcomes()) {
         ++items_;
         if (outcome.State == QStringLiteral("Success")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConvertSessionExecutor.h"
+#include "session/SessionSides.h"
 
 #include <functional>
 #include <memory>
@@ -122,10 +123,11 @@ private:
 // not shown there.
 class TConvertSessionCmdHandler {
 public:
-    // stdErr writes one line on standard error (none: nothing is told there).
-    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory,
-                                       std::function<void(const QString&)> stdErr = {})
-        : factory_(factory), stdErr_(std::move(stdErr)) {}
+    // The session's blocks are made for the sides. stdErr writes one line on standard error
+    // (none: nothing is told there).
+    TConvertSessionCmdHandler(TSessionObjectFactory* factory, const SessionSides& sides,
+                              std::function<void(const QString&)> stdErr = {})
+        : factory_(factory), sides_(sides), stdErr_(std::move(stdErr)) {}
     // True when the run got through and every item was judged "Success".
     bool Run(const QString& sessionFile, const QString& logFile);
     // The "verify" parameter's mode, over the session's own setting; none: the session's.
@@ -137,6 +139,7 @@ public:
 
 private:
     TSessionObjectFactory* factory_;
+    SessionSides sides_;
     std::function<void(const QString&)> stdErr_;
     std::optional<VerifyMode> verifyMode_;
     int items_ = 0;

@@ -33,16 +33,18 @@ template <class T> T* Expect(std::unique_ptr<TDataConvertModel>& block, const ch
 } // namespace
 
 TConvertSession::TConvertSession(TConvertSessionObjectFactory& factory,
-                                 const TConvertTypeOptions& options)
-    : TConvertSession(factory, options, factory.NewSourceSetOptions(options),
-                      factory.NewDestSetOptions(options), factory.NewItemMapOptions(options)) {}
+                                 const TConvertTypeOptions& options, const SessionSides& sides)
+    : TConvertSession(factory, options, factory.NewSourceSetOptions(options, sides),
+                      factory.NewDestSetOptions(options, sides),
+                      factory.NewItemMapOptions(options, sides), sides) {}
 
 TConvertSession::TConvertSession(TConvertSessionObjectFactory& factory,
                                  const TConvertTypeOptions& options,
                                  std::unique_ptr<TDataConvertModel> sourceSet,
                                  std::unique_ptr<TDataConvertModel> destSet,
-                                 std::unique_ptr<TDataConvertModel> itemMap)
-    : factory_(&factory) {
+                                 std::unique_ptr<TDataConvertModel> itemMap,
+                                 const SessionSides& sides)
+    : factory_(&factory), sides_(sides) {
     std::unique_ptr<TDataConvertModel> convertType = TConvertTypeOptions::Clone(options);
     convertType_ = Expect<TConvertTypeOptions>(convertType, "convert type options");
     sourceSet_ = Expect<TSourceSetOptions>(sourceSet, "source set");
@@ -84,7 +86,7 @@ bool TConvertSession::IsEmpty() const {
 
 std::unique_ptr<TTaskSession> TConvertSession::NewOfSameKind() const {
     const std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::Clone(*convertType_);
-    return factory_->NewSession(*options);
+    return factory_->NewSession(*options, sides_);
 }
 
 QString TConvertSession::Describe() const {

@@ -2,6 +2,7 @@
 
 #include "engine/ConvertItem.h"
 #include "session/OptionBlockSession.h"
+#include "session/SessionSides.h"
 
 #include <memory>
 
@@ -22,13 +23,16 @@ class TSourceSetOptions;
 // yields its items one at a time through its one convert item.
 class TConvertSession : public OptionBlockSession {
 public:
-    // The blocks come from the factory by the shape of the conversion; the options are copied.
-    TConvertSession(TConvertSessionObjectFactory& factory, const TConvertTypeOptions& options);
-    // A session of the given set and item-map blocks, for a caller that makes them itself.
+    // The blocks come from the factory by the shape of the conversion, made for the sides; the
+    // options are copied.
+    TConvertSession(TConvertSessionObjectFactory& factory, const TConvertTypeOptions& options,
+                    const SessionSides& sides);
+    // A session of the given set and item-map blocks, for a caller that makes them itself; a
+    // new session of the same kind gets its blocks for the sides.
     TConvertSession(TConvertSessionObjectFactory& factory, const TConvertTypeOptions& options,
                     std::unique_ptr<TDataConvertModel> sourceSet,
                     std::unique_ptr<TDataConvertModel> destSet,
-                    std::unique_ptr<TDataConvertModel> itemMap);
+                    std::unique_ptr<TDataConvertModel> itemMap, const SessionSides& sides = {});
     ~TConvertSession() override;
 
     // The section defaults to "Convert"; a convert type still empty after loading comes from
@@ -61,6 +65,7 @@ public:
 
 private:
     TConvertSessionObjectFactory* factory_;
+    SessionSides sides_;
     TConvertTypeOptions* convertType_ = nullptr;
     TSourceSetOptions* sourceSet_ = nullptr;
     TDestSetOptions* destSet_ = nullptr;

@@ -5,24 +5,19 @@
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/Outputer.h"
 #include "session/ConvertSessionObjectFactory.h"
-#include "session/GlobalStore.h"
-#include "session/PairlinkSessionObjectFactory.h"
 
 namespace tarnwell {
 
 void RegisterEngineClasses() {
     static const bool registered = [] {
-        RegisterSessionClasses();
         TConvertSessionObjectFactory::RegisterClassWithArgs(
             QStringLiteral("TConvertSession"),
             [](const TSessionClassArgs& args) -> std::unique_ptr<TObject> {
-                auto* factory =
-                    dynamic_cast<TConvertSessionObjectFactory*>(GlobalStore().SessionObjectFactory);
-                if (factory == nullptr || args.Options == nullptr) {
+                if (args.Factory == nullptr || args.Options == nullptr) {
                     throw Exception(QStringLiteral(
                         "TConvertSession: no session object factory or convert type options"));
                 }
-                return std::make_unique<TConvertSession>(*factory, *args.Options);
+                return std::make_unique<TConvertSession>(*args.Factory, *args.Options, args.Sides);
             });
         TConvertSessionObjectFactory::RegisterClassWithArgs(
             QStringLiteral("TConvertSessionExecutor"),

@@ -13,19 +13,11 @@ public:
     // Only the kind "TableSet"; any other raises the operation's message followed by the kind.
     std::unique_ptr<TObject> NewItemMapSourceColumnOptions(const QString& kind) override;
     std::unique_ptr<TObject> NewItemMapDestColumnOptions(const QString& kind) override;
-    std::unique_ptr<TObject> NewItemMapSourceColumnController(const QString& kind) override;
-    std::unique_ptr<TObject> NewItemMapDestColumnController(const QString& kind) override;
-    std::unique_ptr<TObject> NewItemMapFieldsConfigColumnController(const QString& kind) override;
 
 protected:
     void RegisterExtensions() override;
     void RegisterFileSettings() override;
-    void RegisterFormClasses() override {}
     void RegisterClasses() override;
 };
-
-// Registers the session model's classes with the class registry (by qualified name) and with
-// the factory's creators that take arguments. Runs once; later calls do nothing.
-void RegisterSessionClasses();
 
 } // namespace tarnwell

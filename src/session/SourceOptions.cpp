@@ -5,7 +5,6 @@
 #include "db/DBObjectFactory.h"
 #include "io/DataReader.h"
 #include "io/DBConvertObjectFactory.h"
-#include "session/GlobalStore.h"
 
 #include <algorithm>
 
@@ -42,9 +41,7 @@ void ReadColumns(TSourceOptions& block, const std::optional<QString>& stored) {
 
 } // namespace
 
-TSourceOptions::TSourceOptions()
-    : factory_(GlobalStore().SourceDBObjectFactory),
-      convertFactory_(GlobalStore().SourceConvertObjectFactory) {}
+TSourceOptions::TSourceOptions() = default;
 
 TSourceOptions::~TSourceOptions() = default;
 

@@ -17,8 +17,8 @@ class TDBConvertObjectFactory;
 
 // Where the rows of one convert item come from, and which of the source's columns are read in
 // which order. Holds the source's column names and a few sample rows as last read, the table
-// structure and the reader. The source database is the one published in the global store when
-// the block is made; SetSourceSide points it elsewhere.
+// structure and the reader. The source database is none until SetSourceSide names it (the
+// session object factory does when it makes the block).
 class TSourceOptions : public OptionBlock<TSourceOptions> {
 public:
     // Rows read by the sample read.

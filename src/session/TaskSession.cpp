@@ -2,7 +2,6 @@
 
 #include "base/Exception.h"
 #include "base/SettingsStore.h"
-#include "session/GlobalStore.h"
 #include "session/SessionFileFrame.h"
 
 #include <QFile>
@@ -44,7 +43,7 @@ bool TTaskSession::IsChanged() const {
 
 void TTaskSession::LoadFromFile(const QString& fileName) {
     fileName_ = fileName;
-    if (GlobalStore().KeepsRecentLists) {
+    if (keepsRecentList_) {
         recentList_.Add(fileName);
     }
 }

@@ -27,13 +27,16 @@ public:
 
     // Copies the setting and points the recent list at the product key + "\" + RegistryKey.
     void SetFileSetting(const TSessionFileSetting& setting);
+    // Whether loading a file puts it on the recent list (yes by default); unattended runs
+    // leave the window's lists alone.
+    void SetKeepsRecentList(bool keeps) { keepsRecentList_ = keeps; }
 
     // Sets FileName; an existing file is first copied to the same name + ".bak" (an older
     // backup is replaced); then the file goes to the front of the recent list. Subclasses
     // call this first and then write their blocks.
     virtual void SaveToFile(const QString& fileName);
-    // Sets FileName and puts the file at the front of the recent list; subclasses then read
-    // their blocks.
+    // Sets FileName and puts the file at the front of the recent list (when it keeps one);
+    // subclasses then read their blocks.
     virtual void LoadFromFile(const QString& fileName);
     virtual bool SameAs(const TTaskSession& other) const = 0;
     virtual void WriteToFile(const QString& fileName) = 0;
@@ -58,6 +61,7 @@ private:
     QString defaultExt_;
     QString section_;
     QString fileName_;
+    bool keepsRecentList_ = true;
 };
 
 } // namespace tarnwell

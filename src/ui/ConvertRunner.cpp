@@ -12,7 +12,7 @@
 #include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/ConvertTypeOptions.h"
-#include "ui/WizardSides.h"
+#include "session/SessionSides.h"
 
 #include <algorithm>
 #include <mutex>
@@ -231,10 +231,11 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
 
     const auto& convertSession = dynamic_cast<const TConvertSession&>(session);
     {
-        // The blocks are made while no connection is open yet: nothing is read here.
-        const GlobalSidesScope scope(
-            {&factory, source_.get(), runTarget, &sourceConvert_, &targetConvert_});
-        session_ = factory.NewSession(convertSession.ConvertTypeOptions());
+        // The blocks are made for the run's own sides while no connection is open yet: nothing
+        // is read here.
+        const SessionSides sides{
+            .Source = source_.get(), .SourceConvert = &sourceConvert_, .Target = runTarget};
+        session_ = factory.NewSession(convertSession.ConvertTypeOptions(), sides);
         std::unique_ptr<TObject> executor = factory.NewExecutor(QString());
         executor_.reset(dynamic_cast<TConvertSessionExecutor*>(executor.get()));
         if (!executor_) {

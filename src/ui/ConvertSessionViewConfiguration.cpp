@@ -4,22 +4,20 @@
 #include "engine/ConvertSession.h"
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
-#include "session/ConvertSessionObjectFactory.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapOptions.h"
 #include "session/SourceSetOptions.h"
 #include "ui/DestControllers.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/UIPackage.h"
+#include "ui/WizardObjectFactory.h"
 
 namespace tarnwell {
 
-TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession& session,
-                                                                   TConvertUIPackage& package,
-                                                                   const WizardSides& sides,
-                                                                   TSessionManager& sessions)
+TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(
+    TConvertSession& session, TConvertUIPackage& package, const WizardObjectFactory& windows,
+    const WizardSides& sides, TSessionManager& sessions)
     : agent_(mapper_, session, sessions) {
-    TConvertSessionObjectFactory& factory = *sides.SessionFactory;
     const TConvertTypeOptions& type = session.ConvertTypeOptions();
     auto add = [this](auto controller) {
         auto* added = controller.get();
@@ -27,19 +25,13 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
         controllers_.push_back(std::move(controller));
         return added;
     };
-    sourceSet_ = add(MadeAs<TDataConvertController>(factory.NewSourceSetController(type),
-                                                    QStringLiteral("TSourceSetController")));
-    destSet_ = add(MadeAs<TDestSetController>(factory.NewDestSetController(type),
-                                              QStringLiteral("TDestSetController")));
-    itemMap_ = add(MadeAs<TDataConvertController>(factory.NewItemMapController(type),
-                                                  QStringLiteral("TItemMapController")));
-    fieldMap_ = add(MadeAs<TDataConvertController>(factory.NewFieldMapController(type),
-                                                   QStringLiteral("TFieldMapController")));
-    preview_ = add(MadeAs<TDataConvertController>(factory.NewPreviewController(type),
-                                                  QStringLiteral("TPreviewController")));
+    sourceSet_ = add(windows.NewSourceSetController(type));
+    destSet_ = add(windows.NewDestSetController(type));
+    itemMap_ = add(windows.NewItemMapController(type));
+    fieldMap_ = add(windows.NewFieldMapController(type));
+    preview_ = add(windows.NewPreviewController(type));
     rows_ = add(std::make_unique<TConvertRowsSelectController>());
-    execute_ = add(MadeAs<TConvertSessionExecuteController>(
-        factory.NewExecuteController(type), QStringLiteral("TConvertExecuteController")));
+    execute_ = add(windows.NewExecuteController(type));
     misc_ = add(std::make_unique<TConvertMiscController>());
 
     TSourceSetOptions& sourceSet = session.SourceSet();

@@ -17,14 +17,17 @@ class TConvertUIPackage;
 class TDataConvertController;
 class TDestSetController;
 class TSessionManager;
+class WizardObjectFactory;
 
 // The page controllers of one open wizard over its session, wired together: a change of the
 // source refreshes the destination, the maps and the preview; a change of the destination the
-// maps; a change of the field map the preview.
+// maps; a change of the field map the preview. The controllers come from the window's factory,
+// which outlives them.
 class TConvertSessionViewConfiguration {
 public:
     TConvertSessionViewConfiguration(TConvertSession& session, TConvertUIPackage& package,
-                                     const WizardSides& sides, TSessionManager& sessions);
+                                     const WizardObjectFactory& windows, const WizardSides& sides,
+                                     TSessionManager& sessions);
     ~TConvertSessionViewConfiguration();
     TConvertSessionViewConfiguration(const TConvertSessionViewConfiguration&) = delete;
     TConvertSessionViewConfiguration& operator=(const TConvertSessionViewConfiguration&) = delete;

@@ -7,8 +7,6 @@
 #include "session/ConvertSessionObjectFactory.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/DestSetOptions.h"
-#include "session/GlobalStore.h"
-#include "session/PairlinkSessionObjectFactory.h"
 #include "session/SourceSetOptions.h"
 #include "ui/ConvertRunner.h"
 #include "ui/ConvertSessionViewConfiguration.h"
@@ -53,8 +51,6 @@ TConvertWizard::TConvertWizard(const QString& convertType, const WizardEnvironme
     if (environment_.Sides.SessionFactory == nullptr || environment_.Sessions == nullptr) {
         throw Exception(u"A wizard needs the session object factory and the session manager"_s);
     }
-    publishedBefore_ = GlobalStore().CurrentConvertTypeOptions;
-    GlobalStore().CurrentConvertTypeOptions = options_.get();
 }
 
 TConvertWizard::~TConvertWizard() {
@@ -72,13 +68,9 @@ TConvertWizard::~TConvertWizard() {
         delete dialog;
     }
     dialogs_.clear();
-    if (GlobalStore().CurrentConvertTypeOptions == options_.get()) {
-        GlobalStore().CurrentConvertTypeOptions = publishedBefore_;
-    }
 }
 
 void TConvertWizard::Build() {
-    const GlobalSidesScope scope(environment_.Sides);
     TConvertSessionObjectFactory& factory = *environment_.Sides.SessionFactory;
     const bool sets = options_->IsNToN();
 
@@ -127,15 +119,16 @@ void TConvertWizard::Build() {
         }
     });
 
-    package_ =
-        MadeAs<TConvertUIPackage>(factory.NewConvertUIPackage(*options_), u"TConvertUIPackage"_s);
+    package_ = windows_.NewConvertUIPackage(*options_);
     AfterCreateUIPackage();
     BindPackages();
     session_ = MadeAs<TConvertSession>(
-        std::unique_ptr<TObject>(factory.NewSession(*options_).release()), u"TConvertSession"_s);
+        std::unique_ptr<TObject>(
+            factory.NewSession(*options_, environment_.Sides.ForSession()).release()),
+        u"TConvertSession"_s);
     AfterCreateSession();
     config_ = std::make_unique<TConvertSessionViewConfiguration>(
-        *session_, *package_, environment_.Sides, *environment_.Sessions);
+        *session_, *package_, windows_, environment_.Sides, *environment_.Sessions);
     config_->Execution().OnFinished = [this](bool ok) {
         ConversionEnded();
         Q_EMIT ConvertFinished(ok);
@@ -154,10 +147,7 @@ void TConvertWizard::Build() {
 
 TWizardDlg* TConvertWizard::AddDialog(const QString& itemKind, const QString& dlgKind) {
     // The dialog list owns its dialogs.
-    TWizardDlg* dialog =
-        MadeAs<TWizardDlg>(environment_.Sides.SessionFactory->NewDialog(itemKind, dlgKind),
-                           u"TWizardDlg"_s)
-            .release();
+    TWizardDlg* dialog = windows_.NewDialog(itemKind, dlgKind).release();
     AddDialog(dialog);
     return dialog;
 }
@@ -193,17 +183,14 @@ void TConvertWizard::Start() {
 
 void TConvertWizard::LoadSessionFile(const QString& fileName) {
     TLog::GetLogger().Debug(u"Load session file: "_s + fileName);
-    {
-        const GlobalSidesScope scope(environment_.Sides);
-        try {
-            config_->LoadSessionFile(fileName);
-        } catch (const std::exception& e) {
-            const QString message = ExceptionMessage(e);
-            if (message != u"Can not load session"_s) {
-                TLog::GetLogger().Error(message);
-            }
-            throw Exception(u"Can not load session"_s);
+    try {
+        config_->LoadSessionFile(fileName);
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        if (message != u"Can not load session"_s) {
+            TLog::GetLogger().Error(message);
         }
+        throw Exception(u"Can not load session"_s);
     }
     open_ = true;
     AfterLoadSession();
@@ -502,7 +489,7 @@ void TNToNWizard::TargetNext() {
 
 std::unique_ptr<TConvertWizard> CreateConvertWizard(const QString& convertType,
                                                     const WizardEnvironment& environment) {
-    RegisterWizardClasses();
+    RegisterEngineClasses();
     if (convertType == u"TableToTable"_s || convertType == u"QueryToTable"_s) {
         return std::make_unique<T1To1Wizard>(convertType, environment);
     }

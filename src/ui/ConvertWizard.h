@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/WizardObjectFactory.h"
 #include "ui/WizardSides.h"
 
 #include <functional>
@@ -109,8 +110,9 @@ private:
     void StopConversion();
 
     WizardEnvironment environment_;
+    // Makes the packages, controllers and dialogs; it outlives every one of them.
+    WizardObjectFactory windows_;
     std::unique_ptr<TConvertTypeOptions> options_;
-    TConvertTypeOptions* publishedBefore_ = nullptr;
     std::unique_ptr<TConvertSession> session_;
     std::unique_ptr<TConvertUIPackage> package_;
     std::unique_ptr<TConvertSessionViewConfiguration> config_;
@@ -193,7 +195,5 @@ private:
 // The wizard of the conversion kind; raises for a kind without one.
 std::unique_ptr<TConvertWizard> CreateConvertWizard(const QString& convertType,
                                                     const WizardEnvironment& environment);
-// Makes the wizard classes known to the session object factory by their names.
-void RegisterWizardClasses();
 
 } // namespace tarnwell

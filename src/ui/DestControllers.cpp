@@ -5,7 +5,6 @@
 #include "db/DBObjectFactory.h"
 #include "schema/CreateDestTableCommand.h"
 #include "schema/TableInfoMapper.h"
-#include "session/ConvertSessionObjectFactory.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/QuerySourceOptions.h"
@@ -15,6 +14,7 @@
 #include "ui/CreateTableDlg.h"
 #include "ui/ErrorBox.h"
 #include "ui/SourceControllers.h"
+#include "ui/WizardObjectFactory.h"
 
 #include <optional>
 #include <QAbstractButton>
@@ -455,15 +455,9 @@ void T1ItemDestSetController::SetOptions(TDataConvertModel* options) {
     TDestSetController::SetOptions(options);
     auto& set = OptionsAs<TDestSetOptions>();
     if (dest_ == nullptr) {
-        std::unique_ptr<TObject> made = WizardSessionFactory().NewDestController(kind_);
-        auto* controller = dynamic_cast<TDestController*>(made.get());
-        if (controller == nullptr) {
-            ThrowCastError(QStringLiteral("TObject"), QStringLiteral("TDestController"),
-                           QStringLiteral("TObject"));
-        }
-        made.release();
-        dest_ = static_cast<TDestController*>(
-            &AddSubController(std::unique_ptr<TDataConvertController>(controller)));
+        std::unique_ptr<TDestController> dest = windows_->NewDestController(kind_);
+        dest_ = dest.get();
+        AddSubController(std::move(dest));
     }
     dest_->SetOptions(&set.Dest());
 }

@@ -8,6 +8,8 @@
 
 namespace tarnwell {
 
+class WizardObjectFactory;
+
 class TDBObjectFactory;
 class TSourceOptions;
 class TTableDestOptions;
@@ -129,7 +131,8 @@ private:
 // The destination set of a 1-to-1 or N-to-1 session: the controller of its one destination.
 class T1ItemDestSetController : public TDestSetController {
 public:
-    explicit T1ItemDestSetController(const QString& destKind) : kind_(destKind) {}
+    T1ItemDestSetController(const WizardObjectFactory& windows, const QString& destKind)
+        : windows_(&windows), kind_(destKind) {}
     QString ClassName() const override { return QStringLiteral("T1ItemDestSetController"); }
     void SetOptions(TDataConvertModel* options) override;
     void SetSourceSet(TDataConvertModel* sourceSet) override;
@@ -138,6 +141,7 @@ public:
     void ViewDestination(QWidget* parent) override;
 
 private:
+    const WizardObjectFactory* windows_;
     QString kind_;
     TDestController* dest_ = nullptr;
 };

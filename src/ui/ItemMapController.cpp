@@ -5,7 +5,6 @@
 #include "db/DBObjectFactory.h"
 #include "schema/CreateDestTableCommand.h"
 #include "schema/TableCreator.h"
-#include "session/ConvertSessionObjectFactory.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapOptions.h"
@@ -16,6 +15,7 @@
 #include "ui/MapFieldsDlg.h"
 #include "ui/SourceControllers.h"
 #include "ui/UIPackage.h"
+#include "ui/WizardObjectFactory.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -664,17 +664,10 @@ bool TTableItemMapFiledsConfigColumnController::CheckOptions() {
 void TNToNItemMapController::SetOptions(TDataConvertModel* options) {
     TDataConvertController::SetOptions(options);
     if (source_ == nullptr) {
-        TConvertSessionObjectFactory& factory = WizardSessionFactory();
         const QString kind = QStringLiteral("TableSet");
-        auto source = MadeAs<TTableItemMapSourceColumnController>(
-            factory.NewItemMapSourceColumnController(kind),
-            QStringLiteral("TTableItemMapSourceColumnController"));
-        auto dest = MadeAs<TTableItemMapDestColumnController>(
-            factory.NewItemMapDestColumnController(kind),
-            QStringLiteral("TTableItemMapDestColumnController"));
-        auto fields = MadeAs<TTableItemMapFiledsConfigColumnController>(
-            factory.NewItemMapFieldsConfigColumnController(kind),
-            QStringLiteral("TTableItemMapFiledsConfigColumnController"));
+        auto source = windows_->NewItemMapSourceColumnController(kind);
+        auto dest = windows_->NewItemMapDestColumnController(kind);
+        auto fields = windows_->NewItemMapFieldsConfigColumnController(kind);
         source_ = source.get();
         dest_ = dest.get();
         fields_ = fields.get();

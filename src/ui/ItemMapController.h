@@ -10,6 +10,8 @@ class QTableWidget;
 
 namespace tarnwell {
 
+class WizardObjectFactory;
+
 class TItemMapUIPackage;
 class TMapFieldsDlg;
 class TNItemDestSetOptions;
@@ -176,6 +178,8 @@ private:
 // The item-map step of "Tables To Tables": the source, destination and fields columns of grdTables.
 class TNToNItemMapController : public TDataConvertController {
 public:
+    // The column controllers come from the window's factory.
+    explicit TNToNItemMapController(const WizardObjectFactory& windows) : windows_(&windows) {}
     QString ClassName() const override { return QStringLiteral("TNToNItemMapController"); }
     void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
@@ -184,6 +188,7 @@ public:
     void AfterConvert() override;
 
 private:
+    const WizardObjectFactory* windows_;
     TTableItemMapSourceColumnController* source_ = nullptr;
     TTableItemMapDestColumnController* dest_ = nullptr;
     TTableItemMapFiledsConfigColumnController* fields_ = nullptr;

@@ -9,9 +9,9 @@
 #include "db/DBDictionary.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
+#include "engine/EngineClasses.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/ConvertSessionObjectFactory.h"
-#include "session/GlobalStore.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "ui/AboutDlg.h"
 #include "ui/BatchFileCreator.h"
@@ -625,12 +625,11 @@ void TMainForm::LoadSessionWizard(const QString& convertType, const QString& fil
 }
 
 TConvertSessionObjectFactory& TMainForm::SessionFactory() {
-    if (auto* factory =
-            dynamic_cast<TConvertSessionObjectFactory*>(GlobalStore().SessionObjectFactory)) {
-        return *factory;
+    if (sessionFactory_ != nullptr) {
+        return *sessionFactory_;
     }
     if (!ownSessionFactory_) {
-        RegisterWizardClasses();
+        RegisterEngineClasses();
         ownSessionFactory_ = std::make_unique<TPairlinkSessionObjectFactory>();
     }
     return *ownSessionFactory_;

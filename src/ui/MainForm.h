@@ -78,6 +78,9 @@ public:
     // on (at once when it is), in place of the start dialog; the file the program was started
     // with.
     void OpenSessionOnLogon(const QString& convertType, const QString& fileName);
+    // The wizards make their sessions with the application's factory (not owned); without
+    // one (the gallery, tests) the window makes its own.
+    void UseSessionFactory(TConvertSessionObjectFactory* factory) { sessionFactory_ = factory; }
     // The file still waiting for the logon; empty when none.
     const QString& SessionFileOnLogon() const { return sessionOnLogon_.second; }
 
@@ -142,7 +145,7 @@ private:
     QMenu* openSessionMenu_ = nullptr;
     QList<QMenu*> recentSqlMenus_;
     QAction* aboutAction_ = nullptr;
-    // Without the application object's factory (the gallery, tests) the window has its own.
+    TConvertSessionObjectFactory* sessionFactory_ = nullptr;
     std::unique_ptr<TConvertSessionObjectFactory> ownSessionFactory_;
     std::unique_ptr<TDBConvertObjectFactory> sourceConvert_;
     std::unique_ptr<TDBConvertObjectFactory> targetConvert_;

@@ -2,10 +2,10 @@
 
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
-#include "session/ConvertSessionObjectFactory.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/SourceSetOptions.h"
+#include "ui/WizardObjectFactory.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -125,9 +125,7 @@ void TNItemSourceSetController::SetOptions(TDataConvertModel* options) {
     TDataConvertController::SetOptions(options);
     auto& set = OptionsAs<TNItemSourceSetOptions>();
     if (choice_ == nullptr) {
-        choice_ = &AddSubController(MadeAs<TDataConvertController>(
-            WizardSessionFactory().NewSourceSetChoiceController(kind_),
-            QStringLiteral("TSourceSetChoiceController")));
+        choice_ = &AddSubController(windows_->NewSourceSetChoiceController(kind_));
     }
     choice_->SetOptions(&set.Choice());
 }
@@ -182,9 +180,7 @@ void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
     TDestSetController::SetOptions(options);
     auto& set = OptionsAs<TNItemDestSetOptions>();
     if (contain_ == nullptr) {
-        contain_ = &AddSubController(MadeAs<TDataConvertController>(
-            WizardSessionFactory().NewDestSetContainController(kind_),
-            QStringLiteral("TDestSetContainController")));
+        contain_ = &AddSubController(windows_->NewDestSetContainController(kind_));
     }
     contain_->SetOptions(&set.Contain());
 }

@@ -5,6 +5,8 @@
 
 namespace tarnwell {
 
+class WizardObjectFactory;
+
 // The check list of the source items: column 0 the include box, column 1 the name.
 class TSourceItemsView : public TDataConvertView {
 public:
@@ -40,14 +42,16 @@ private:
 // The source set of the set conversions: the controller of its choice block.
 class TNItemSourceSetController : public TDataConvertController {
 public:
-    TNItemSourceSetController(const QString& kind, const QString& setType)
-        : kind_(kind), setType_(setType) {}
+    TNItemSourceSetController(const WizardObjectFactory& windows, const QString& kind,
+                              const QString& setType)
+        : windows_(&windows), kind_(kind), setType_(setType) {}
     QString ClassName() const override { return QStringLiteral("TNItemSourceSetController"); }
     void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
     TDataConvertController& Choice() const { return *choice_; }
 
 private:
+    const WizardObjectFactory* windows_;
     QString kind_;
     QString setType_;
     TDataConvertController* choice_ = nullptr;
@@ -68,7 +72,8 @@ private:
 
 class TNItemDestSetController : public TDestSetController {
 public:
-    explicit TNItemDestSetController(const QString& kind) : kind_(kind) {}
+    TNItemDestSetController(const WizardObjectFactory& windows, const QString& kind)
+        : windows_(&windows), kind_(kind) {}
     QString ClassName() const override { return QStringLiteral("TNItemDestSetController"); }
     void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
@@ -76,6 +81,7 @@ public:
     void ViewDestination(QWidget* parent) override;
 
 private:
+    const WizardObjectFactory* windows_;
     QString kind_;
     TDataConvertController* contain_ = nullptr;
 };

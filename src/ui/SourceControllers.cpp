@@ -4,13 +4,12 @@
 #include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
-#include "session/ConvertSessionObjectFactory.h"
-#include "session/GlobalStore.h"
 #include "session/QuerySourceOptions.h"
 #include "session/SourceOptions.h"
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 #include "ui/ViewDataForm.h"
+#include "ui/WizardObjectFactory.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,14 +67,6 @@ void ShowSideData(QWidget* parent, TDBObjectFactory* side, const QString& sql) {
     TViewDataForm form(parent);
     form.SetFactory(side);
     form.ShowData(sql);
-}
-
-TConvertSessionObjectFactory& WizardSessionFactory() {
-    auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(GlobalStore().SessionObjectFactory);
-    if (factory == nullptr) {
-        throw Exception(QStringLiteral("No session object factory for the wizard"));
-    }
-    return *factory;
 }
 
 bool SideHasSchemas(TDBObjectFactory* factory) {
@@ -395,16 +386,11 @@ void TQuerySourceController::InitUIForSubControllers() {
     };
 }
 
-TShowDataSourceController::TShowDataSourceController(const QString& originKind) {
-    std::unique_ptr<TObject> made = WizardSessionFactory().NewSourceController(originKind);
-    auto* origin = dynamic_cast<TSourceController*>(made.get());
-    if (origin == nullptr) {
-        ThrowCastError(QStringLiteral("TObject"), QStringLiteral("TSourceController"),
-                       QStringLiteral("TObject"));
-    }
-    made.release();
-    origin_ = static_cast<TSourceController*>(
-        &AddSubController(std::unique_ptr<TDataConvertController>(origin)));
+TShowDataSourceController::TShowDataSourceController(const WizardObjectFactory& windows,
+                                                     const QString& originKind) {
+    std::unique_ptr<TSourceController> origin = windows.NewSourceController(originKind);
+    origin_ = origin.get();
+    AddSubController(std::move(origin));
 }
 
 void TShowDataSourceController::SetOptions(TDataConvertModel* options) {
@@ -446,14 +432,7 @@ void T1ItemSourceSetController::SetOptions(TDataConvertModel* options) {
     TDataConvertController::SetOptions(options);
     auto& set = OptionsAs<TSourceSetOptions>();
     if (source_ == nullptr) {
-        std::unique_ptr<TObject> made = WizardSessionFactory().NewSourceController(kind_);
-        auto* controller = dynamic_cast<TDataConvertController*>(made.get());
-        if (controller == nullptr) {
-            ThrowCastError(QStringLiteral("TObject"), QStringLiteral("TSourceController"),
-                           QStringLiteral("TObject"));
-        }
-        made.release();
-        source_ = &AddSubController(std::unique_ptr<TDataConvertController>(controller));
+        source_ = &AddSubController(windows_->NewSourceController(kind_));
     }
     source_->SetOptions(&set.Source().Block());
 }

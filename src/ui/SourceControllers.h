@@ -9,6 +9,8 @@ class QTableWidget;
 
 namespace tarnwell {
 
+class WizardObjectFactory;
+
 class TDBDictionary;
 class TDBObjectFactory;
 class TQuerySourceOptions;
@@ -147,7 +149,8 @@ private:
 // The controller of a source kind's pages plus the grid of its sample rows.
 class TShowDataSourceController : public TSourceController {
 public:
-    explicit TShowDataSourceController(const QString& originKind);
+    // The pages of the origin kind come from the window's factory.
+    TShowDataSourceController(const WizardObjectFactory& windows, const QString& originKind);
     QString ClassName() const override { return QStringLiteral("TShowDataSourceController"); }
     void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
@@ -162,19 +165,17 @@ private:
 // The source set of a 1-to-1 session: the controller of its one source block.
 class T1ItemSourceSetController : public TDataConvertController {
 public:
-    explicit T1ItemSourceSetController(const QString& sourceKind) : kind_(sourceKind) {}
+    T1ItemSourceSetController(const WizardObjectFactory& windows, const QString& sourceKind)
+        : windows_(&windows), kind_(sourceKind) {}
     QString ClassName() const override { return QStringLiteral("T1ItemSourceSetController"); }
     void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
     const QString& SourceKind() const { return kind_; }
 
 private:
+    const WizardObjectFactory* windows_;
     QString kind_;
     TDataConvertController* source_ = nullptr;
 };
-
-// The session object factory of the open wizard.
-class TConvertSessionObjectFactory;
-TConvertSessionObjectFactory& WizardSessionFactory();
 
 } // namespace tarnwell

@@ -15,7 +15,7 @@
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "io/DBConvertObjectFactory.h"
-#include "session/SessionObjectFactory.h"
+#include "session/ConvertSessionObjectFactory.h"
 #include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainForm.h"
@@ -87,6 +87,7 @@ bool TPairlink::RunGUI() {
         }
     }
     TMainForm mainForm;
+    mainForm.UseSessionFactory(dynamic_cast<TConvertSessionObjectFactory*>(SessionObjectFactory()));
     // A session file given as the only parameter opens in its wizard once the sides are on.
     if (const QString file = SessionFileToOpen(); !file.isEmpty()) {
         mainForm.OpenSessionOnLogon(SessionFileConvertType(), file);

@@ -9,7 +9,6 @@
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/DestSetOptions.h"
-#include "session/GlobalStore.h"
 #include "session/ItemMapOptions.h"
 #include "session/OptionBlockSession.h"
 #include "session/PairlinkSessionObjectFactory.h"
@@ -37,17 +36,18 @@ template <class T> T* As(TDataConvertModel& block) {
 // The six blocks of a conversion, made by the factory in the order a convert session keeps them.
 class KindSession : public OptionBlockSession {
 public:
-    KindSession(TPairlinkSessionObjectFactory& factory, const QString& convertType)
-        : factory_(factory), convertType_(convertType) {
+    KindSession(TPairlinkSessionObjectFactory& factory, const SessionSides& sides,
+                const QString& convertType)
+        : factory_(factory), sides_(sides), convertType_(convertType) {
         TSessionFileSetting setting = factory.GetFileSetting(convertType);
         // A recent list of its own, apart from the user's lists.
         setting.RegistryKey = u"KindTest"_s + setting.RegistryKey;
         SetFileSetting(setting);
         type = As<TConvertTypeOptions>(
             AddBlock(TConvertTypeOptions::CreateFromConvertType(convertType)));
-        sourceSet = As<TSourceSetOptions>(AddBlock(factory.NewSourceSetOptions(*type)));
-        destSet = As<TDestSetOptions>(AddBlock(factory.NewDestSetOptions(*type)));
-        itemMap = As<TItemMapOptions>(AddBlock(factory.NewItemMapOptions(*type)));
+        sourceSet = As<TSourceSetOptions>(AddBlock(factory.NewSourceSetOptions(*type, sides)));
+        destSet = As<TDestSetOptions>(AddBlock(factory.NewDestSetOptions(*type, sides)));
+        itemMap = As<TItemMapOptions>(AddBlock(factory.NewItemMapOptions(*type, sides)));
         itemMap->SetSourceSet(sourceSet);
         itemMap->SetDestSet(destSet);
         AddBlock(std::make_unique<TConvertRowsSelectOptions>());
@@ -57,7 +57,7 @@ public:
         return FileName().isEmpty() && (destSet->SetTitle().isEmpty() || itemMap->ItemCount() == 0);
     }
     std::unique_ptr<TTaskSession> NewOfSameKind() const override {
-        return std::make_unique<KindSession>(factory_, convertType_);
+        return std::make_unique<KindSession>(factory_, sides_, convertType_);
     }
     QString Describe() const override {
         return u"From : "_s + sourceSet->SetTitle() + u"\r\nTo : "_s + destSet->SetTitle();
@@ -71,10 +71,11 @@ public:
 
 private:
     TPairlinkSessionObjectFactory& factory_;
+    SessionSides sides_;
     QString convertType_;
 };
 
-// A source and a target database made by the test, published as the program publishes its own.
+// A source and a target database made by the test, the sides the sessions' blocks are made for.
 class SessionKindsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterDatabaseKinds(); }
@@ -101,13 +102,8 @@ protected:
                                 "create table b2 (KEYCOL integer, VAL text)"}) {
             target_.GetConnection()->ExecSql(QLatin1String(sql));
         }
-        GlobalValues& store = GlobalStore();
-        store.SourceDBObjectFactory = &source_;
-        store.TargetDBObjectFactory = &target_;
-        store.SourceConvertObjectFactory = &sourceConvert_;
-        store.TargetConvertObjectFactory = &targetConvert_;
+        sides_ = {.Source = &source_, .SourceConvert = &sourceConvert_, .Target = &target_};
     }
-    void TearDown() override { GlobalStore() = GlobalValues(); }
 
     QTemporaryDir dir_;
     TDBObjectFactory source_{u"SQLite"_s};
@@ -115,6 +111,7 @@ protected:
     TDBConvertObjectFactory sourceConvert_;
     TDBConvertObjectFactory targetConvert_;
     TPairlinkSessionObjectFactory factory_;
+    SessionSides sides_;
 };
 
 // Hand-written files of the four kinds as a Windows machine writes them (BOM, CR LF, keys in
@@ -164,7 +161,7 @@ TEST_F(SessionKindsTest, EveryKindLoadsRunsEachItemAndSavesBackTheSame) {
         ASSERT_EQ(factory_.GetConvertTypeByExt(u'.' + QFileInfo(file).suffix()),
                   QLatin1String(c.convertType));
 
-        KindSession session(factory_, QLatin1String(c.convertType));
+        KindSession session(factory_, sides_, QLatin1String(c.convertType));
         session.LoadFromFile(file);
         EXPECT_EQ(session.type->ConvertType, QLatin1String(c.convertType));
         ASSERT_EQ(session.itemMap->ItemCount(), c.columns.size());
@@ -173,7 +170,7 @@ TEST_F(SessionKindsTest, EveryKindLoadsRunsEachItemAndSavesBackTheSame) {
         const QString copy = dir_.filePath(u"copy-"_s + QLatin1String(c.file));
         test::WriteBytes(copy, "\r\n");
         session.WriteToFile(copy);
-        KindSession reloaded(factory_, QLatin1String(c.convertType));
+        KindSession reloaded(factory_, sides_, QLatin1String(c.convertType));
         reloaded.LoadFromFile(copy);
         EXPECT_TRUE(reloaded.SameAs(session));
 
@@ -205,7 +202,7 @@ TEST_F(SessionKindsTest, EveryKindLoadsRunsEachItemAndSavesBackTheSame) {
         // same.
         session.SaveToFile(file);
         EXPECT_EQ(test::ReadBytes(file + u".bak"_s), c.content);
-        KindSession again(factory_, QLatin1String(c.convertType));
+        KindSession again(factory_, sides_, QLatin1String(c.convertType));
         again.LoadFromFile(file);
         EXPECT_EQ(again.itemMap->ItemCount(), session.itemMap->ItemCount());
         EXPECT_EQ(again.Describe(), session.Describe());

@@ -5,7 +5,9 @@
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
+#include "session/ItemMapOptions.h"
 #include "session/OptionBlockSession.h"
 #include "session/PairlinkSessionObjectFactory.h"
 #include "session/QuerySourceOptions.h"
@@ -56,11 +58,13 @@ TEST(SessionObjectFactoryTest, KnowsTheFourExtensionsWithTheirCase) {
 
 TEST(SessionObjectFactoryTest, MakesSourceOptionsByKindAndReportsWhatItCannotMake) {
     TPairlinkSessionObjectFactory factory;
-    EXPECT_EQ(factory.NewSourceOptions(u"Table"_s)->ClassName(), u"TTableSourceOptions"_s);
-    EXPECT_EQ(factory.NewSourceOptions(u"Table_Origin"_s)->ClassName(), u"TTableSourceOptions"_s);
-    EXPECT_EQ(factory.NewSourceOptions(u"Query"_s)->ClassName(), u"TQuerySourceOptions"_s);
-    EXPECT_EQ(factory.GetSourceClassName(u"Table"_s, u"SourceUIPackage"_s),
-              u"ShowDataSourceUIPackage"_s);
+    const SessionSides none;
+    EXPECT_EQ(factory.NewSourceOptions(u"Table"_s, none)->ClassName(), u"TTableSourceOptions"_s);
+    EXPECT_EQ(factory.NewSourceOptions(u"Table_Origin"_s, none)->ClassName(),
+              u"TTableSourceOptions"_s);
+    EXPECT_EQ(factory.NewSourceOptions(u"Query"_s, none)->ClassName(), u"TQuerySourceOptions"_s);
+    EXPECT_EQ(factory.GetSourceClassName(u"Table"_s, u"SourceSetChoiceOptions"_s),
+              u"SchemaChoiceOptions"_s);
     EXPECT_EQ(factory.GetDestClassName(u"Table"_s, u"DestSetContainOptions"_s),
               u"SchemaContainOptions"_s);
     EXPECT_EQ(TConvertSessionObjectFactory::QualifiedClassName(u"TableSourceOptions"_s),
@@ -70,32 +74,27 @@ TEST(SessionObjectFactoryTest, MakesSourceOptionsByKindAndReportsWhatItCannotMak
         std::function<void()> call;
         QString message;
     } cases[] = {
-        {[&] { factory.NewSourceOptions(u"Csv"_s); },
+        {[&] { factory.NewSourceOptions(u"Csv"_s, none); },
          u"TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error "
          "SourceType/ClassType: Csv/SourceOptions"_s},
-        {[&] { factory.NewDestOptions(u"Query"_s); },
+        {[&] { factory.NewDestOptions(u"Query"_s, none); },
          u"TConvertSessionObjectFactory.GetDestTypeClass TryGetValue False Error "
          "DestType/ClassType: Query/DestOptions"_s},
-        // Classes named by the tables that this program does not build are lookup errors too.
-        {[&] { factory.NewSourceController(u"Table_Origin"_s); },
+        {[&] { factory.NewSourceSetChoiceOptions(u"Query"_s, none); },
          u"TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error "
-         "SourceType/ClassType: Table_Origin/SourceController"_s},
-        {[&] { factory.NewSourceUIPackage(u"Table"_s); },
-         u"TConvertSessionObjectFactory.GetClass TryGetValue False Error ClassType: "
-         "TShowDataSourceUIPackage"_s},
+         "SourceType/ClassType: Query/SourceSetChoiceOptions"_s},
+        // The window's roles are no rows of the session's tables.
+        {[&] { factory.GetSourceClassName(u"Table"_s, u"SourceUIPackage"_s); },
+         u"TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error "
+         "SourceType/ClassType: Table/SourceUIPackage"_s},
+        // Classes of the floors above that this program does not build are lookup errors too.
         {[&] { factory.NewExecutor(QString()); },
          u"TConvertSessionObjectFactory.GetClass TryGetValue False Error ClassType: "
          "TConvertSessionExecutor"_s},
         {[&] { factory.NewItemMapSourceColumnOptions(u"Table"_s); },
          u"TPairlinkSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: Table"_s},
-        {[&] { factory.NewItemMapFieldsConfigColumnController(u"Query"_s); },
-         u"TPairlinkSessionObjectFactory.NewItemMapFiledsConfigColumnController Error DestType: "
-         "Query"_s},
-        {[&] { factory.NewDialog(u"Query"_s, u"Dest"_s); },
-         u"Error ItemType/DlgType: Query/Dest"_s},
-        {[&] { factory.NewDialog(u"TableSet"_s, u"Convert"_s); },
-         u"TConvertSessionObjectFactory.GetClass TryGetValue False Error ClassType: "
-         "TOutputAllDlg"_s},
+        {[&] { factory.NewItemMapDestColumnOptions(u"Query"_s); },
+         u"TPairlinkSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: Query"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf(c.call), c.message);
@@ -119,11 +118,11 @@ TEST(SessionObjectFactoryTest, MakesTheBlocksOfEachKindByItsShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.convertType.toStdString());
         const auto options = TConvertTypeOptions::CreateFromConvertType(c.convertType);
-        const auto sourceSet = factory.NewSourceSetOptions(*options);
-        const auto destSet = factory.NewDestSetOptions(*options);
+        const auto sourceSet = factory.NewSourceSetOptions(*options, {});
+        const auto destSet = factory.NewDestSetOptions(*options, {});
         EXPECT_EQ(sourceSet->ClassName(), c.sourceSet);
         EXPECT_EQ(destSet->ClassName(), c.destSet);
-        EXPECT_EQ(factory.NewItemMapOptions(*options)->ClassName(), c.itemMap);
+        EXPECT_EQ(factory.NewItemMapOptions(*options, {})->ClassName(), c.itemMap);
         const auto& sources = dynamic_cast<const TSourceSetOptions&>(*sourceSet);
         EXPECT_EQ(sources.Source().Block().ClassName(), c.source);
         EXPECT_EQ(dynamic_cast<const TDestSetOptions&>(*destSet).Dest().ClassName(), c.dest);
@@ -138,6 +137,33 @@ TEST(SessionObjectFactoryTest, MakesTheBlocksOfEachKindByItsShape) {
     }
 }
 
+// Each block reads from or loads into the side it was made for; nothing else tells it one.
+TEST(SessionObjectFactoryTest, MakesEachBlockForTheSidesItIsGiven) {
+    RegisterDatabaseKinds();
+    TDBObjectFactory source{u"SQLite"_s};
+    TDBObjectFactory target{u"SQLite"_s};
+    TDBConvertObjectFactory convert;
+    const SessionSides sides{.Source = &source, .SourceConvert = &convert, .Target = &target};
+    TPairlinkSessionObjectFactory factory;
+    const auto options = TConvertTypeOptions::CreateFromConvertType(u"TableSetToTableSet"_s);
+
+    const auto sourceSet = factory.NewSourceSetOptions(*options, sides);
+    EXPECT_EQ(sourceSet->Source().Block().SourceFactory(), &source);
+    const auto& choice = dynamic_cast<const TSchemaChoiceOptions&>(
+        dynamic_cast<const TNItemSourceSetOptions&>(*sourceSet).Choice());
+    EXPECT_EQ(choice.Factory, &source);
+    const auto destSet = factory.NewDestSetOptions(*options, sides);
+    EXPECT_EQ(dynamic_cast<const TTableDestOptions&>(destSet->Dest()).Factory(), &target);
+    const auto& contain = dynamic_cast<const TSchemaContainOptions&>(
+        dynamic_cast<const TNItemDestSetOptions&>(*destSet).Contain());
+    EXPECT_EQ(contain.Factory(), &target);
+
+    for (const QString& kind : {u"Table"_s, u"Query"_s}) {
+        EXPECT_EQ(factory.NewSourceOptions(kind, sides)->SourceFactory(), &source);
+        EXPECT_EQ(factory.NewSourceOptions(kind, {})->SourceFactory(), nullptr);
+    }
+}
+
 TEST(SessionObjectFactoryTest, ASetDestinationWithOneSourceHasNoShape) {
     TPairlinkSessionObjectFactory factory;
     const auto options = TConvertTypeOptions::CreateFromConvertType(u"TableToTableSet"_s);
@@ -146,26 +172,14 @@ TEST(SessionObjectFactoryTest, ASetDestinationWithOneSourceHasNoShape) {
         std::function<void()> call;
         QString operation;
     } cases[] = {
-        {[&] { factory.NewSourceAreaUIPackage(*options); }, u"NewSourceAreaUIPackage"_s},
-        {[&] { factory.NewDestAreaUIPackage(*options); }, u"NewDestAreaUIPackage"_s},
-        {[&] { factory.NewSourceSetOptions(*options); }, u"NewSourceSetOptions"_s},
-        {[&] { factory.NewDestSetOptions(*options); }, u"NewDestSetOptions"_s},
-        {[&] { factory.NewSourceSetController(*options); }, u"NewSourceSetController"_s},
-        {[&] { factory.NewDestSetController(*options); }, u"NewDestSetController"_s},
-        {[&] { factory.NewExecuteUIPackage(*options); }, u"NewExecuteUIPackage"_s},
-        {[&] { factory.NewExecuteController(*options); }, u"NewExcuteController"_s},
-        {[&] { factory.NewItemMapUIPackage(*options); }, u"NewItemMapUIPackage"_s},
-        {[&] { factory.NewItemMapOptions(*options); }, u"NewItemMapOptions"_s},
+        {[&] { factory.NewSourceSetOptions(*options, {}); }, u"NewSourceSetOptions"_s},
+        {[&] { factory.NewDestSetOptions(*options, {}); }, u"NewDestSetOptions"_s},
+        {[&] { factory.NewItemMapOptions(*options, {}); }, u"NewItemMapOptions"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf(c.call), u"TConvertSessionObjectFactory."_s + c.operation +
                                        u" Error ConvertTypeOptions: "_s + describe);
     }
-    EXPECT_EQ(factory.NewItemMapController(*options), nullptr);
-    const auto mongo = TConvertTypeOptions::CreateFromConvertType(u"TableToMongo"_s);
-    EXPECT_EQ(ErrorOf([&] { factory.NewFieldMapController(*mongo); }),
-              u"TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: "_s +
-                  mongo->Describe());
 }
 
 TEST(SessionObjectFactoryTest, LoadingNeedsTheConvertSessionClass) {
@@ -173,7 +187,7 @@ TEST(SessionObjectFactoryTest, LoadingNeedsTheConvertSessionClass) {
     const QString file = dir.filePath(u"a.ulq"_s);
     test::WriteBytes(file, "\r\n");
     TPairlinkSessionObjectFactory factory;
-    EXPECT_EQ(ErrorOf([&] { factory.LoadSession(file); }),
+    EXPECT_EQ(ErrorOf([&] { factory.LoadSession(file, {}); }),
               u"TConvertSessionObjectFactory.GetClass TryGetValue False Error ClassType: "
               "TConvertSession"_s);
 }

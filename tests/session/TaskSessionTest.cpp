@@ -55,6 +55,21 @@ TEST(TaskSessionTest, SavingOverAFileKeepsTheOldContentAsBackup) {
     EXPECT_EQ(session.RecentList().Items(), QStringList{file});
 }
 
+// Loading puts the file on the recent list unless the session keeps none (unattended runs).
+TEST(TaskSessionTest, LoadingListsTheFileOnlyWhenTheSessionKeepsARecentList) {
+    QTemporaryDir dir;
+    for (const bool keeps : {true, false}) {
+        const QString file = dir.filePath(keeps ? u"listed.uld"_s : u"unlisted.uld"_s);
+        TOneValueSession session;
+        session.SetFileSetting(
+            {u"KeepsRecentTestSessions"_s, u"Table Session (*.uld)|*.uld"_s, u"uld"_s, u"Load"_s});
+        session.SetKeepsRecentList(keeps);
+        session.LoadFromFile(file);
+        EXPECT_EQ(session.FileName(), file);
+        EXPECT_EQ(session.RecentList().Items().contains(file), keeps) << keeps;
+    }
+}
+
 TEST(TaskSessionTest, SectionDefaultsToConvert) {
     TOneValueSession session;
     session.SetFileSetting({u"X"_s, QString(), u"x"_s, QString()});

@@ -6,6 +6,7 @@
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "engine/ConvertSession.h"
+#include "engine/EngineClasses.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/PairlinkSessionObjectFactory.h"
@@ -85,7 +86,7 @@ class ConvertWizardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterDatabaseKinds();
-        RegisterWizardClasses();
+        RegisterEngineClasses();
         ASSERT_TRUE(folder_.isValid());
         SettingsStore().DeleteKey(u"Software\\Bramlock"_s);
         sourceFile_ = folder_.filePath(u"source.db"_s);
