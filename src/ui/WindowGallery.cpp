@@ -332,6 +332,7 @@ template <class T> std::unique_ptr<QWidget> WizardStep(int step, bool sets = fal
                            "Load type: Replace: existing rows of EMPLOYEES will be deleted before "
                            "the copy.\n"
                            "Columns: ID -> EMPLOYEE_ID, NAME -> FULL_NAME, SALARY -> SALARY\n"
+                           "Source rows: about 107 (the database's statistics)\n"
                            "Refused rows go to a bad-row file in: /home/dba/Documents/Tarnwell\n"
                            "Rows are committed every 1000 rows."));
         dialog->template findChild<QLineEdit*>(QStringLiteral("edtLogFile"))
