@@ -107,7 +107,9 @@ tsan)
     install_packages
     dir=$(build Tsan tarnwell tarnwell_engine_tests tarnwell_io_tests tarnwell_ui_tests \
         tarnwell_e2e_tests)
-    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp"
+    # Tests start the program as a child process: the child of a threaded parent execs at once,
+    # so the sanitizer's refusal to let it start threads after the fork does not apply.
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$here/tools/tsan.supp"
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
         -R '^tarnwell_(engine|io|ui|e2e)_tests$'
