@@ -107,8 +107,8 @@ tsan)
     install_packages
     dir=$(build Tsan tarnwell tarnwell_engine_tests tarnwell_io_tests tarnwell_ui_tests \
         tarnwell_e2e_tests)
-    # Tests start the program as a child process: the child of a threaded parent execs at once,
-    # so the sanitizer's refusal to let it start threads after the fork does not apply.
+    # Starting a child process forks the threaded test program, and the sanitizer stops a child
+    # that starts a thread after such a fork; the child execs a program at once, so let it go on.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$here/tools/tsan.supp"
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
