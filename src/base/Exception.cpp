@@ -10,8 +10,8 @@ InOutError::InOutError(int errorCode)
 InternalError::InternalError(QString message) : Exception(std::move(message)) {}
 
 QString ExceptionMessage(const std::exception& e) {
-    if (dynamic_cast<const InternalError*>(&e) != nullptr) {
-        return static_cast<const InternalError&>(e).Message() +
+    if (const auto* internal = dynamic_cast<const InternalError*>(&e)) {
+        return internal->Message() +
                QStringLiteral(" (an internal fault of Tarnwell, not of the input: please report "
                               "it)");
     }

@@ -16,6 +16,16 @@ QStringList TrimmedFirstFields(const CatalogResult& result) {
     return values;
 }
 
+// The condition on a schema column: the given schema as a parameter, or the current schema when
+// none is given.
+QString SchemaCondition(const QString& column, const QString& schema, CatalogParams& params) {
+    if (schema.isEmpty()) {
+        return column + QStringLiteral("=CURRENT SCHEMA");
+    }
+    params.append({column, schema});
+    return column + QStringLiteral("=:") + column;
+}
+
 } // namespace
 
 void TDB2DBDictionary::GetConstraints(const QString& schema, const QString& table,
@@ -39,18 +49,12 @@ void TDB2DBDictionary::GetConstraints(const QString& schema, const QString& tabl
 }
 
 QStringList TDB2DBDictionary::GetReferencingTables(const QString& schema, const QString& table) {
-    const QString schemaName = DequoteName(schema);
-    QString sql =
-        QStringLiteral("SELECT DISTINCT TABSCHEMA, TABNAME FROM SYSCAT.REFERENCES WHERE ");
     CatalogParams params;
-    if (schemaName.isEmpty()) {
-        sql += QStringLiteral("REFTABSCHEMA=CURRENT SCHEMA");
-    } else {
-        sql += QStringLiteral("REFTABSCHEMA=:REFTABSCHEMA");
-        params.append({QStringLiteral("REFTABSCHEMA"), schemaName});
-    }
-    sql += QStringLiteral(" AND REFTABNAME=:REFTABNAME AND NOT (TABSCHEMA=REFTABSCHEMA AND "
-                          "TABNAME=REFTABNAME) ORDER BY TABSCHEMA, TABNAME");
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT TABSCHEMA, TABNAME FROM SYSCAT.REFERENCES WHERE ") +
+        SchemaCondition(QStringLiteral("REFTABSCHEMA"), DequoteName(schema), params) +
+        QStringLiteral(" AND REFTABNAME=:REFTABNAME AND NOT (TABSCHEMA=REFTABSCHEMA AND "
+                       "TABNAME=REFTABNAME) ORDER BY TABSCHEMA, TABNAME");
     params.append({QStringLiteral("REFTABNAME"), DequoteName(table)});
     QStringList tables;
     for (const QStringList& row : RunCatalog(sql, params).Rows) {
@@ -61,16 +65,10 @@ QStringList TDB2DBDictionary::GetReferencingTables(const QString& schema, const 
 
 std::optional<qint64> TDB2DBDictionary::EstimatedRowCount(const QString& schema,
                                                           const QString& table) {
-    const QString schemaName = DequoteName(schema);
-    QString sql = QStringLiteral("SELECT CARD FROM SYSCAT.TABLES WHERE ");
     CatalogParams params;
-    if (schemaName.isEmpty()) {
-        sql += QStringLiteral("TABSCHEMA=CURRENT SCHEMA");
-    } else {
-        sql += QStringLiteral("TABSCHEMA=:TABSCHEMA");
-        params.append({QStringLiteral("TABSCHEMA"), schemaName});
-    }
-    sql += QStringLiteral(" AND TABNAME=:TABNAME");
+    const QString sql = QStringLiteral("SELECT CARD FROM SYSCAT.TABLES WHERE ") +
+                        SchemaCondition(QStringLiteral("TABSCHEMA"), DequoteName(schema), params) +
+                        QStringLiteral(" AND TABNAME=:TABNAME");
     params.append({QStringLiteral("TABNAME"), DequoteName(table)});
     return StatisticsCount(sql, params);
 }

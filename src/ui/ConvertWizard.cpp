@@ -124,7 +124,7 @@ void TConvertWizard::Build() {
     BindPackages();
     session_ = MadeAs<TConvertSession>(
         std::unique_ptr<TObject>(
-            factory.NewSession(*options_, environment_.Sides.ForSession()).release()),
+            factory.NewSession(*options_, environment_.Sides.Session).release()),
         u"TConvertSession"_s);
     AfterCreateSession();
     config_ = std::make_unique<TConvertSessionViewConfiguration>(

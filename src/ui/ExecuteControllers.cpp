@@ -331,8 +331,8 @@ bool TConvertSessionExecuteController::Execute() {
     if (session_ == nullptr || sides_.SessionFactory == nullptr) {
         throw Exception(QStringLiteral("TConvertSessionExecuteController: no session to run"));
     }
-    return runner_->Start(*sides_.SessionFactory, *session_, sides_.Source, sides_.Target,
-                          session_->Misc().LogFile, IsBatch());
+    return runner_->Start(*sides_.SessionFactory, *session_, sides_.Session.Source,
+                          sides_.Session.Target, session_->Misc().LogFile, IsBatch());
 }
 
 void TConvertSessionExecuteController::Stop() {

@@ -646,17 +646,14 @@ void TMainForm::OpenWizard(const QString& convertType, const QString& fileName) 
     }
     if (!sourceConvert_) {
         sourceConvert_ = std::make_unique<TDBConvertObjectFactory>();
-        targetConvert_ = std::make_unique<TDBConvertObjectFactory>();
     }
     sourceConvert_->SetConnection(source->GetConnection());
-    targetConvert_->SetConnection(target->GetConnection());
     // "Save && Make Batch File" writes the logons of this moment into the saved session.
     TLogonBatchFileCreator creator(&source->GetLogon()->GetLogonOption(),
                                    &target->GetLogon()->GetLogonOption());
     TSessionManager sessions(&creator);
     WizardEnvironment environment;
-    environment.Sides = {&SessionFactory(), source, target, sourceConvert_.get(),
-                         targetConvert_.get()};
+    environment.Sides = {&SessionFactory(), {source, sourceConvert_.get(), target}};
     environment.Sessions = &sessions;
     environment.Parent = this;
     std::unique_ptr<TConvertWizard> wizard;

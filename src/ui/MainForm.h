@@ -148,7 +148,6 @@ private:
     TConvertSessionObjectFactory* sessionFactory_ = nullptr;
     std::unique_ptr<TConvertSessionObjectFactory> ownSessionFactory_;
     std::unique_ptr<TDBConvertObjectFactory> sourceConvert_;
-    std::unique_ptr<TDBConvertObjectFactory> targetConvert_;
     TConvertWizard* wizard_ = nullptr;
     bool logonOnShow_ = true;
     bool loggedOn_ = false;

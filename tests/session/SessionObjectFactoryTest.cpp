@@ -24,15 +24,7 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-// The message of the exception the call raises; empty when it raises none.
-template <class F> QString ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
+using test::ErrorOf;
 
 TEST(SessionObjectFactoryTest, KnowsTheFourExtensionsWithTheirCase) {
     TPairlinkSessionObjectFactory factory;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Exception.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,16 @@ int RunTarnwell(const QStringList& args, const QString& home, QString* stdErr = 
 // Whether a test that cannot have what it needs (a PostgreSQL or SSH server, a driver, free
 // ports) may skip: only when the environment variable TARNWELL_ALLOW_SKIP is 1.
 bool SkipAllowed();
+
+// The message of the exception the call raises; empty when it raises none.
+template <class F> QString ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
 
 } // namespace tarnwell::test
 

@@ -100,9 +100,7 @@ protected:
         source_ = Logon(sourceFile_);
         target_ = Logon(targetFile_);
         sourceConvert_.SetConnection(source_->GetConnection());
-        targetConvert_.SetConnection(target_->GetConnection());
-        environment_.Sides = {factory_.get(), source_.get(), target_.get(), &sourceConvert_,
-                              &targetConvert_};
+        environment_.Sides = {factory_.get(), {source_.get(), &sourceConvert_, target_.get()}};
         environment_.Sessions = &sessions_;
     }
 
@@ -226,7 +224,6 @@ protected:
     std::unique_ptr<TDBObjectFactory> source_;
     std::unique_ptr<TDBObjectFactory> target_;
     TDBConvertObjectFactory sourceConvert_;
-    TDBConvertObjectFactory targetConvert_;
     TSessionManager sessions_;
     WizardEnvironment environment_;
     std::unique_ptr<TConvertWizard> wizard_;

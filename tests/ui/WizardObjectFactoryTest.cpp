@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "session/ConvertTypeOptions.h"
+#include "support/TestSupport.h"
 #include "ui/DestControllers.h"
 #include "ui/ExecuteControllers.h"
 #include "ui/ItemMapController.h"
@@ -17,15 +18,7 @@ using namespace Qt::StringLiterals;
 namespace tarnwell {
 namespace {
 
-// The message of the exception the call raises; empty when it raises none.
-template <class F> QString ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
+using test::ErrorOf;
 
 TEST(WizardObjectFactoryTest, MakesThePagesOfEachKindByItsRoleRows) {
     const WizardObjectFactory windows;
