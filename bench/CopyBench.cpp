@@ -16,11 +16,11 @@
 // Every copy is checked before its time is reported: the destination must hold as many rows as
 // the source, and (SQLite) every row equal to its source row, or (PostgreSQL) the same sums.
 
+#include "access/Connection.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "db/PostgresDBLogonOption.h"
 #include "engine/GridDataConverter.h"
 #include "engine/RecordLoopItem.h"

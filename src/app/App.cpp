@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "access/Connection.h"
 #include "app/CmdLineProcessor.h"
 #include "base/AppPaths.h"
 #include "base/Exception.h"
@@ -9,7 +10,6 @@
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
 #include "base/NameValueList.h"
-#include "db/access/Connection.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "engine/EngineClasses.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/access/Query.h"
+#include "access/Query.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "db/DB2DBHelper.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 
 namespace tarnwell {
 

@@ -1,10 +1,10 @@
 #include "db/DB2DBLogonOption.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
 #include "base/NameValueList.h"
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
 #include "db/LogonValues.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "db/DBDictionary.h"
 
+#include "access/Connection.h"
+#include "access/MetaData.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/MetaData.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 

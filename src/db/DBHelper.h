@@ -1,8 +1,8 @@
 #pragma once
 
+#include "access/FieldType.h"
 #include "base/AppSettings.h"
 #include "base/ClassRegistry.h"
-#include "db/access/FieldType.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "db/DBLogon.h"
 
+#include "access/Connection.h"
+#include "access/DbError.h"
+#include "access/Query.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/DbError.h"
-#include "db/access/Query.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "db/SSHConnection.h"

@@ -1,7 +1,7 @@
 #include "db/DBObjectFactory.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBKind.h"

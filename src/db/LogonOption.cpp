@@ -1,9 +1,9 @@
 #include "db/LogonOption.h"
 
+#include "access/Connection.h"
 #include "base/NameValueList.h"
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
 #include "db/DBKind.h"
 #include "db/LogonValues.h"
 

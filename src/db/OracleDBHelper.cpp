@@ -1,6 +1,6 @@
 #include "db/OracleDBHelper.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "db/OracleDBLogonOption.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
 
 namespace tarnwell {
 

@@ -1,8 +1,8 @@
 #include "db/PostgresDBLogonOption.h"
 
+#include "access/Connection.h"
 #include "base/SettingsStore.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "db/SqliteDBLogonOption.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 
 namespace tarnwell {
 

@@ -1,7 +1,7 @@
 #include "db/TnsNames.h"
 
+#include "access/SqlLexer.h"
 #include "base/TextFile.h"
-#include "db/access/SqlLexer.h"
 
 namespace tarnwell {
 

@@ -1,7 +1,7 @@
 #include "db/UniDBDictionary.h"
 
-#include "db/access/Connection.h"
-#include "db/access/MetaData.h"
+#include "access/Connection.h"
+#include "access/MetaData.h"
 #include "db/LogonOption.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "db/UniSqlExecutor.h"
 
+#include "access/Connection.h"
+#include "access/Script.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/Script.h"
 
 namespace tarnwell {
 

@@ -1,8 +1,8 @@
 #include "engine/ConvertItem.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"

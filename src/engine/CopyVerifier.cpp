@@ -1,9 +1,9 @@
 #include "engine/CopyVerifier.h"
 
+#include "access/Connection.h"
+#include "access/Query.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"

@@ -1,10 +1,10 @@
 #include "engine/GridDataConverter.h"
 
+#include "access/DbError.h"
 #include "base/Exception.h"
 #include "base/FileError.h"
 #include "base/Interrupt.h"
 #include "base/Logger.h"
-#include "db/access/DbError.h"
 #include "engine/BadFileCreator.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DataReader.h"

@@ -1,11 +1,17 @@
 #include "engine/ProgressMonitor.h"
 
-#include "db/DBTextHelpers.h"
 #include "engine/TickClock.h"
 
 #include <algorithm>
 
 namespace tarnwell {
+
+double RemainingTimeEstimate(double elapsed, double done, double total) {
+    if (done == 0.0 || total == 0.0) {
+        return 0.0;
+    }
+    return elapsed / (done / total) - elapsed;
+}
 
 QString DurationText(double milliseconds) {
     const qint64 ms = milliseconds > 0 ? static_cast<qint64>(milliseconds) : 0;

@@ -10,6 +10,9 @@ class TickClock;
 // (halves to the even one) and carried into the minutes and hours; more hour digits above 99.
 QString DurationText(double milliseconds);
 
+// From elapsed time x and progress a of b: x / (a / b) - x; 0 when a or b is 0.
+double RemainingTimeEstimate(double elapsed, double done, double total);
+
 // Where a progress monitor shows itself: a bar and three labels. The window implements it with
 // its own controls; each call shows the new state at once.
 class ProgressView {

@@ -1,6 +1,6 @@
 #include "io/CopyRowFormat.h"
 
-#include "db/DBTextHelpers.h"
+#include "access/FieldType.h"
 
 #include <algorithm>
 #include <array>

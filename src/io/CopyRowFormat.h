@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/access/FieldType.h"
-#include "db/access/Param.h"
+#include "access/FieldType.h"
+#include "access/Param.h"
 
 #include <QByteArray>
 #include <QStringList>

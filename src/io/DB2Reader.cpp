@@ -1,6 +1,6 @@
 #include "io/DB2Reader.h"
 
-#include "db/access/Query.h"
+#include "access/Query.h"
 #include "db/DB2RecordCounter.h"
 
 namespace tarnwell {

@@ -1,7 +1,7 @@
 #include "io/DBConvertObjectFactory.h"
 
+#include "access/Connection.h"
 #include "base/AppSettings.h"
-#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "io/UniDBReader.h"
 

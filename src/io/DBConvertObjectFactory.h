@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/DateFormatParser.h"
 #include "io/DataReader.h"
-#include "io/DateFormatParser.h"
 #include "io/DBWriter.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "io/DBWriter.h"
 
+#include "access/Connection.h"
+#include "access/DbError.h"
+#include "access/Query.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/DbError.h"
-#include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "io/SqlCreator.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "access/DbValue.h"
+#include "access/FieldType.h"
 #include "base/ClassRegistry.h"
-#include "db/access/DbValue.h"
-#include "db/access/FieldType.h"
 
 #include <QList>
 #include <QString>

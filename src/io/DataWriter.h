@@ -1,9 +1,9 @@
 #pragma once
 
+#include "access/DbValue.h"
+#include "access/FieldType.h"
 #include "base/ClassRegistry.h"
-#include "db/access/DbValue.h"
-#include "db/access/FieldType.h"
-#include "io/DateFormatParser.h"
+#include "formats/DateFormatParser.h"
 
 #include <functional>
 #include <optional>

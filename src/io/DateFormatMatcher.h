@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ClassRegistry.h"
-#include "io/DateFormatParser.h"
+#include "formats/DateFormatParser.h"
 
 #include <QString>
 

@@ -2,13 +2,13 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
-#include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -16,6 +16,26 @@
 #include <unistd.h>
 
 namespace tarnwell {
+
+QString ReplaceDatePlaceholders(const QString& text) {
+    if (!text.contains(QLatin1Char('#'))) {
+        return text;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto two = [](int value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
+    QString result = text;
+    result.replace(QStringLiteral("#yyyy#"),
+                   QStringLiteral("%1").arg(now.date().year(), 4, 10, QLatin1Char('0')),
+                   Qt::CaseInsensitive);
+    result.replace(QStringLiteral("#mm#"), two(now.date().month()), Qt::CaseInsensitive);
+    result.replace(QStringLiteral("#dd#"), two(now.date().day()), Qt::CaseInsensitive);
+    result.replace(QStringLiteral("#hh#"), two(now.time().hour()), Qt::CaseInsensitive);
+    result.replace(QStringLiteral("#mi#"), two(now.time().minute()), Qt::CaseInsensitive);
+    result.replace(QStringLiteral("#ss#"), two(now.time().second()), Qt::CaseInsensitive);
+    return result;
+}
 
 namespace {
 

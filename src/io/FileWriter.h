@@ -1,7 +1,7 @@
 #pragma once
 
+#include "access/FieldType.h"
 #include "base/TextFile.h"
-#include "db/access/FieldType.h"
 #include "io/DataWriter.h"
 
 #include <memory>
@@ -20,6 +20,10 @@ class FileOutputStream;
 // UTF-16 BE). "ANSI" is the system code page, which is UTF-8 here, and every other name, the
 // empty one included, is UTF-8 too, so the product can read its own files back.
 TextEncoding FileEncodingFromName(const QString& name);
+
+// Replaces "#yyyy#", "#mm#", "#dd#", "#hh#", "#mi#", "#ss#" (any case) by the current date and
+// time; a text without "#" is returned as it is.
+QString ReplaceDatePlaceholders(const QString& text);
 
 // Creates every missing folder of the path of fileName, level by level. Raises InOutError when
 // a level cannot be created or exists as something other than a folder.

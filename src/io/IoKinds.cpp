@@ -1,12 +1,12 @@
 #include "io/IoKinds.h"
 
 #include "db/DBKind.h"
-#include "io/DB2DateFormatParser.h"
+#include "formats/DB2DateFormatParser.h"
+#include "formats/OracleDateFormatParser.h"
+#include "formats/PostgresDateFormatParser.h"
+#include "formats/SqliteDateFormatParser.h"
 #include "io/DB2Reader.h"
 #include "io/DBWriter.h"
-#include "io/OracleDateFormatParser.h"
-#include "io/PostgresDateFormatParser.h"
-#include "io/SqliteDateFormatParser.h"
 
 namespace tarnwell {
 

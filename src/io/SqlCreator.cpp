@@ -1,13 +1,13 @@
 #include "io/SqlCreator.h"
 
+#include "access/DbValue.h"
+#include "access/FieldType.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/DbValue.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
-#include "db/DBTextHelpers.h"
+#include "formats/ValueTextHelpers.h"
 #include "io/TableStruct.h"
-#include "io/ValueTextHelpers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "access/FieldType.h"
 #include "base/ClassRegistry.h"
-#include "db/access/FieldType.h"
-#include "io/NumberFormatParser.h"
+#include "formats/NumberFormatParser.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "io/SqlWriter.h"
 
+#include "access/FieldType.h"
 #include "base/Exception.h"
 #include "base/FileError.h"
 #include "db/DBHelper.h"
-#include "db/DBTextHelpers.h"
 #include "io/TableStruct.h"
 
 #include <QFile>

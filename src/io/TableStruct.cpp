@@ -1,12 +1,12 @@
 #include "io/TableStruct.h"
 
+#include "access/FieldType.h"
+#include "access/Query.h"
 #include "base/Logger.h"
-#include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
-#include "db/DBTextHelpers.h"
+#include "formats/ValueTextHelpers.h"
 #include "io/DBConvertObjectFactory.h"
-#include "io/ValueTextHelpers.h"
 
 namespace tarnwell {
 

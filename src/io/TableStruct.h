@@ -1,9 +1,9 @@
 #pragma once
 
+#include "access/FieldType.h"
 #include "base/ClassRegistry.h"
 #include "base/NameValueList.h"
-#include "db/access/FieldType.h"
-#include "io/DateFormatParser.h"
+#include "formats/DateFormatParser.h"
 #include "io/LoadType.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "io/TxtWriter.h"
 
-#include "db/DBTextHelpers.h"
+#include "access/FieldType.h"
 
 namespace tarnwell {
 

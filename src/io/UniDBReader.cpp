@@ -1,14 +1,14 @@
 #include "io/UniDBReader.h"
 
+#include "access/Connection.h"
+#include "access/Query.h"
+#include "access/Script.h"
+#include "access/ScriptSplitter.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
-#include "db/access/Script.h"
-#include "db/access/ScriptSplitter.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
-#include "io/ValueTextHelpers.h"
+#include "formats/ValueTextHelpers.h"
 
 #include <cstdlib>
 

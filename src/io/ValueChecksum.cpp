@@ -1,11 +1,11 @@
 #include "io/ValueChecksum.h"
 
-#include "db/access/DbValue.h"
-#include "db/DBTextHelpers.h"
+#include "access/DbValue.h"
+#include "access/FieldType.h"
+#include "formats/NumberFormatParser.h"
+#include "formats/ValueTextHelpers.h"
 #include "io/DataReader.h"
-#include "io/NumberFormatParser.h"
 #include "io/SqlCreator.h"
-#include "io/ValueTextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

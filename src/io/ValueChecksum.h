@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/access/FieldType.h"
+#include "access/FieldType.h"
 
 #include <optional>
 #include <QString>

@@ -1,19 +1,19 @@
 #include "io/WriteExecutor.h"
 
+#include "access/Connection.h"
+#include "access/DbError.h"
+#include "access/FieldType.h"
+#include "access/PostgresCopy.h"
+#include "access/Query.h"
+#include "access/TransactionGuard.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
-#include "db/access/DbError.h"
-#include "db/access/PostgresCopy.h"
-#include "db/access/Query.h"
-#include "db/access/TransactionGuard.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
-#include "db/DBTextHelpers.h"
+#include "formats/ValueTextHelpers.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"
-#include "io/ValueTextHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,17 +493,18 @@ void TOneByOneExecutor::Finish() {
 
 TArrayExecutor::TArrayExecutor(FailureHandler handler) : handler_(std::move(handler)) {}
 
-TArrayExecutor::~TArrayExecutor() {
-    if (inFlight_.valid()) {
-        // Its outcome has nowhere to go: the transaction guard rolls back what was not committed.
-        inFlight_.wait();
-    }
-}
+// A block still out is waited for by the sender; its outcome has nowhere to go, and the
+// transaction guard rolls back what was not committed.
+TArrayExecutor::~TArrayExecutor() = default;
 
 void TArrayExecutor::Prepare() {
-    if (inFlight_.valid()) {
-        inFlight_.wait();
-        inFlight_ = {};
+    if (sender_.Out()) {
+        // A block of an earlier load: its outcome has nowhere to go.
+        try {
+            sender_.Wait();
+        } catch (const std::exception& error) {
+            TLog::GetLogger().Debug(QStringLiteral("Block abandoned: ") + ExceptionMessage(error));
+        }
     }
     // Before the first transaction, which the link then holds.
     OpenCopy();
@@ -668,7 +669,7 @@ QString TArrayExecutor::BlockError(const std::exception& error) const {
 }
 
 int TArrayExecutor::PendingRows() const {
-    return filling_.Rows + (inFlight_.valid() ? sending_.Rows : 0);
+    return filling_.Rows + (sender_.Out() ? sending_.Rows : 0);
 }
 
 void TArrayExecutor::PrepareMultiRowInsert() {
@@ -772,8 +773,9 @@ void TArrayExecutor::Flush(bool background) {
         background = false;
     }
     if (background) {
-        // The thread is the only user of the connection until SettleSending has its outcome.
-        inFlight_ = std::async(std::launch::async, [this] { return SendBlock(true); });
+        // The sender is the only user of the statements, the connection and the block being sent
+        // until SettleSending has its outcome.
+        sender_.Send([this] { sentOut_ = SendBlock(true); });
         return;
     }
     TSent sent;
@@ -786,12 +788,13 @@ void TArrayExecutor::Flush(bool background) {
 }
 
 void TArrayExecutor::SettleSending() {
-    if (!inFlight_.valid()) {
+    if (!sender_.Out()) {
         return;
     }
     TSent sent;
     try {
-        sent = inFlight_.get();
+        sender_.Wait();
+        sent = sentOut_;
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error, BlockError(error));
     }
@@ -989,10 +992,10 @@ void TArrayExecutor::FlushRows() {
 }
 
 void TArrayExecutor::Abandon() {
-    if (inFlight_.valid()) {
+    if (sender_.Out()) {
         // A block whose commit held is counted by CommitRows; any other outcome is rolled back.
         try {
-            inFlight_.get();
+            sender_.Wait();
         } catch (const std::exception& error) {
             TLog::GetLogger().Debug(QStringLiteral("Block abandoned: ") + ExceptionMessage(error));
         }

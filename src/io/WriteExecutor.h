@@ -1,15 +1,15 @@
 #pragma once
 
+#include "access/DbValue.h"
+#include "access/FieldType.h"
+#include "access/Param.h"
+#include "access/Transport.h"
 #include "base/ClassRegistry.h"
-#include "db/access/DbValue.h"
-#include "db/access/FieldType.h"
-#include "db/access/Param.h"
-#include "db/access/Transport.h"
+#include "io/BlockSender.h"
 #include "io/CopyRowFormat.h"
 #include "io/DataWriter.h"
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <QString>
@@ -175,10 +175,10 @@ protected:
 // arrays cannot be used (no such call, a commit interval beyond kMaxBlockRows), it works as the
 // one-row executor does.
 //
-// Where the dialect sends blocks as multi-row inserts, a full block goes out on a thread of its
-// own while the next block is filled, so reading and the database's work overlap. The next block
-// waits until that one is settled (written and committed, or run again row by row here), so
-// blocks and their failures still come in order and at most two blocks are pending.
+// Where the dialect sends blocks as multi-row inserts, a full block goes out on the block
+// sender's thread while the next block is filled, so reading and the database's work overlap. The
+// next block waits until that one is settled (written and committed, or run again row by row here),
+// so blocks and their failures still come in order and at most two blocks are pending.
 class TArrayExecutor : public TOneByOneExecutor {
 public:
     // Ordinal: the row's place among the rows given to Write since Prepare, from 0.
@@ -281,9 +281,11 @@ private:
     // The insert of multiRows_ rows, or none.
     std::unique_ptr<access::Query> multiQuery_;
     int multiRows_ = 0;
-    // The block going out in the background; declared last, so that it is waited for before
-    // anything it uses goes.
-    std::future<TSent> inFlight_;
+    // How the block sent in the background went; read after the sender's Wait.
+    TSent sentOut_;
+    // Sends blocks in the background; declared last, so that a block still out is waited for
+    // before anything it uses goes.
+    BlockSender sender_;
 };
 
 } // namespace tarnwell

@@ -1,8 +1,8 @@
 #include "schema/DB2TableCreator.h"
 
+#include "access/Connection.h"
 #include "base/AppSettings.h"
 #include "base/Logger.h"
-#include "db/access/Connection.h"
 #include "db/DB2DBHelper.h"
 #include "db/UniSqlExecutor.h"
 

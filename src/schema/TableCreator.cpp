@@ -1,10 +1,10 @@
 #include "schema/TableCreator.h"
 
+#include "access/DbError.h"
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/TextHelpers.h"
-#include "db/access/DbError.h"
 #include "db/DBHelper.h"
 #include "db/SqlExecutor.h"
 

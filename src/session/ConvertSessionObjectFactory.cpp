@@ -1,8 +1,10 @@
 #include "session/ConvertSessionObjectFactory.h"
 
 #include "base/Exception.h"
+#include "base/MyIniFile.h"
 #include "session/ConvertShape.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/DataConvertModel.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapOptions.h"
 #include "session/SourceOptions.h"
@@ -189,6 +191,13 @@ std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::LoadSession(const QS
             suffix.isEmpty() ? QString() : GetConvertTypeByExt(u'.' + suffix));
     }
     std::unique_ptr<TTaskSession> session = NewSession(*options, sides);
+    // Without its section every option would load empty, and the run would fail later on a
+    // table without a name.
+    if (const QString section = session->Section();
+        !TMyIniFile(TDataConvertModel::LoadPath(fileName)).SectionExists(section)) {
+        throw Exception(u"The session file "_s + fileName + u" has no ["_s + section +
+                        u"] section."_s);
+    }
     session->LoadFromFile(fileName);
     return session;
 }

@@ -1,6 +1,6 @@
 #include "session/DestOptions.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"

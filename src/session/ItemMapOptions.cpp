@@ -1,10 +1,10 @@
 #include "session/ItemMapOptions.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
 #include "base/TextHelpers.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "schema/CreateDestTableCommand.h"

@@ -1,7 +1,7 @@
 #include "session/QuerySourceOptions.h"
 
+#include "access/Query.h"
 #include "base/Exception.h"
-#include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBReader.h"

@@ -1,7 +1,7 @@
 #include "session/TableSourceOptions.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBLogon.h"

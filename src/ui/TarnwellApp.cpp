@@ -16,9 +16,9 @@
 #include "db/LogonOption.h"
 #include "io/DBConvertObjectFactory.h"
 #include "session/ConvertSessionObjectFactory.h"
-#include "ui/DBSides.h"
 #include "ui/ErrorBox.h"
-#include "ui/MainForm.h"
+#include "ui/main/DBSides.h"
+#include "ui/main/MainForm.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "db/DB2DBDictionary.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/DB2RecordCounter.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"

@@ -1,8 +1,8 @@
 #include "db/DB2DBLogonOption.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
 #include "base/SettingsStore.h"
-#include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "support/TestSupport.h"
 

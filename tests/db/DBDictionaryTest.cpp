@@ -1,8 +1,8 @@
 #include "db/DBDictionary.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/OracleDBDictionary.h"
 #include "db/SqliteDBDictionary.h"

@@ -1,5 +1,5 @@
+#include "access/Connection.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/DB2DBHelper.h"
 #include "db/OracleDBHelper.h"
 #include "db/PostgresDBHelper.h"

@@ -1,10 +1,10 @@
 #include "db/DBKind.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/MyIniFile.h"
 #include "base/SettingsStore.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"

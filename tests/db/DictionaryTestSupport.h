@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/access/DbError.h"
+#include "access/DbError.h"
 #include "db/CatalogReader.h"
 #include "support/LogCapture.h"
 

@@ -1,11 +1,11 @@
 #include "db/LogonOption.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
 #include "base/MyIniFile.h"
 #include "base/SettingsStore.h"
-#include "db/access/Connection.h"
 #include "db/DB2DBLogonOption.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonTestSupport.h"

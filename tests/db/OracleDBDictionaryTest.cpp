@@ -1,7 +1,7 @@
 #include "db/OracleDBDictionary.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "db/DictionaryTestSupport.h"
 #include "support/TestSupport.h"

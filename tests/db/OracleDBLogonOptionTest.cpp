@@ -1,7 +1,7 @@
 #include "db/OracleDBLogonOption.h"
 
+#include "access/Connection.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/LogonTestSupport.h"
 #include "db/OracleClient.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 #include "db/PostgresDBDictionary.h"
 
+#include "access/FieldType.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
-#include "db/access/FieldType.h"
-#include "db/access/Query.h"
 #include "db/DBObjectFactory.h"
 #include "support/LogCapture.h"
 #include "support/TransportTestBase.h"

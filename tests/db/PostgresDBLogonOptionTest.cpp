@@ -1,15 +1,14 @@
 #include "db/PostgresDBLogonOption.h"
 
+#include "access/Connection.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
 #include "base/Exception.h"
 #include "base/SettingsStore.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "db/DBLogon.h"
 #include "db/LogonTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PgTestServer.h"
-#include "support/TestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +228,7 @@ protected:
     void SetUp() override {
         if (!TPgTestServer::Instance().Running()) {
             TARNWELL_SKIP_OR_FAIL() << "PostgreSQL test server not available: "
-                         << TPgTestServer::Instance().SkipReason().toStdString();
+                                    << TPgTestServer::Instance().SkipReason().toStdString();
         }
         user_ = TPgTestServer::Instance().PasswordUser();
     }

@@ -1,8 +1,8 @@
 #include "db/SqliteDBLogonOption.h"
 
+#include "access/Connection.h"
+#include "access/Query.h"
 #include "base/MyIniFile.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "db/LogonTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "db/UniDBDictionary.h"
 
-#include "db/access/Query.h"
+#include "access/Query.h"
 #include "db/DictionaryTestSupport.h"
 #include "db/PostgresDBHelper.h"
 #include "db/SqliteDBHelper.h"

@@ -1,6 +1,6 @@
+#include "access/Connection.h"
 #include "app/CmdLineHelp.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 

@@ -1,4 +1,4 @@
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 #include "db/PostgresDBLogonOption.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"

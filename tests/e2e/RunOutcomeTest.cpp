@@ -1,4 +1,4 @@
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"

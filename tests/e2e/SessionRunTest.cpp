@@ -1,4 +1,4 @@
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 
@@ -109,6 +109,18 @@ TEST_F(SessionRunTest, TableToTableCopiesEveryValueIntoAnExistingTable) {
         << log.join(u'\n').toStdString();
     EXPECT_EQ(log.mid(log.size() - 2),
               (QStringList{u"Total Convert Records: 20000"_s, u"End Convert"_s}));
+}
+
+// A file under another section name would load every option empty: the run says what is
+// missing instead of failing later on a table without a name.
+TEST_F(SessionRunTest, ASessionFileWithoutItsSectionIsRefusedByName) {
+    const QString session = Path(u"other.uld"_s);
+    test::WriteBytes(session, "[Unload]\r\nConvertType=TableToTable\r\nSourceTable=t\r\n");
+
+    EXPECT_EQ(Run(session), 1);
+    const QString message = u"The session file "_s + session + u" has no [Load] section."_s;
+    EXPECT_TRUE(stdErr.contains(message)) << stdErr.toStdString();
+    EXPECT_TRUE(Log().join(u'\n').contains(message)) << Log().join(u'\n').toStdString();
 }
 
 // A key of two columns, as the target page stores it: the upsert merges by both columns of the

@@ -1,6 +1,6 @@
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "io/SqlWriter.h"
 #include "io/TableStruct.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/AppSettings.h"
-#include "db/access/Connection.h"
 #include "engine/GridDataConverter.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DBWriter.h"

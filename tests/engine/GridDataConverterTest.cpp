@@ -1,8 +1,8 @@
 #include "engine/GridDataConverter.h"
 
+#include "access/DbError.h"
 #include "base/Exception.h"
 #include "base/Interrupt.h"
-#include "db/access/DbError.h"
 #include "engine/RecordLoopItem.h"
 #include "io/DataWriter.h"
 #include "io/FilterDataReader.h"

@@ -121,5 +121,11 @@ TEST(ProgressMonitorTest, AnIntervalOfZeroMeansEveryStep) {
     EXPECT_EQ(monitor.UpdateInterval(), 7);
 }
 
+TEST(ProgressMonitorTest, RemainingTimeIsProjectedFromTheShareDone) {
+    EXPECT_DOUBLE_EQ(RemainingTimeEstimate(10.0, 1.0, 4.0), 30.0);
+    EXPECT_DOUBLE_EQ(RemainingTimeEstimate(10.0, 0.0, 4.0), 0.0);
+    EXPECT_DOUBLE_EQ(RemainingTimeEstimate(10.0, 1.0, 0.0), 0.0);
+}
+
 } // namespace
 } // namespace tarnwell

@@ -1,11 +1,11 @@
 #include "io/DBWriter.h"
 
+#include "access/DbError.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
 #include "base/AppSettings.h"
 #include "base/ClassRegistry.h"
 #include "base/Exception.h"
-#include "db/access/DbError.h"
-#include "db/access/Query.h"
 #include "db/DictionaryTestSupport.h"
 #include "io/SqlCreator.h"
 #include "io/TableStruct.h"

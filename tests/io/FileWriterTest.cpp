@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +111,14 @@ TEST(FileWriterTest, DatePlaceholdersAreExpandedInTheFileName) {
     writer.WriteText(u"x"_s);
     writer.CloseFile();
     EXPECT_EQ(test::ReadBytes(expanded), QByteArray("x"));
+}
+
+TEST(FileWriterTest, TimePlaceholdersAndPlainNames) {
+    EXPECT_EQ(ReplaceDatePlaceholders(u"plain.sql"_s), u"plain.sql"_s);
+    const QString replaced = ReplaceDatePlaceholders(u"out_#YYYY##mm##dd#_#hh##MI##ss#.sql"_s);
+    EXPECT_TRUE(QRegularExpression(u"^out_\\d{8}_\\d{6}\\.sql$"_s).match(replaced).hasMatch())
+        << replaced.toStdString();
+    EXPECT_TRUE(replaced.startsWith(u"out_"_s + QString::number(QDate::currentDate().year())));
 }
 
 TEST(FileWriterTest, ExistingFileBecomesTheBackupAndAnOlderBackupIsReplaced) {

@@ -1,5 +1,5 @@
+#include "access/Query.h"
 #include "app/DBKinds.h"
-#include "db/access/Query.h"
 #include "engine/GridDataConverter.h"
 #include "engine/RecordLoopItem.h"
 #include "engine/TickClock.h"

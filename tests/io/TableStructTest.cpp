@@ -1,8 +1,8 @@
 #include "io/TableStruct.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/Exception.h"
-#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "io/DateFormatMatcher.h"
 #include "support/TestSupport.h"

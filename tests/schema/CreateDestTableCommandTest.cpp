@@ -1,9 +1,9 @@
 #include "schema/CreateDestTableCommand.h"
 
+#include "access/Connection.h"
+#include "access/NativeTypeMap.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
-#include "db/access/NativeTypeMap.h"
-#include "db/access/Query.h"
 #include "db/DBDictionary.h"
 #include "db/UniSqlExecutor.h"
 #include "io/DBWriter.h"

@@ -1,8 +1,8 @@
 #include "schema/TableCreator.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/AppSettings.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/UniSqlExecutor.h"
 #include "schema/CreateDestTableCommand.h"

@@ -1,7 +1,7 @@
 #include "session/DestOptions.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "io/DBWriter.h"

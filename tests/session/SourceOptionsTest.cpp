@@ -1,5 +1,5 @@
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/DBObjectFactory.h"
 #include "io/DataReader.h"
 #include "io/DBConvertObjectFactory.h"

@@ -1,6 +1,6 @@
 #include "support/PgTestServer.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>

@@ -1,6 +1,6 @@
 #include "support/TransportTestBase.h"
 
-#include "db/access/Query.h"
+#include "access/Query.h"
 #include "db/PostgresDBLogonOption.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"

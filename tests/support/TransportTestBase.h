@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/access/Connection.h"
-#include "db/access/FieldType.h"
+#include "access/Connection.h"
+#include "access/FieldType.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "ui/CreateTableDlg.h"
+#include "ui/dialogs/CreateTableDlg.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
@@ -12,7 +12,7 @@
 #include "support/TransportTestBase.h"
 #include "TableDesignHelpers.h"
 #include "ui/ModalDriver.h"
-#include "ui/SqlMessageForm.h"
+#include "ui/sql/SqlMessageForm.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,9 +1,9 @@
-#include "ui/DBObjectView.h"
+#include "ui/main/DBObjectView.h"
 
+#include "access/Connection.h"
 #include "app/DBKinds.h"
 #include "base/AppSettings.h"
 #include "base/SettingsStore.h"
-#include "db/access/Connection.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
@@ -12,13 +12,13 @@
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 #include "TableDesignHelpers.h"
-#include "ui/CreateTableDlg.h"
-#include "ui/DBSides.h"
-#include "ui/MainForm.h"
-#include "ui/MDIPager.h"
+#include "ui/dialogs/CreateTableDlg.h"
+#include "ui/main/DBSides.h"
+#include "ui/main/MainForm.h"
+#include "ui/main/MDIPager.h"
 #include "ui/ModalDriver.h"
-#include "ui/PanDBGrid.h"
-#include "ui/SqlForm.h"
+#include "ui/sql/PanDBGrid.h"
+#include "ui/sql/SqlForm.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "db/LogonOption.h"
 #include "support/PgTestServer.h"
 #include "support/TestSupport.h"
-#include "ui/DBLogonForm.h"
-#include "ui/DBSides.h"
-#include "ui/LogonFormKinds.h"
-#include "ui/PairlinkLogonForm.h"
-#include "ui/SqliteLogonForm.h"
+#include "ui/logon/DBLogonForm.h"
+#include "ui/logon/LogonFormKinds.h"
+#include "ui/logon/PairlinkLogonForm.h"
+#include "ui/logon/SqliteLogonForm.h"
+#include "ui/main/DBSides.h"
 #include "UiTestHelpers.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/RunOutcome.h"
+#include "ui/wizard/RunOutcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
+#include "access/Connection.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
 #include "db/SqliteDBLogonOption.h"
 #include "session/BatchOptions.h"
 #include "session/Crontab.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
-#include "ui/BatchFileCreateDlg.h"
-#include "ui/BatchFileCreator.h"
+#include "ui/dialogs/BatchFileCreateDlg.h"
+#include "ui/dialogs/BatchFileCreator.h"
+#include "ui/dialogs/ScheduleTaskDlg.h"
+#include "ui/dialogs/SessionSaveDlg.h"
+#include "ui/dialogs/TextViewerDlg.h"
 #include "ui/ModalDriver.h"
-#include "ui/ScheduleTaskDlg.h"
-#include "ui/SessionSaveDlg.h"
-#include "ui/TextViewerDlg.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,15 +1,15 @@
-#include "ui/SqlForm.h"
+#include "ui/sql/SqlForm.h"
 
+#include "access/Connection.h"
+#include "access/Query.h"
 #include "app/DBKinds.h"
-#include "db/access/Connection.h"
-#include "db/access/Query.h"
 #include "db/DBObjectFactory.h"
 #include "support/TestSupport.h"
 #include "support/TransportTestBase.h"
 #include "ui/ModalDriver.h"
-#include "ui/PanDBGrid.h"
-#include "ui/SqlResultModel.h"
-#include "ui/ViewDataForm.h"
+#include "ui/sql/PanDBGrid.h"
+#include "ui/sql/SqlResultModel.h"
+#include "ui/sql/ViewDataForm.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

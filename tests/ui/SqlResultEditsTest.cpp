@@ -1,4 +1,4 @@
-#include "ui/SqlResultEdits.h"
+#include "ui/sql/SqlResultEdits.h"
 
 #include "db/SqliteDBHelper.h"
 #include "db/TableInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CreateTableDlg.h"
+#include "ui/dialogs/CreateTableDlg.h"
 #include "UiTestHelpers.h"
 
 #include <QAbstractItemView>

@@ -7,8 +7,8 @@
 #include "db/DBObjectFactory.h"
 #include "db/LogonOption.h"
 #include "support/TestSupport.h"
-#include "ui/DBSides.h"
-#include "ui/MainForm.h"
+#include "ui/main/DBSides.h"
+#include "ui/main/MainForm.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "UiTestHelpers.h"
 
-#include "db/access/Connection.h"
+#include "access/Connection.h"
 
 namespace tarnwell::test {
 

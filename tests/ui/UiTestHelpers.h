@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DBLogonForm.h"
+#include "ui/logon/DBLogonForm.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -26,8 +26,7 @@ template <class T> T* Control(const QObject* window, const QString& name) {
 // Brings the page that holds the widget to front in every tab widget around it, as a user
 // would before using it.
 inline void ShowPageOf(QWidget* widget) {
-    for (QWidget* outer = widget->parentWidget(); outer != nullptr;
-         outer = outer->parentWidget()) {
+    for (QWidget* outer = widget->parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(outer)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 if (tabs->widget(i)->isAncestorOf(widget)) {

@@ -1,4 +1,4 @@
-#include "ui/WindowGallery.h"
+#include "screenshots/WindowGallery.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

@@ -1,14 +1,14 @@
-#include "ui/WizardObjectFactory.h"
+#include "ui/wizard/WizardObjectFactory.h"
 
 #include "base/Exception.h"
 #include "session/ConvertTypeOptions.h"
 #include "support/TestSupport.h"
-#include "ui/DestControllers.h"
-#include "ui/ExecuteControllers.h"
-#include "ui/ItemMapController.h"
-#include "ui/SourceControllers.h"
-#include "ui/UIPackage.h"
-#include "ui/WizardDlg.h"
+#include "ui/wizard/DestControllers.h"
+#include "ui/wizard/ExecuteControllers.h"
+#include "ui/wizard/ItemMapController.h"
+#include "ui/wizard/SourceControllers.h"
+#include "ui/wizard/UIPackage.h"
+#include "ui/wizard/WizardDlg.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // platform unless another one is asked for, so they can be looked at without a display.
 //   tarnwell_screenshots <folder>
 
-#include "ui/WindowGallery.h"
+#include "screenshots/WindowGallery.h"
 
 #include <cstdio>
 #include <QApplication>
