@@ -197,6 +197,16 @@ TEST_F(MainFormTest, ACancelledLogonLeavesTheWindowNotLoggedOn) {
     EXPECT_EQ(form_->windowTitle(), u"Tarnwell"_s);
 }
 
+TEST_F(MainFormTest, TheLogonDialogOpensCentredOverTheWindow) {
+    form_->setGeometry(120, 80, 1000, 700);
+    form_->Action(u"actLogon"_s)->trigger();
+    TPairlinkLogonForm& dialog = form_->LogonDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    const QPoint offset = dialog.geometry().center() - form_->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << ", " << offset.y();
+    dialog.reject();
+}
+
 TEST_F(MainFormTest, LogoffStopsWhenAChildWindowRefusesToClose) {
     LogonThroughTheDialog();
     auto* busy = new BusyChild;

@@ -132,7 +132,6 @@ private:
     bool connecting_ = false;
     // Last: the connection attempt ends before the members it uses go.
     BackgroundWork work_{this};
-    QString workerError_;
 };
 
 } // namespace tarnwell

@@ -87,10 +87,7 @@ private:
     void FreeRun();
 
     bool running_ = false;
-    std::atomic<bool> stopRequested_ {
-        false // Last: the run ends before the members it uses go.
-            BackgroundWork work_{this};
-    };
+    std::atomic<bool> stopRequested_{false};
     bool ok_ = false;
     QTemporaryDir folder_;
     QString sessionCopy_;
@@ -111,6 +108,8 @@ private:
     QList<RunItemResult> results_;
     QString failure_;
     QString logFile_;
+    // Last: the run ends before the members it uses go.
+    BackgroundWork work_{this};
 };
 
 } // namespace tarnwell
