@@ -1,6 +1,7 @@
 #include "schema/TableDesignValidator.h"
 
 #include "app/DBKinds.h"
+#include "schema/CreateDestTableCommand.h"
 #include "schema/TableCreator.h"
 
 #include <functional>
