@@ -12,8 +12,8 @@
 #include "io/DataReader.h"
 #include "io/DBWriter.h"
 #include "io/SqlCreator.h"
+#include "io/TableChecksum.h"
 #include "io/TableStruct.h"
-#include "io/UniDBReader.h"
 #include "io/ValueChecksum.h"
 #include "session/DestOptions.h"
 #include "session/DestSchemaOptions.h"
@@ -46,10 +46,6 @@ QString ChecksumText(quint64 sum) {
     return QString::number(sum, 16).rightJustified(16, u'0');
 }
 
-// The canonical values of one row, one per column; nothing for NULL.
-using CanonicalRow = std::vector<std::optional<QString>>;
-using RowHandler = std::function<void(const CanonicalRow& row)>;
-
 // Rows per side, and source rows whose values the writer refuses (not in the destination).
 struct RowCount {
     qint64 Rows = 0;
@@ -60,7 +56,7 @@ struct RowCount {
 // Opens the reader unless it is open already, and closes it at the end.
 // Rows with a NULL in a column of the load's key are refused by the writer as well.
 RowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& values, int columns,
-                    const QList<int>& loadKeys, const RowHandler& handle) {
+                    const QList<int>& loadKeys, const CanonicalRowHandler& handle) {
     RowCount count;
     CanonicalRow row(static_cast<std::size_t>(columns));
     if (!open) {
@@ -91,32 +87,6 @@ RowCount ReadSource(TDataReader& reader, bool open, const TValueCanonicaliser& v
             } else {
                 handle(row);
             }
-            reader.Next();
-        }
-    } catch (...) {
-        reader.Close();
-        throw;
-    }
-    reader.Close();
-    return count;
-}
-
-RowCount ReadTarget(access::Connection& connection, const QString& sql,
-                    const TValueCanonicaliser& values, int columns, const RowHandler& handle) {
-    RowCount count;
-    CanonicalRow row(static_cast<std::size_t>(columns));
-    TUniDBReader reader;
-    reader.SetConnection(&connection);
-    reader.SetReaderKind(u"Query"_s);
-    reader.SetSQL(sql);
-    reader.Open();
-    try {
-        while (reader.HasNext()) {
-            ++count.Rows;
-            for (int i = 0; i < columns; ++i) {
-                row[static_cast<std::size_t>(i)] = values.FromTarget(i, reader);
-            }
-            handle(row);
             reader.Next();
         }
     } catch (...) {
@@ -372,9 +342,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     const bool keyed = !loadKeys.isEmpty();
     const LoadType loadType = dest->LoadToRun();
     const TValueCanonicaliser values(creator, columns);
-    access::Connection& connection = *dest->Factory()->GetConnection();
-    const QString sql = u"select "_s + creator.Dialect().QuotedNameList(names) + u" from "_s +
-                        creator.GetQualifiedTableName();
+    const TTableChecksummer destination(*dest->Factory()->GetConnection(), creator, names, values);
 
     std::vector<quint64> hashes(static_cast<std::size_t>(columns), 0);
     LoadedKeys loadedKeys;
@@ -389,13 +357,24 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
             sourceSums.Add(hashes, keys);
         });
     const qint64 sharedKeys = keyed ? loadedKeys.Seal() : 0;
-    const RowCount target =
-        ReadTarget(connection, sql, values, columns, [&](const CanonicalRow& row) {
+    // The destination's sums come from the database where its kind can compute them; an Update
+    // or an Upsert compares only the rows of its keys, which the client picks out.
+    qint64 targetRows = 0;
+    bool targetRanges = true;
+    if (const std::optional<TTableChecksums> inDatabase =
+            keyed ? std::nullopt : destination.InDatabase()) {
+        targetRows = inDatabase->Rows;
+        targetSums.Rows = inDatabase->Rows;
+        targetSums.Sums = inDatabase->Sums;
+        targetRanges = false;
+    } else {
+        targetRows = destination.Stream([&](const CanonicalRow& row) {
             HashRow(row, hashes);
             if (!keyed || loadedKeys.Hit(KeyHash(hashes, keys))) {
                 targetSums.Add(hashes, keys);
             }
         });
+    }
 
     // The source's rows compared: all of them, but for an Update only those whose key the
     // destination holds (the others updated nothing).
@@ -411,6 +390,19 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     // Where the table has a key, the first key (in text order) of the first key range whose
     // rows differ, found by reading both sides once more and keeping only that range's rows.
     const auto firstKey = [&]() -> QString {
+        if (keys.isEmpty()) {
+            return {};
+        }
+        if (!targetRanges) {
+            // Summed in the database: the destination's key ranges are read through the client.
+            SideSums streamed(columns, true);
+            destination.Stream([&](const CanonicalRow& row) {
+                HashRow(row, hashes);
+                streamed.Add(hashes, keys);
+            });
+            targetSums.Ranges = streamed.Ranges;
+            targetRanges = true;
+        }
         std::size_t range = 0;
         while (range < sourceSums.Ranges.size() &&
                sourceSums.Ranges[range] == targetSums.Ranges[range]) {
@@ -429,13 +421,13 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
             };
         };
         std::map<QString, quint64> sourceRows;
-        std::map<QString, quint64> targetRows;
+        std::map<QString, quint64> destinationRows;
         ReadSource(*reader, false, values, columns, loadKeys, collect(sourceRows, sourceCompared));
-        ReadTarget(connection, sql, values, columns, collect(targetRows, targetCompared));
+        destination.Stream(collect(destinationRows, targetCompared));
         auto s = sourceRows.begin();
-        auto t = targetRows.begin();
-        while (s != sourceRows.end() || t != targetRows.end()) {
-            if (t == targetRows.end() || (s != sourceRows.end() && s->first < t->first)) {
+        auto t = destinationRows.begin();
+        while (s != sourceRows.end() || t != destinationRows.end()) {
+            if (t == destinationRows.end() || (s != sourceRows.end() && s->first < t->first)) {
                 return u"; first differing key: "_s + s->first + u" (not in the destination)"_s;
             }
             if (s == sourceRows.end() || t->first < s->first) {
@@ -496,15 +488,15 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
                           u" rows of the source selection whose key the destination does not "
                           u"hold"_s;
         }
-        if (const qint64 others = target.Rows - targetSums.Rows; others > 0) {
+        if (const qint64 others = targetRows - targetSums.Rows; others > 0) {
             notCompared += (notCompared.isEmpty() ? u""_s : u", "_s) + QString::number(others) +
                            u" other rows of the destination"_s;
         }
-    } else if (loaded && target.Rows != *loaded) {
-        return Failed(u"the destination holds "_s + QString::number(target.Rows) +
+    } else if (loaded && targetRows != *loaded) {
+        return Failed(u"the destination holds "_s + QString::number(targetRows) +
                       u" rows, the item loaded "_s + QString::number(*loaded) + firstKey());
-    } else if (target.Rows != expected) {
-        QString text = u"the destination holds "_s + QString::number(target.Rows) +
+    } else if (targetRows != expected) {
+        QString text = u"the destination holds "_s + QString::number(targetRows) +
                        u" rows, the source selection "_s + QString::number(expected);
         if (source.Refused > 0) {
             text += u" (and "_s + QString::number(source.Refused) +

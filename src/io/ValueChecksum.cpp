@@ -362,12 +362,14 @@ std::optional<QString> TValueCanonicaliser::FromTarget(int column,
     if (target.IsNull(column)) {
         return std::nullopt;
     }
+    return TargetText(column, target.GetValue(column));
+}
+
+QString TValueCanonicaliser::TargetText(int column, const QString& text) const {
     const CanonicalKind kind = kinds_[static_cast<std::size_t>(column)];
-    const QString text = target.GetValue(column);
     if (kind == CanonicalKind::Boolean) {
         const std::optional<bool> flag = creator_->ReadBoolean(text);
-        return flag ? std::optional<QString>(*flag ? u"1"_s : u"0"_s)
-                    : std::optional<QString>(text);
+        return flag ? (*flag ? u"1"_s : u"0"_s) : text;
     }
     return CanonicalText(kind, text);
 }

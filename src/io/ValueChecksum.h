@@ -61,6 +61,8 @@ public:
     std::optional<QString> FromSource(int column, const TDataReader& source) const;
     // The value read back from the destination's current row; nothing for NULL.
     std::optional<QString> FromTarget(int column, const TDataReader& target) const;
+    // The value of a column as the destination's reader gives it (not NULL).
+    QString TargetText(int column, const QString& text) const;
 
 private:
     std::optional<QString> SourceText(int column, const QString& text) const;
