@@ -123,9 +123,9 @@ std::size_t KeyRange(quint64 keyHash) {
     return static_cast<std::size_t>(keyHash % kKeyRanges);
 }
 
-void HashRow(const CanonicalRow& row, std::vector<quint64>& hashes) {
+void HashRow(const CanonicalRow& row, ChecksumHash hash, std::vector<quint64>& hashes) {
     for (std::size_t i = 0; i < row.size(); ++i) {
-        hashes[i] = ValueHash(row[i]);
+        hashes[i] = ValueHash(hash, row[i]);
     }
 }
 
@@ -344,13 +344,14 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
     const TValueCanonicaliser values(creator, columns);
     const TTableChecksummer destination(*dest->Factory()->GetConnection(), creator, names, values);
 
+    const ChecksumHash hash = destination.Hash();
     std::vector<quint64> hashes(static_cast<std::size_t>(columns), 0);
     LoadedKeys loadedKeys;
     SideSums sourceSums(columns, !keys.isEmpty());
     SideSums targetSums(columns, !keys.isEmpty());
     const RowCount source =
         ReadSource(*reader, true, values, columns, loadKeys, [&](const CanonicalRow& row) {
-            HashRow(row, hashes);
+            HashRow(row, hash, hashes);
             if (keyed) {
                 loadedKeys.Add(KeyHash(hashes, keys));
             }
@@ -369,7 +370,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
         targetRanges = false;
     } else {
         targetRows = destination.Stream([&](const CanonicalRow& row) {
-            HashRow(row, hashes);
+            HashRow(row, hash, hashes);
             if (!keyed || loadedKeys.Hit(KeyHash(hashes, keys))) {
                 targetSums.Add(hashes, keys);
             }
@@ -397,7 +398,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
             // Summed in the database: the destination's key ranges are read through the client.
             SideSums streamed(columns, true);
             destination.Stream([&](const CanonicalRow& row) {
-                HashRow(row, hashes);
+                HashRow(row, hash, hashes);
                 streamed.Add(hashes, keys);
             });
             targetSums.Ranges = streamed.Ranges;
@@ -413,7 +414,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
         }
         const auto collect = [&](std::map<QString, quint64>& rows, const auto& compared) {
             return [&](const CanonicalRow& row) {
-                HashRow(row, hashes);
+                HashRow(row, hash, hashes);
                 if (KeyRange(KeyHash(hashes, keys)) == range && compared(hashes)) {
                     // A key held twice on one side differs from a side that holds it once.
                     rows[KeyText(row, keys, names)] += RowHash(hashes);
@@ -479,7 +480,7 @@ TVerification TCopyVerifier::Compare(std::optional<int> loaded, int refused) {
             // once more for those.
             sourceSums = SideSums(columns, true);
             ReadSource(*reader, false, values, columns, loadKeys, [&](const CanonicalRow& row) {
-                HashRow(row, hashes);
+                HashRow(row, hash, hashes);
                 if (sourceCompared(hashes)) {
                     sourceSums.Add(hashes, keys);
                 }

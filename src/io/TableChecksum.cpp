@@ -5,6 +5,7 @@
 #include "db/access/Query.h"
 #include "db/access/SqliteTransport.h"
 #include "db/DBHelper.h"
+#include "io/ChecksumSql.h"
 #include "io/SqlCreator.h"
 #include "io/UniDBReader.h"
 
@@ -82,7 +83,12 @@ TTableChecksummer::TTableChecksummer(access::Connection& connection, const TSqlC
                                      const QStringList& names, const TValueCanonicaliser& values)
     : connection_(&connection), creator_(&creator), names_(names), values_(&values),
       sql_(u"select "_s + creator.Dialect().QuotedNameList(names) + u" from "_s +
-           creator.GetQualifiedTableName()) {}
+           creator.GetQualifiedTableName()) {
+    // The kinds whose statement hashes by MD5, whether or not every column can be summed there.
+    if (TChecksumSql::HasStatement(creator.Dialect())) {
+        hash_ = ChecksumHash::Md5;
+    }
+}
 
 qint64 TTableChecksummer::Stream(const CanonicalRowHandler& handle) const {
     qint64 rows = 0;
@@ -112,20 +118,38 @@ qint64 TTableChecksummer::Stream(const CanonicalRowHandler& handle) const {
 
 TTableChecksums TTableChecksummer::Streamed() const {
     TTableChecksums result{0, TColumnChecksums(static_cast<int>(names_.size()))};
-    result.Rows = Stream([&result](const CanonicalRow& row) {
+    result.Rows = Stream([this, &result](const CanonicalRow& row) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            result.Sums.Add(static_cast<int>(i), row[i]);
+            result.Sums.AddHash(static_cast<int>(i), ValueHash(hash_, row[i]));
         }
     });
     return result;
 }
 
 std::optional<TTableChecksums> TTableChecksummer::InDatabase() const {
+    const int columns = static_cast<int>(names_.size());
     auto* sqlite = dynamic_cast<access::SqliteTransport*>(&connection_->Transport());
     if (sqlite == nullptr) {
-        return std::nullopt;
+        std::vector<TFieldType> types;
+        for (int i = 0; i < columns; ++i) {
+            types.push_back(creator_->GetFieldType(i));
+        }
+        const std::optional<QString> sql = TChecksumSql::Statement(
+            creator_->Dialect(), creator_->GetQualifiedTableName(), names_, types);
+        if (!sql) {
+            return std::nullopt;
+        }
+        access::Query sums(connection_);
+        sums.SetParamCheck(false);
+        sums.SetSQL(*sql);
+        sums.Open();
+        TTableChecksums result{sums.AsLargeInt(0), TColumnChecksums(columns)};
+        for (int i = 0; i < columns; ++i) {
+            result.Sums.AddHash(i, TChecksumSql::ReadSum(sums.AsString(i + 1)));
+        }
+        sums.Close();
+        return result;
     }
-    const int columns = static_cast<int>(names_.size());
     // The types the destination's reader gives the columns, from the statement it runs.
     std::vector<TFieldType> types;
     {

@@ -27,14 +27,18 @@ struct TTableChecksums {
 
 // The checksums of a destination table's first columns, in the canonical form of a
 // canonicaliser: streamed through the client (the reference, and the way for every kind), or
-// computed inside the database where its kind can (SQLite: a function the connection gets for
-// the one statement, which turns each stored value into the reader's text and hashes it there).
+// computed inside the database where its kind can: SQLite by a function the connection gets for
+// the one statement, which turns each stored value into the reader's text and hashes it there;
+// Oracle and DB2 by the statement of TChecksumSql, with the hash they have (MD5). PostgreSQL's
+// hash functions give none of these hashes, so its rows are streamed.
 class TTableChecksummer {
 public:
     // The creator gives the table and its dialect; names are the compared columns, in order.
     TTableChecksummer(access::Connection& connection, const TSqlCreator& creator,
                       const QStringList& names, const TValueCanonicaliser& values);
 
+    // The hash both sides of a comparison with this destination sum.
+    ChecksumHash Hash() const { return hash_; }
     // Each row through the destination's reader, one at a time; the rows read.
     qint64 Stream(const CanonicalRowHandler& handle) const;
     TTableChecksums Streamed() const;
@@ -48,6 +52,7 @@ private:
     QStringList names_;
     const TValueCanonicaliser* values_;
     QString sql_;
+    ChecksumHash hash_ = ChecksumHash::Fnv;
 };
 
 } // namespace tarnwell

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCryptographicHash>
 #include <QDate>
 
 using namespace Qt::StringLiterals;
@@ -215,6 +216,22 @@ quint64 ValueHash(const std::optional<QString>& canonical) {
         hash = FnvUtf8(hash, *canonical);
     }
     return MixBits(hash);
+}
+
+quint64 ValueHash(ChecksumHash kind, const std::optional<QString>& canonical) {
+    if (kind == ChecksumHash::Fnv) {
+        return ValueHash(canonical);
+    }
+    QByteArray bytes(1, canonical ? '\x01' : '\x00');
+    if (canonical) {
+        bytes += canonical->toUtf8();
+    }
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    quint64 hash = 0;
+    for (int i = 0; i < 8; ++i) {
+        hash = (hash << 8) | static_cast<unsigned char>(digest[i]);
+    }
+    return hash;
 }
 
 CanonicalKind CanonicalKindOf(TFieldType type) {

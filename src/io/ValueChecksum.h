@@ -20,6 +20,12 @@ quint64 ValueHash(const std::optional<QString>& canonical);
 // The mixing step of ValueHash: spreads every bit of value over all 64.
 quint64 MixBits(quint64 value);
 
+// The hash a comparison sums: ValueHash where the client or SQLite hashes; where Oracle or DB2
+// hash inside the database, which have no such function, MD5 (the first 8 bytes of the digest
+// of the same tag byte and UTF-8 bytes, read big-endian). Both sides of one comparison use one.
+enum class ChecksumHash { Fnv, Md5 };
+quint64 ValueHash(ChecksumHash kind, const std::optional<QString>& canonical);
+
 // How a destination column's values are compared: each kind has one canonical text per value.
 enum class CanonicalKind { Text, FixedText, Binary, Exact, Float, Boolean, Date, Time, DateTime };
 CanonicalKind CanonicalKindOf(TFieldType destinationType);
