@@ -52,7 +52,7 @@ private:
     QStringList names_;
     const TValueCanonicaliser* values_;
     QString sql_;
-    ChecksumHash hash_ = ChecksumHash::Fnv;
+    ChecksumHash hash_ = ChecksumHash::Own;
 };
 
 } // namespace tarnwell
