@@ -415,9 +415,11 @@ QStringList SqliteSource(const QString& file) {
     return {u"source_dbtype=SQLite"_s, u"source_database="_s + file};
 }
 
+// With verify=1 among the extra parameters the program compares the copy after its load, and
+// the log must say so for all rows.
 const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
                            const QStringList& source, const QStringList& target,
-                           const QString& table, qint64 rows) {
+                           const QString& table, qint64 rows, const QStringList& extra = {}) {
     const QString session = folder + u"/bench.uld"_s;
     QFile file(session);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -429,7 +431,8 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
     file.close();
     const QString log = folder + u"/bench-session.log"_s;
     const QString errors = folder + u"/bench-session.err"_s;
-    const QStringList arguments = QStringList{tarnwell} + source + target +
+    QFile::remove(log);
+    const QStringList arguments = QStringList{tarnwell} + source + target + extra +
                                   QStringList{u"session="_s + session, u"logfile="_s + log};
     std::vector<QByteArray> encoded;
     for (const QString& argument : arguments) {
@@ -468,7 +471,16 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
         };
         throw Exception(phase + u": "_s + tarnwell + u" failed\n"_s + tail(errors) + tail(log));
     }
-    return Record(phase, rows, timer, usage.ru_maxrss / 1024);
+    const qint64 peak = usage.ru_maxrss / 1024;
+    if (extra.contains(u"verify=1"_s)) {
+        QFile text(log);
+        const QString verified = u"Verified: "_s + QString::number(rows) + u" rows, "_s;
+        if (!text.open(QIODevice::ReadOnly) ||
+            !QString::fromUtf8(text.readAll()).contains(verified)) {
+            throw Exception(phase + u": the log does not say \""_s + verified + u"...\""_s);
+        }
+    }
+    return Record(phase, rows, timer, peak);
 }
 
 qint64 CountInserts(const QString& fileName) {
@@ -613,6 +625,11 @@ void RunPostgres(const TPgSettings& pg, const QString& tarnwell, const QString& 
         throw Exception(u"SQLite -> PostgreSQL: sums differ from the \\copy of the same rows: "_s +
                         found + u" instead of "_s + expected);
     }
+    // The same copy into the emptied table, verified after its load.
+    destination.ExecSql(u"truncate table "_s + kTable);
+    SessionCopy(u"product: SQLite -> PostgreSQL verify=1"_s, tarnwell, folder,
+                SqliteSource(sourceFile), QStringList{u"target_dbtype=PostgreSQL"_s} + logon,
+                kTable, rows, {u"verify=1"_s});
 
     // And back: the rows PostgreSQL now holds into an empty SQLite table, equal to the source.
     const QString phase = u"product: tarnwell session= PostgreSQL -> SQLite"_s;
@@ -646,7 +663,7 @@ const TFigure* Find(const QString& phase) {
 void Verdict(const QString& what, double value, double limit, bool atMost, const QString& unit) {
     const bool met = atMost ? value <= limit : value >= limit;
     Out() << u"verdict: "_s << what << u" = "_s << QString::number(value, 'f', 2) << unit
-          << (atMost ? u" (target <= "_s : u" (target >= "_s) << QString::number(limit, 'f', 0)
+          << (atMost ? u" (target <= "_s : u" (target >= "_s) << QString::number(limit, 'g', 6)
           << unit << u"): "_s << (met ? u"met"_s : u"NOT met"_s) << Qt::endl;
 }
 
@@ -688,6 +705,17 @@ void PrintTable() {
     if (pgProduct != nullptr && pgCopy != nullptr) {
         Verdict(u"SQLite -> PostgreSQL time / psql \\copy"_s, pgProduct->Seconds / pgCopy->Seconds,
                 2, true, QString());
+    }
+    // What a verification after the load costs: the verified copy's time over the same copy's.
+    const TFigure* verified = Find(u"product: SQLite -> SQLite verify=1"_s);
+    if (product != nullptr && verified != nullptr) {
+        Verdict(u"SQLite -> SQLite verified time / unverified"_s,
+                verified->Seconds / product->Seconds, 1.3, true, QString());
+    }
+    const TFigure* pgVerified = Find(u"product: SQLite -> PostgreSQL verify=1"_s);
+    if (pgProduct != nullptr && pgVerified != nullptr) {
+        Verdict(u"SQLite -> PostgreSQL verified time / unverified"_s,
+                pgVerified->Seconds / pgProduct->Seconds, 1.4, true, QString());
     }
     const TFigure* pgBack = Find(u"product: tarnwell session= PostgreSQL -> SQLite"_s);
     if (pgBack != nullptr && native != nullptr) {
@@ -764,6 +792,20 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
         CheckRows(phase, check.Integer(u"select count(*) from "_s + kTable), rows);
         CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
                   rows);
+    }
+    {
+        const QString phase = u"product: SQLite -> SQLite verify=1"_s;
+        const QString destinationFile = dir.filePath(u"verified.db"_s);
+        {
+            const TSqliteFile destination(destinationFile);
+            destination.Exec(u"create table "_s + kTable + ColumnsDdl(false));
+        }
+        SessionCopy(phase, tarnwell, dir.path(), SqliteSource(sourceFile),
+                    SqliteTarget(destinationFile), kTable, rows, {u"verify=1"_s});
+        const TSqliteFile check(destinationFile);
+        CheckRows(phase + u" (rows equal to the source)"_s, CountEqualRows(check, sourceFile),
+                  rows);
+        QFile::remove(destinationFile);
     }
 
     access::Connection source;

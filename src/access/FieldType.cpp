@@ -62,6 +62,10 @@ bool IsCharacterType(TFieldType type) {
            type == ftFixedWideChar || IsTextLobType(type);
 }
 
+bool IsLobType(TFieldType type) {
+    return IsBinaryLobType(type) || IsTextLobType(type);
+}
+
 bool IsDateTimeType(TFieldType type) {
     return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
            type == ftTimeStampOffset;

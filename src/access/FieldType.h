@@ -80,6 +80,8 @@ bool IsIntegerType(TFieldType type);
 bool IsTextLobType(TFieldType type);
 // The character types: strings, fixed and wide ones, and the text large objects.
 bool IsCharacterType(TFieldType type);
+// The binary and the text large objects.
+bool IsLobType(TFieldType type);
 bool IsDateTimeType(TFieldType type);
 // ftFMTBcd, ftLongWord, ftByte, ftExtended and ftSingle are not in this group.
 bool IsNumberType(TFieldType type);

@@ -15,6 +15,59 @@ namespace tarnwell::access {
 
 namespace {
 
+// A stored value as a cell, read the same way from a result column and from a function's
+// argument. UTF-8 text is handed out as stored: the caller's decoder is faster than the
+// library's translation.
+template <typename Stored> CellView CellOfStored(const Stored& stored, bool boolean) {
+    CellView cell;
+    switch (stored.Type()) {
+    case SQLITE_INTEGER:
+        cell.CellKind = boolean ? CellView::Kind::Boolean : CellView::Kind::Integer;
+        cell.Integer = stored.Int64();
+        break;
+    case SQLITE_FLOAT:
+        cell.CellKind = CellView::Kind::Float;
+        cell.Float = stored.Double();
+        break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(stored.Text());
+        cell.CellKind = CellView::Kind::Utf8;
+        cell.Bytes = QByteArrayView(text, stored.Bytes());
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(stored.Blob());
+        cell.CellKind = CellView::Kind::Bytes;
+        cell.Bytes = QByteArrayView(bytes, stored.Bytes());
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
+struct ColumnReader {
+    sqlite3_stmt* Statement;
+    int Column;
+    int Type() const { return sqlite3_column_type(Statement, Column); }
+    sqlite3_int64 Int64() const { return sqlite3_column_int64(Statement, Column); }
+    double Double() const { return sqlite3_column_double(Statement, Column); }
+    const unsigned char* Text() const { return sqlite3_column_text(Statement, Column); }
+    const void* Blob() const { return sqlite3_column_blob(Statement, Column); }
+    int Bytes() const { return sqlite3_column_bytes(Statement, Column); }
+};
+
+struct ValueReader {
+    sqlite3_value* Value;
+    int Type() const { return sqlite3_value_type(Value); }
+    sqlite3_int64 Int64() const { return sqlite3_value_int64(Value); }
+    double Double() const { return sqlite3_value_double(Value); }
+    const unsigned char* Text() const { return sqlite3_value_text(Value); }
+    const void* Blob() const { return sqlite3_value_blob(Value); }
+    int Bytes() const { return sqlite3_value_bytes(Value); }
+};
+
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -177,36 +230,8 @@ public:
     }
 
     CellView Cell(int column) const override {
-        sqlite3_stmt* statement = statement_.get();
-        CellView cell;
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            cell.CellKind = fields_[column].DataType == ftBoolean ? CellView::Kind::Boolean
-                                                                  : CellView::Kind::Integer;
-            cell.Integer = sqlite3_column_int64(statement, column);
-            break;
-        case SQLITE_FLOAT:
-            cell.CellKind = CellView::Kind::Float;
-            cell.Float = sqlite3_column_double(statement, column);
-            break;
-        case SQLITE_TEXT: {
-            // As stored: the caller's UTF-8 decoder is faster than the library's translation.
-            const auto* text =
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            cell.CellKind = CellView::Kind::Utf8;
-            cell.Bytes = QByteArrayView(text, sqlite3_column_bytes(statement, column));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-            cell.CellKind = CellView::Kind::Bytes;
-            cell.Bytes = QByteArrayView(bytes, sqlite3_column_bytes(statement, column));
-            break;
-        }
-        default:
-            break;
-        }
-        return cell;
+        return CellOfStored(ColumnReader{statement_.get(), column},
+                            fields_[column].DataType == ftBoolean);
     }
 
     void CloseResultSet() override {
@@ -306,6 +331,10 @@ private:
 };
 
 } // namespace
+
+CellView SqliteTransport::CellOfValue(sqlite3_value* value, bool boolean) {
+    return CellOfStored(ValueReader{value}, boolean);
+}
 
 QString SqliteTransport::SqlStateOf(int code) {
     switch (code) {

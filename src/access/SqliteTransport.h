@@ -1,11 +1,13 @@
 #pragma once
 
+#include "access/DbValue.h"
 #include "access/Transport.h"
 
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace tarnwell::access {
 
@@ -37,6 +39,9 @@ public:
     QStringList PrimaryKey(const QString& schema, const QString& table) override;
 
     sqlite3* Handle() const { return db_.get(); }
+    // A value as the connection's cursors give it: a cell of a column whose declared type is
+    // boolean holds an integer as a boolean. The cell points into the value.
+    static CellView CellOfValue(sqlite3_value* value, bool boolean);
     // SQLite has result codes only; the SQLSTATE of the nearest standard class lets callers
     // branch on SQLite and ODBC errors alike. Codes without a fitting class get none.
     static QString SqlStateOf(int resultCode);

@@ -20,7 +20,9 @@ struct TVerification {
 // rows of its destination table, by their count and, per column, the sum modulo 2^64 of the
 // hashes of each value in the destination's canonical form (see TValueCanonicaliser). Both
 // sides are read through the item's own reader and a reader of the destination, one row at a
-// time, so memory stays flat whatever the table's size.
+// time, so memory stays flat whatever the table's size. An Update or an Upsert is compared by
+// its key: the source's rows against the destination's rows of the same keys (for an Update,
+// only the source's rows whose key the destination holds); that keeps 9 bytes per source row.
 class TCopyVerifier {
 public:
     explicit TCopyVerifier(TConvertItem& item) : item_(&item) {}

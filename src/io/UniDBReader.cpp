@@ -345,7 +345,10 @@ QString TUniDBReader::WithServerText(const QString& sql) {
 }
 
 QString TUniDBReader::ValueText(int column) const {
-    const TFieldType type = CellType(column);
+    return ValueTextOf(CellType(column), Cell(column));
+}
+
+QString TUniDBReader::ValueTextOf(TFieldType type, const access::CellView& cell) {
     switch (type) {
     case ftBytes:
     case ftVarBytes:
@@ -353,13 +356,12 @@ QString TUniDBReader::ValueText(int column) const {
     case ftGraphic:
     case ftOraBlob:
         // Hexadecimal keeps every byte through the text the writer receives.
-        return QString::fromLatin1(query_->AsBytes(column).toHex().toUpper());
+        return QString::fromLatin1(cell.ToBytes().toHex().toUpper());
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
     case ftTimeStampOffset: {
-        const access::CellView cell = Cell(column);
         using Kind = access::CellView::Kind;
         switch (cell.CellKind) {
         case Kind::Null:
@@ -383,7 +385,7 @@ QString TUniDBReader::ValueText(int column) const {
     }
     default:
         // Exact numbers arrive as integers or decimal text, so no digit is rounded away here.
-        return query_->AsString(column);
+        return cell.ToText();
     }
 }
 

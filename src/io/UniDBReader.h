@@ -56,6 +56,8 @@ public:
     bool IsNull(int column) const override;
     TFieldType CellType(int column) const override;
     access::CellView Cell(int column) const override;
+    // The text GetValue gives for a cell of a column of that type.
+    static QString ValueTextOf(TFieldType type, const access::CellView& cell);
 
 protected:
     access::Query& Query() { return *query_; }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <QCryptographicHash>
 #include <QDate>
 
 using namespace Qt::StringLiterals;
@@ -17,39 +19,14 @@ namespace tarnwell {
 
 namespace {
 
-constexpr quint64 kFnvOffset = 14695981039346656037ULL;
-constexpr quint64 kFnvPrime = 1099511628211ULL;
+// Seeds of the two kinds of value, and the odd multiplier of each step.
+constexpr quint64 kNullSeed = 0x243F6A8885A308D3ULL;
+constexpr quint64 kTextSeed = 0x13198A2E03707344ULL;
+constexpr quint64 kStep = 0x9E3779B97F4A7C15ULL;
 
-quint64 FnvByte(quint64 hash, unsigned char byte) {
-    return (hash ^ byte) * kFnvPrime;
-}
-
-// The code points of the text as UTF-8 bytes, without building the byte array.
-quint64 FnvUtf8(quint64 hash, QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t code = text[i].unicode();
-        if (QChar::isHighSurrogate(code) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            code = QChar::surrogateToUcs4(static_cast<char16_t>(code), text[i + 1].unicode());
-            ++i;
-        }
-        if (code < 0x80) {
-            hash = FnvByte(hash, static_cast<unsigned char>(code));
-        } else if (code < 0x800) {
-            hash = FnvByte(hash, static_cast<unsigned char>(0xC0 | (code >> 6)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            hash = FnvByte(hash, static_cast<unsigned char>(0xE0 | (code >> 12)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | (code & 0x3F)));
-        } else {
-            hash = FnvByte(hash, static_cast<unsigned char>(0xF0 | (code >> 18)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
-            hash = FnvByte(hash, static_cast<unsigned char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return hash;
+quint64 Step(quint64 hash, quint64 word) {
+    hash = (hash ^ word) * kStep;
+    return hash ^ (hash >> 32);
 }
 
 QString ExactText(QStringView text) {
@@ -210,11 +187,41 @@ quint64 MixBits(quint64 value) {
 }
 
 quint64 ValueHash(const std::optional<QString>& canonical) {
-    quint64 hash = FnvByte(kFnvOffset, canonical ? 1 : 0);
-    if (canonical) {
-        hash = FnvUtf8(hash, *canonical);
+    if (!canonical) {
+        return MixBits(kNullSeed);
     }
-    return MixBits(hash);
+    // Four UTF-16 code units a step: a step per byte of the UTF-8 text took most of the
+    // comparison's time on wide texts.
+    const auto* units = canonical->utf16();
+    const qsizetype size = canonical->size();
+    quint64 hash = Step(kTextSeed, static_cast<quint64>(size));
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, units + i, sizeof word);
+        hash = Step(hash, word);
+    }
+    quint64 tail = 0;
+    for (int shift = 0; i < size; ++i, shift += 16) {
+        tail |= static_cast<quint64>(units[i]) << shift;
+    }
+    return MixBits(Step(hash, tail));
+}
+
+quint64 ValueHash(ChecksumHash kind, const std::optional<QString>& canonical) {
+    if (kind == ChecksumHash::Own) {
+        return ValueHash(canonical);
+    }
+    QByteArray bytes(1, canonical ? '\x01' : '\x00');
+    if (canonical) {
+        bytes += canonical->toUtf8();
+    }
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    quint64 hash = 0;
+    for (int i = 0; i < 8; ++i) {
+        hash = (hash << 8) | static_cast<unsigned char>(digest[i]);
+    }
+    return hash;
 }
 
 CanonicalKind CanonicalKindOf(TFieldType type) {
@@ -362,12 +369,14 @@ std::optional<QString> TValueCanonicaliser::FromTarget(int column,
     if (target.IsNull(column)) {
         return std::nullopt;
     }
+    return TargetText(column, target.GetValue(column));
+}
+
+QString TValueCanonicaliser::TargetText(int column, const QString& text) const {
     const CanonicalKind kind = kinds_[static_cast<std::size_t>(column)];
-    const QString text = target.GetValue(column);
     if (kind == CanonicalKind::Boolean) {
         const std::optional<bool> flag = creator_->ReadBoolean(text);
-        return flag ? std::optional<QString>(*flag ? u"1"_s : u"0"_s)
-                    : std::optional<QString>(text);
+        return flag ? (*flag ? u"1"_s : u"0"_s) : text;
     }
     return CanonicalText(kind, text);
 }

@@ -13,12 +13,20 @@ namespace tarnwell {
 class TDataReader;
 class TSqlCreator;
 
-// The 64-bit hash of a value's canonical text: its UTF-8 bytes after a tag byte that sets a
-// value apart from NULL (nothing), so NULL and '' never hash alike. FNV-1a over the bytes, then
-// a mixing step so that the sum of many hashes spreads over all 64 bits.
+// The 64-bit hash of a value's canonical text: its length, then its UTF-16 code units four at a
+// time, each word folded in by a multiply and a shift, from a seed other than NULL's, so NULL
+// and '' never hash alike; then a mixing step so that the sum of many hashes spreads over all 64
+// bits. Both sides of a comparison hash in the same process, so the words' byte order is one.
 quint64 ValueHash(const std::optional<QString>& canonical);
 // The mixing step of ValueHash: spreads every bit of value over all 64.
 quint64 MixBits(quint64 value);
+
+// The hash a comparison sums: ValueHash where the client or SQLite hashes; where Oracle or DB2
+// hash inside the database, which have no such function, MD5: the first 8 bytes of the digest,
+// read big-endian, of a tag byte (0 for NULL, 1 before a value) and the value's UTF-8 bytes. Both
+// sides of one comparison use one.
+enum class ChecksumHash { Own, Md5 };
+quint64 ValueHash(ChecksumHash kind, const std::optional<QString>& canonical);
 
 // How a destination column's values are compared: each kind has one canonical text per value.
 enum class CanonicalKind { Text, FixedText, Binary, Exact, Float, Boolean, Date, Time, DateTime };
@@ -61,6 +69,8 @@ public:
     std::optional<QString> FromSource(int column, const TDataReader& source) const;
     // The value read back from the destination's current row; nothing for NULL.
     std::optional<QString> FromTarget(int column, const TDataReader& target) const;
+    // The value of a column as the destination's reader gives it (not NULL).
+    QString TargetText(int column, const QString& text) const;
 
 private:
     std::optional<QString> SourceText(int column, const QString& text) const;

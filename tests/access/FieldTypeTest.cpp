@@ -71,11 +71,13 @@ TEST(FieldTypeTest, ReverseLookupIgnoresCaseAndRejectsUnknownNames) {
 
 TEST(FieldTypeTest, TypeGroups) {
     for (TFieldType t : {ftVarBytes, ftBlob, ftGraphic, ftOraBlob}) {
-        EXPECT_TRUE(IsBinaryLobType(t) && IsBinaryType(t) && !IsTextLobType(t)) << t;
+        EXPECT_TRUE(IsBinaryLobType(t) && IsBinaryType(t) && IsLobType(t) && !IsTextLobType(t))
+            << t;
     }
-    EXPECT_TRUE(IsBinaryType(ftBytes) && !IsBinaryLobType(ftBytes));
+    EXPECT_TRUE(IsBinaryType(ftBytes) && !IsBinaryLobType(ftBytes) && !IsLobType(ftBytes));
     for (TFieldType t : {ftMemo, ftFmtMemo, ftOraClob, ftWideMemo}) {
-        EXPECT_TRUE(IsTextLobType(t) && IsCharacterType(t) && !IsBinaryLobType(t)) << t;
+        EXPECT_TRUE(IsTextLobType(t) && IsCharacterType(t) && IsLobType(t) && !IsBinaryLobType(t))
+            << t;
     }
     for (TFieldType t : {ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset}) {
         EXPECT_TRUE(IsDateTimeType(t)) << t;

@@ -450,5 +450,54 @@ TEST_F(RunOutcomeTest, AnAppendIntoATableThatHeldRowsIsNotVerified) {
     EXPECT_EQ(Rows(target, u"select count(*) from t"_s), (QList<QStringList>{{u"400"_s}}));
 }
 
+// An Update and an Upsert are compared by their key: the source's rows against the rows of the
+// same keys in the destination, which holds other rows besides (ids 201 to 250) and, before the
+// load, only the ids from 101 (an Update does not reach ids 1 to 100). A target that rewrites one
+// updated value fails the comparison with the column and the key named.
+TEST_F(RunOutcomeTest, UpdateAndUpsertAreVerifiedByTheirKey) {
+    struct Case {
+        const char* LoadType;
+        QString Verified;
+    };
+    const Case cases[] = {
+        {"2", u"Verified: 100 rows by their key id, 7 columns, checksums equal (not compared: "
+              u"100 rows of the source selection whose key the destination does not hold, 50 "
+              u"other rows of the destination)"_s},
+        {"3", u"Verified: 200 rows by their key id, 7 columns, checksums equal (not compared: 50 "
+              u"other rows of the destination)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.LoadType);
+        SetUp();
+        FillForVerification(source, target);
+        const QString fill =
+            u"with recursive n(i) as (select 101 union all select i + 1 from n "
+            u"where i < 250) insert into t (id, name) select i, 'old' || i from n"_s;
+        Exec(target, {fill});
+        const QString log = Path(u"run.log"_s);
+        QFile::remove(log);
+        const QString session =
+            CopySession("LoadType=" + QByteArray(c.LoadType) + "\r\nUpdateKey=id\r\n");
+
+        EXPECT_EQ(Run(session, log, {u"verify=1"_s}), 0) << stdErr.toStdString();
+        EXPECT_EQ(ReadLog(log).count(c.Verified), 1) << ReadLog(log).toStdString();
+        EXPECT_EQ(Run(session, log, {u"verify=only"_s}), 0) << stdErr.toStdString();
+        EXPECT_EQ(ReadLog(log).count(c.Verified), 2) << ReadLog(log).toStdString();
+
+        Exec(target, {u"delete from t"_s, fill,
+                      u"create trigger bump after update on t when new.id = 150 begin "
+                      u"update t set price = price + 1 where id = 150; end"_s});
+        EXPECT_EQ(Run(session, log, {u"verify=1"_s}), 1);
+        const QStringList lines = StdErrLines();
+        ASSERT_EQ(lines.size(), 2) << stdErr.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(u"tarnwell: t -> \"t\": Failed, 200 rows loaded: "
+                                        u"Verification failed: column price differs (source "
+                                        u"checksum "_s))
+            << stdErr.toStdString();
+        // An Update's line ends with how many rows it updated.
+        EXPECT_TRUE(lines[0].contains(u"); first differing key: id=150"_s)) << stdErr.toStdString();
+    }
+}
+
 } // namespace
 } // namespace tarnwell

@@ -10,6 +10,7 @@
 #include "io/DBWriter.h"
 #include "io/FilterDataReader.h"
 #include "io/SqlWriter.h"
+#include "io/TableChecksum.h"
 #include "io/TableStruct.h"
 #include "io/UniDBReader.h"
 #include "support/LogCapture.h"
@@ -481,12 +482,61 @@ protected:
                       })));
     }
 
+    // The checksums of an SQLite table of the corpus's columns, streamed and in the database.
+    std::pair<TTableChecksums, std::optional<TTableChecksums>>
+    SqliteChecksums(const QString& table) {
+        TDBTableStruct structure;
+        {
+            const std::unique_ptr<TDataReader> sampler = SourceReader(Kind::Sqlite);
+            Describe(structure, Kind::Sqlite, *sampler);
+        }
+        structure.SetTable(table);
+        TDBConvertObjectFactory factory;
+        factory.SetConnection(&Connection(Kind::Sqlite));
+        const std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter();
+        writer->SetTableStruct(&structure);
+        TSqlCreator& creator = writer->SqlCreator();
+        creator.Prepare();
+        const QStringList names = structure.FieldNames();
+        const TValueCanonicaliser values(creator, static_cast<int>(names.size()));
+        const TTableChecksummer checksums(Connection(Kind::Sqlite), creator, names, values);
+        return {checksums.Streamed(), checksums.InDatabase()};
+    }
+
     QTemporaryDir dir_;
     TDBObjectFactory sqlite_{u"SQLite"_s};
     TDBObjectFactory postgres_{u"PostgreSQL"_s};
     QList<CorpusCase> cases_;
     QString errors_;
 };
+
+// SQLite sums a table's values in the database, through the function the connection gets, to
+// exactly the checksums the client computes from the same rows: every value of the corpus as
+// SQLite holds it (its own and PostgreSQL's, copied in), NULL beside '' and empty bytes, and a
+// decimal of 38 digits.
+TEST_F(ValueCorpusTest, SqliteSumsInTheDatabaseEqualTheStreamedOnes) {
+    Connection(Kind::Sqlite)
+        .ExecSql(u"insert into src (id, t, n) values (1000, '', "
+                 u"'12345678901234567890123456789012345678.5')"_s);
+    Copy(Kind::Postgres, Kind::Sqlite, false);
+    for (const QString& table : {u"src"_s, u"dst"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        const auto [streamed, inDatabase] = SqliteChecksums(table);
+        ASSERT_TRUE(inDatabase.has_value());
+        EXPECT_EQ(inDatabase->Rows, streamed.Rows);
+        EXPECT_EQ(streamed.Rows,
+                  QueryRows(Connection(Kind::Sqlite), u"select count(*) from "_s + table)[0][0]
+                      .toLongLong());
+        ASSERT_EQ(inDatabase->Sums.Columns(), 11);
+        for (int i = 0; i < inDatabase->Sums.Columns(); ++i) {
+            EXPECT_EQ(inDatabase->Sums.Sum(i), streamed.Sums.Sum(i)) << "column " << i;
+        }
+    }
+    // One value changed changes the column's sum in the database.
+    const quint64 before = SqliteChecksums(u"src"_s).second->Sums.Sum(ColumnOf("t"));
+    Connection(Kind::Sqlite).ExecSql(u"update src set t = null where id = 1000"_s);
+    EXPECT_NE(SqliteChecksums(u"src"_s).second->Sums.Sum(ColumnOf("t")), before);
+}
 
 TEST_F(ValueCorpusTest, SqliteToSqlite) {
     CheckPath(Kind::Sqlite, Kind::Sqlite, false);
