@@ -216,12 +216,7 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     session.WriteToFile(sessionCopy_);
 
     auto side = [](TDBObjectFactory* window) -> std::unique_ptr<TDBObjectFactory> {
-        if (window == nullptr) {
-            return nullptr;
-        }
-        auto own = std::make_unique<TDBObjectFactory>(window->GetDBType());
-        own->GetConnection()->AssignSettings(*window->GetConnection());
-        return own;
+        return window != nullptr ? window->NewSideLikeThis() : nullptr;
     };
     source_ = side(source);
     target_ = source == target ? nullptr : side(target);
