@@ -12,6 +12,7 @@
 #include "engine/ConvertSession.h"
 #include "engine/CopyVerifier.h"
 #include "engine/ItemLane.h"
+#include "engine/KeyRangeShard.h"
 #include "engine/Outputer.h"
 #include "io/DataWriter.h"
 #include "session/ConvertMiscOptions.h"
@@ -111,6 +112,8 @@ bool TConvertSessionExecutor::Execute() {
     try {
         TConvertSession& session = ConvertSession();
         positions_ = Positions(session.ItemCount());
+        // One table is split by its key: every shard runs it, each over its own key range.
+        keyShard_ = session.ItemCount() == 1 && !shard_.Whole();
         itemCount_ = static_cast<int>(positions_.size());
         if (batchOutputer_ != nullptr) {
             batchOutputer_->Clear();
@@ -325,13 +328,16 @@ TConvertSessionExecutor::ItemResult TConvertSessionExecutor::RunOne(const ItemRu
     TGridDataConverter& converter = run.Converter;
     TConvertItem& item = session.Item();
     ItemResult result;
+    QString location =
+        QStringLiteral("ConvertSession.ConfigOne(") + QString::number(i) + QLatin1Char(')');
     try {
         session.ConfigOne(i);
+        if (keyShard_) {
+            location = QStringLiteral("KeyRangeShard.Apply");
+            KeyRangeShard::Apply(session, shard_);
+        }
     } catch (const std::exception& e) {
-        ReportFailed(run.Outputer,
-                     QStringLiteral("ConvertSession.ConfigOne(") + QString::number(i) +
-                         QLatin1Char(')'),
-                     ExceptionMessage(e));
+        ReportFailed(run.Outputer, location, ExceptionMessage(e));
         result.Name = QStringLiteral("Item on index: ") + QString::number(i);
         result.State = kFailed;
         result.BatchFirst = true;

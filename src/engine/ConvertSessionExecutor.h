@@ -180,6 +180,7 @@ private:
     QString lastRanName_;
     int parallel_ = 1;
     RunShard shard_;
+    bool keyShard_ = false;
     std::vector<int> positions_;
     // The lanes of items running side by side, for Stop.
     std::mutex lanesMutex_;
