@@ -343,6 +343,10 @@ TConvertSessionExecutor::ItemResult TConvertSessionExecutor::RunOne(const ItemRu
         result.BatchFirst = true;
         result.BatchNames = BatchNamesOf(session);
         result.Outcome = Outcome(run, i, kFailed, 0, ExceptionMessage(e), false);
+        if (session.ItemCount() > 1) {
+            // The destination a failed configuration leaves is an earlier item's, not this one's.
+            result.Outcome.Dest.clear();
+        }
         return result;
     }
     try {

@@ -480,6 +480,62 @@ TEST_F(PostgresSessionTest, AReadTableCanBeEmptiedByALaterItem) {
               (QList<QStringList>{{u"30"_s, u"a1"_s}}));
 }
 
+// Tables of a SQLite file into PostgreSQL two at a time, each item over connections of its own:
+// the same rows, log lines, standard error and exit status as one at a time, with a row the
+// server refuses and a source table that is missing.
+TEST_F(PostgresSessionTest, ItemsSideBySideLoadAndTellWhatOneAtATimeDoes) {
+    Lite({u"create table a (id integer primary key, v text)"_s,
+          u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+          "insert into a select i, 'a' || i from n"_s,
+          u"create table b (id integer primary key, v text)"_s,
+          u"insert into b values (1, 'b1'), (2, 'bad'), (3, 'b3')"_s,
+          u"create table c (id integer primary key, v text)"_s,
+          u"insert into c values (1, 'c1')"_s});
+    const QString session = Session(
+        u"three.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                        "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=a,b,zz,c\r\n"
+                        "DestSchema=Sales Data\r\nLoadType=0\r\n"
+                        "TableMaps=-1;a;To Be Created|-1;b;b|-1;zz;zz|-1;c;To Be Created\r\n"
+                        "FieldsMaps=b=-1;id;id;;0|-1;v;v;;0\r\n");
+    static const QRegularExpression elapsed(u"Elapsed: [0-9:.]+"_s);
+    struct Outcome {
+        int code = 0;
+        QString stdErr;
+        QStringList log;
+        QList<QStringList> rows;
+    };
+    const auto run = [&](const QString& parallel) {
+        Pg({u"drop schema if exists \"Sales Data\" cascade"_s, u"create schema \"Sales Data\""_s,
+            u"create table \"Sales Data\".b (id integer primary key, v text check (v <> "
+            "'bad'))"_s});
+        QFile::remove(LogFile());
+        args_ = {u"parallel="_s + parallel};
+        Outcome outcome;
+        outcome.code = Run(true, session);
+        outcome.stdErr = stdErr;
+        for (QString line : test::ReadLogLines(LogFile())) {
+            outcome.log.append(line.replace(elapsed, u"Elapsed: -"_s));
+        }
+        outcome.rows =
+            PgRows(u"select 'a', count(*), sum(id), max(v) from \"Sales Data\".a union all "
+                   "select 'b', count(*), sum(id), max(v) from \"Sales Data\".b union all "
+                   "select 'c', count(*), sum(id), max(v) from \"Sales Data\".c order by 1"_s);
+        return outcome;
+    };
+
+    const Outcome sequential = run(u"1"_s);
+    const Outcome sideBySide = run(u"2"_s);
+
+    EXPECT_EQ(sequential.code, 1);
+    EXPECT_EQ(sequential.rows, (QList<QStringList>{{u"a"_s, u"3000"_s, u"4501500"_s, u"a999"_s},
+                                                   {u"b"_s, u"2"_s, u"4"_s, u"b3"_s},
+                                                   {u"c"_s, u"1"_s, u"1"_s, u"c1"_s}}));
+    EXPECT_EQ(sideBySide.rows, sequential.rows);
+    EXPECT_EQ(sideBySide.code, sequential.code);
+    EXPECT_EQ(sideBySide.stdErr, sequential.stdErr);
+    EXPECT_EQ(sideBySide.log, sequential.log) << sideBySide.log.join(u'\n').toStdString();
+}
+
 // A parent whose rows a child table references with ON DELETE CASCADE: emptying it for
 // "Replace" would delete every child row. The item fails naming the child; no row is touched.
 TEST_F(PostgresSessionTest, ReplaceOfAParentWithACascadingChildFailsAndKeepsEveryRow) {
