@@ -334,7 +334,11 @@ TConvertSessionExecutor::ItemResult TConvertSessionExecutor::RunOne(const ItemRu
         session.ConfigOne(i);
         if (keyShard_) {
             location = QStringLiteral("KeyRangeShard.Apply");
-            KeyRangeShard::Apply(session, shard_);
+            const QString condition = KeyRangeShard::Apply(session, shard_);
+            // The log names the rows, for a retry of a shard that failed midway.
+            Output(run.Outputer, QStringLiteral("Rows of shard ") + shard_.Text() +
+                                     QStringLiteral(": ") +
+                                     (condition.isEmpty() ? QStringLiteral("all") : condition));
         }
     } catch (const std::exception& e) {
         ReportFailed(run.Outputer, location, ExceptionMessage(e));

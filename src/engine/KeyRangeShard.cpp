@@ -72,9 +72,9 @@ QString KeyRangeShard::Condition(const QString& quotedKey, std::optional<qint64>
     return below.isEmpty() ? from : from + QStringLiteral(" and ") + below;
 }
 
-void KeyRangeShard::Apply(TConvertSession& session, RunShard shard) {
+QString KeyRangeShard::Apply(TConvertSession& session, RunShard shard) {
     if (shard.Whole()) {
-        return;
+        return QString();
     }
     auto* source = dynamic_cast<TTableSourceOptions*>(&session.CurrentSource());
     const QString noKey =
@@ -115,7 +115,9 @@ void KeyRangeShard::Apply(TConvertSession& session, RunShard shard) {
         greatest = query.AsLargeInt(1);
     }
     query.Close();
-    source->SetRowCondition(Condition(key, least, greatest, shard));
+    const QString condition = Condition(key, least, greatest, shard);
+    source->SetRowCondition(condition);
+    return condition;
 }
 
 } // namespace tarnwell

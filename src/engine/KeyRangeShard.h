@@ -27,8 +27,8 @@ public:
 
     // Restricts the session's current item (one table of the source) to the shard. Raises when
     // the source is no table with an integer primary key of one column, or when the item would
-    // replace its destination's rows: the other shards' rows would go.
-    static void Apply(TConvertSession& session, RunShard shard);
+    // replace its destination's rows: the other shards' rows would go. Returns the condition.
+    static QString Apply(TConvertSession& session, RunShard shard);
 };
 
 } // namespace tarnwell

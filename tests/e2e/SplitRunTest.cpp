@@ -208,6 +208,13 @@ TEST_F(SplitRunTest, FourShardsOfATableLoadWhatOneRunLoads) {
     const QStringList log = test::ReadLogLines(Path(u"shards.log"_s));
     EXPECT_EQ(log.filter(QRegularExpression(u"^2[0-9][0-9] records "_s)).size(), 4)
         << log.join(u'\n').toStdString();
+    // The log names each shard's rows; NULL keys go to the first.
+    EXPECT_EQ(log.filter(QRegularExpression(u"^Rows of shard [0-3]/4: "_s)).size(), 4);
+    EXPECT_EQ(log.filter(QRegularExpression(u"^Rows of shard 0/4: \\(\"id\" < -?[0-9]+ or "
+                                            "\"id\" is null\\)$"_s))
+                  .size(),
+              1)
+        << log.join(u'\n').toStdString();
 }
 
 // A session of five tables copied as four shards: each shard copies the tables at its
