@@ -40,11 +40,11 @@ QString RunShard::Text() const {
 }
 
 int ParallelLanesOf(const QString& text) {
-    const std::optional<int> lanes = WholeNumber(text, kMaxParallelLanes);
+    const std::optional<int> lanes = WholeNumber(text, AppSettings::kMaxParallel);
     if (!lanes || *lanes < 1) {
         throw Exception(QStringLiteral("Invalid value of parallel: ") + text +
                         QStringLiteral(" (valid: a whole number from 1 to ") +
-                        QString::number(kMaxParallelLanes) + QLatin1Char(')'));
+                        QString::number(AppSettings::kMaxParallel) + QLatin1Char(')'));
     }
     return *lanes;
 }

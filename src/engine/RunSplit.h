@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AppSettings.h"
+
 #include <QString>
 
 namespace tarnwell {
@@ -24,7 +26,6 @@ struct RunShard {
 // a whole number from 1 to 64)" for anything else.
 int ParallelLanesOf(const QString& text);
 
-inline constexpr int kMaxParallelLanes = 64;
 inline constexpr int kMaxShards = 1000000;
 
 } // namespace tarnwell

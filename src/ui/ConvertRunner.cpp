@@ -1,5 +1,6 @@
 #include "ui/ConvertRunner.h"
 
+#include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
@@ -246,6 +247,7 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     outputer_->SetLogFile(logFile);
     executor_->SetSession(session_.get());
     executor_->SetOutputer(outputer_.get());
+    executor_->SetParallel(AppSettings::Parallel());
     // The convert step tells the run's errors itself, without a box in between.
     executor_->SetReportErrors(false);
     executor_->SetItemJudged(
