@@ -659,8 +659,8 @@ const TFigure* Find(const QString& phase) {
 void Verdict(const QString& what, double value, double limit, bool atMost, const QString& unit) {
     const bool met = atMost ? value <= limit : value >= limit;
     Out() << u"verdict: "_s << what << u" = "_s << QString::number(value, 'f', 2) << unit
-          << (atMost ? u" (target <= "_s : u" (target >= "_s) << QString::number(limit, 'f', 0)
-          << unit << u"): "_s << (met ? u"met"_s : u"NOT met"_s) << Qt::endl;
+          << (atMost ? u" (target <= "_s : u" (target >= "_s) << QString::number(limit) << unit
+          << u"): "_s << (met ? u"met"_s : u"NOT met"_s) << Qt::endl;
 }
 
 void PrintTable() {
