@@ -17,12 +17,17 @@ const QString kSecretServiceName = QStringLiteral("org.freedesktop.secrets");
 // Long enough for an unlocked keyring on a busy machine, short enough for a logon to go on.
 constexpr int kTimeoutMs = 5000;
 
+// Only the first trouble of a run is logged: one cause is enough to know.
 void WarnOnce(const QString& what) {
     static std::atomic<bool> warned = false;
     if (!warned.exchange(true)) {
-        qWarning("Keyring: %s; passwords are kept enciphered in the settings instead",
-                 qUtf8Printable(what));
+        qWarning("Keyring: %s", qUtf8Printable(what));
     }
+}
+
+// The trouble of a keyring that did not take or give a password.
+QString FallbackWarning(const QString& what) {
+    return what + QStringLiteral("; passwords are kept enciphered in the settings instead");
 }
 
 // Runs the job to its end or the timeout. A job that is still running when the time is up is
@@ -46,7 +51,7 @@ bool Run(std::unique_ptr<QKeychain::Job>& job) {
         job->disconnect(&loop);
         job->setAutoDelete(true);
         static_cast<void>(job.release());
-        WarnOnce(QStringLiteral("no answer within %1 s").arg(kTimeoutMs / 1000));
+        WarnOnce(FallbackWarning(QStringLiteral("no answer within %1 s").arg(kTimeoutMs / 1000)));
         return false;
     }
     return true;
@@ -85,7 +90,7 @@ std::optional<QString> Keyring::Read(const QString& key) {
     }
     if (job->error() != QKeychain::NoError) {
         if (job->error() != QKeychain::EntryNotFound) {
-            WarnOnce(job->errorString());
+            WarnOnce(FallbackWarning(job->errorString()));
         }
         return std::nullopt;
     }
@@ -94,7 +99,7 @@ std::optional<QString> Keyring::Read(const QString& key) {
 
 bool Keyring::Write(const QString& key, const QString& secret) {
     if (!Available()) {
-        WarnOnce(QStringLiteral("no Secret Service runs on the session bus"));
+        WarnOnce(FallbackWarning(QStringLiteral("no Secret Service runs on the session bus")));
         return false;
     }
     auto* write = new QKeychain::WritePasswordJob(kService);
@@ -105,7 +110,7 @@ bool Keyring::Write(const QString& key, const QString& secret) {
         return false;
     }
     if (job->error() != QKeychain::NoError) {
-        WarnOnce(job->errorString());
+        WarnOnce(FallbackWarning(job->errorString()));
         return false;
     }
     return true;
@@ -117,9 +122,13 @@ void Keyring::Remove(const QString& key) {
     }
     std::unique_ptr<QKeychain::Job> job(new QKeychain::DeletePasswordJob(kService));
     job->setKey(key);
-    // A missing entry is what is wanted; another failure leaves an entry that the settings no
-    // longer point to, which nothing reads.
-    static_cast<void>(Run(job));
+    // A missing entry is what is wanted. Another failure leaves the entry, which a logon whose
+    // password is no longer kept would still find, so it is not passed over in silence.
+    if (Run(job) && job->error() != QKeychain::NoError &&
+        job->error() != QKeychain::EntryNotFound) {
+        WarnOnce(QStringLiteral("a password no longer remembered stays in the keyring: ") +
+                 job->errorString());
+    }
 }
 
 } // namespace tarnwell
