@@ -8,6 +8,8 @@
 //                     by row with the same commits (every 1000 rows, journal truncated as the
 //                     product's writer does)
 //   SQL script        the same rows into the SQL script writer
+//   4-table session   a Tables To Tables session of four such tables, SQLite -> SQLite, with
+//                     parallel=1 and parallel=2 (the ratio needs two free cores to show)
 //   LOB rows          rows of 100 KB binary values, SQLite -> SQLite
 //   SQLite -> PostgreSQL (with --pg-port) the tarnwell program with a session file into a
 //                     PostgreSQL server through its ODBC driver, against psql's \copy of the same
@@ -415,25 +417,25 @@ QStringList SqliteSource(const QString& file) {
     return {u"source_dbtype=SQLite"_s, u"source_database="_s + file};
 }
 
-// With verify=1 among the extra parameters the program compares the copy after its load, and
-// the log must say so for all rows.
-const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
-                           const QStringList& source, const QStringList& target,
-                           const QString& table, qint64 rows, const QStringList& extra = {}) {
-    const QString session = folder + u"/bench.uld"_s;
+void WriteSession(const QString& session, const QString& text) {
     QFile file(session);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw Exception(u"Cannot write "_s + session);
     }
-    file.write(u"[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-               u"SourceTable=%1\r\nDestTable=%1\r\nLoadType=0\r\n"_s.arg(table)
-                   .toUtf8());
-    file.close();
+    file.write(text.toUtf8());
+}
+
+// Runs the tarnwell program with the parameters as a user would, timed, with its own peak
+// memory; a run that fails ends the benchmark with its standard error and log. With verify=1
+// among the parameters the program compares the copy after its load, and the log must say so for
+// all rows.
+const TFigure& TimedRun(const QString& phase, const QString& tarnwell, const QString& folder,
+                        const QStringList& parameters, qint64 rows) {
     const QString log = folder + u"/bench-session.log"_s;
     const QString errors = folder + u"/bench-session.err"_s;
     QFile::remove(log);
-    const QStringList arguments = QStringList{tarnwell} + source + target + extra +
-                                  QStringList{u"session="_s + session, u"logfile="_s + log};
+    const QStringList arguments =
+        QStringList{tarnwell} + parameters + QStringList{u"logfile="_s + log};
     std::vector<QByteArray> encoded;
     for (const QString& argument : arguments) {
         encoded.push_back(QFile::encodeName(argument));
@@ -472,7 +474,7 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
         throw Exception(phase + u": "_s + tarnwell + u" failed\n"_s + tail(errors) + tail(log));
     }
     const qint64 peak = usage.ru_maxrss / 1024;
-    if (extra.contains(u"verify=1"_s)) {
+    if (parameters.contains(u"verify=1"_s)) {
         QFile text(log);
         const QString verified = u"Verified: "_s + QString::number(rows) + u" rows, "_s;
         if (!text.open(QIODevice::ReadOnly) ||
@@ -481,6 +483,17 @@ const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const 
         }
     }
     return Record(phase, rows, timer, peak);
+}
+
+const TFigure& SessionCopy(const QString& phase, const QString& tarnwell, const QString& folder,
+                           const QStringList& source, const QStringList& target,
+                           const QString& table, qint64 rows, const QStringList& extra = {}) {
+    const QString session = folder + u"/bench.uld"_s;
+    WriteSession(session,
+                 u"[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                 u"SourceTable=%1\r\nDestTable=%1\r\nLoadType=0\r\n"_s.arg(table));
+    return TimedRun(phase, tarnwell, folder,
+                    source + target + extra + QStringList{u"session="_s + session}, rows);
 }
 
 qint64 CountInserts(const QString& fileName) {
@@ -729,6 +742,14 @@ void PrintTable() {
                   << QString::number(lob->Seconds / limit->Seconds, 'f', 2) << Qt::endl;
         }
     }
+    const TFigure* oneLane = Find(u"product: 4-table session parallel=1"_s);
+    const TFigure* twoLanes = Find(u"product: 4-table session parallel=2"_s);
+    if (oneLane != nullptr && twoLanes != nullptr) {
+        Verdict(u"4-table session parallel=1 time / parallel=2 time"_s,
+                oneLane->Seconds / twoLanes->Seconds, 1.5, false, QString());
+        Out() << u"(machine load now (1, 5, 15 min): "_s << LoadAverages()
+              << u"; two lanes need two free cores)"_s << Qt::endl;
+    }
     if (product != nullptr) {
         Verdict(u"peak RSS after the SQLite -> SQLite copy"_s,
                 static_cast<double>(product->PeakRss), 100, true, u" MB"_s);
@@ -737,7 +758,47 @@ void PrintTable() {
     }
 }
 
-void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
+// A Tables To Tables session of four tables of the bench's rows, SQLite -> SQLite, run with
+// parallel=1 and with parallel=2 into fresh files; each target must hold every row.
+void RunFourTables(const QString& tarnwell, const QString& folder, int rows) {
+    const QString sourceFile = folder + u"/four.db"_s;
+    const QStringList tables = {u"items1"_s, u"items2"_s, u"items3"_s, u"items4"_s};
+    {
+        const TSqliteFile source(sourceFile);
+        FillSource(source, rows);
+        for (const QString& table : tables) {
+            source.Exec(u"create table "_s + table + ColumnsDdl(false));
+            source.Exec(u"insert into "_s + table + u" select * from "_s + kTable);
+        }
+        source.Exec(u"drop table "_s + kTable);
+    }
+    QStringList maps;
+    for (const QString& table : tables) {
+        maps.append(u"-1;%1;To Be Created"_s.arg(table));
+    }
+    const QString session = folder + u"/four.ula"_s;
+    WriteSession(session, u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                          u"DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=%1\r\n"
+                          u"DestSchema=\r\nLoadType=0\r\nTableMaps=%2\r\n"_s.arg(tables.join(u','),
+                                                                                 maps.join(u'|')));
+    for (const int parallel : {1, 2}) {
+        const QString phase = u"product: 4-table session parallel=%1"_s.arg(parallel);
+        const QString targetFile = folder + u"/four-%1.db"_s.arg(parallel);
+        { const TSqliteFile target(targetFile); }
+        TimedRun(
+            phase, tarnwell, folder,
+            SqliteSource(sourceFile) + SqliteTarget(targetFile) +
+                QStringList{u"session="_s + session, u"parallel="_s + QString::number(parallel)},
+            static_cast<qint64>(rows) * static_cast<qint64>(tables.size()));
+        const TSqliteFile check(targetFile);
+        for (const QString& table : tables) {
+            CheckRows(phase + u" ("_s + table + u')',
+                      check.Integer(u"select count(*) from "_s + table), rows);
+        }
+    }
+}
+
+void RunBench(int rows, int lobRows, int sessionRows, const std::optional<TPgSettings>& pg,
               const QString& tarnwell) {
     RegisterDatabaseKinds();
     QTemporaryDir dir;
@@ -871,6 +932,9 @@ void RunBench(int rows, int lobRows, const std::optional<TPgSettings>& pg,
                                 kLobTable + u" s on s.id = d.id and s.data = d.data"_s),
                   lobRows);
     }
+    if (sessionRows > 0) {
+        RunFourTables(tarnwell, dir.path(), sessionRows);
+    }
     if (pg) {
         RunPostgres(*pg, tarnwell, sourceFile, dir.path(), rows);
     }
@@ -895,6 +959,11 @@ int main(int argc, char** argv) {
         u"Rows of 100 KB values in the LOB table (default %1; 0 skips it)."_s.arg(
             tarnwell::kDefaultLobRows),
         u"N"_s, QString::number(tarnwell::kDefaultLobRows));
+    const QCommandLineOption sessionRowsOption(
+        u"session-rows"_s,
+        u"Rows of each table of the 4-table session run with parallel=1 and parallel=2 "
+        u"(default: --rows / 4; 0 skips it)."_s,
+        u"N"_s);
     const QCommandLineOption narrowOption(
         u"narrow"_s, u"A narrow table: the note column holds 16 characters instead of 2 KB."_s);
     const QCommandLineOption pgPortOption(
@@ -907,8 +976,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption tarnwellOption(
         u"tarnwell"_s, u"The tarnwell program (default: the one built beside this benchmark)."_s,
         u"PATH"_s, QCoreApplication::applicationDirPath() + u"/../src/tarnwell"_s);
-    parser.addOptions({rowsOption, lobOption, narrowOption, pgPortOption, pgUserOption, psqlOption,
-                       tarnwellOption});
+    parser.addOptions({rowsOption, lobOption, sessionRowsOption, narrowOption, pgPortOption,
+                       pgUserOption, psqlOption, tarnwellOption});
     parser.process(app);
 
     bool ok = false;
@@ -920,6 +989,14 @@ int main(int argc, char** argv) {
                             << Qt::endl;
         return 2;
     }
+    bool sessionOk = true;
+    const int sessionRows = parser.isSet(sessionRowsOption)
+                                ? parser.value(sessionRowsOption).toInt(&sessionOk)
+                                : std::max(rows / 4, 1);
+    if (!sessionOk || sessionRows < 0) {
+        QTextStream(stderr) << u"--session-rows needs a whole number"_s << Qt::endl;
+        return 2;
+    }
     if (parser.isSet(narrowOption)) {
         tarnwell::NoteBytes() = 16;
     }
@@ -929,7 +1006,7 @@ int main(int argc, char** argv) {
                                    parser.value(psqlOption)};
     }
     try {
-        tarnwell::RunBench(rows, lobRows, pg, parser.value(tarnwellOption));
+        tarnwell::RunBench(rows, lobRows, sessionRows, pg, parser.value(tarnwellOption));
     } catch (const std::exception& error) {
         QTextStream(stderr) << tarnwell::ExceptionMessage(error) << Qt::endl;
         return 1;

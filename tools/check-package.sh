@@ -32,7 +32,7 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libodbc2 libpq5 libsqlite3-0 libssh \
-    libpcre2-16-0 libnettle8 libc6 libstdc++6; do
+    libpcre2-16-0 libnettle8 libqt6keychain1 libsecret-1-0 libc6 libstdc++6; do
     check "depends on $p" grep -q "\(^\|, \)$p[ (,]*" <<<"$depends, "
 done
 for p in libsqliteodbc odbc-postgresql; do

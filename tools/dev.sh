@@ -20,8 +20,10 @@ cmd=${1:-}
 packages=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libpcre2-dev libsqlite3-dev sqlite3 unixodbc-dev libpq-dev libssh-dev nettle-dev
+    qtkeychain-qt6-dev libsecret-1-0
     libgtest-dev libgmock-dev googletest
     libsqliteodbc odbc-postgresql postgresql openssh-server openssh-client
+    dbus-daemon gnome-keyring
     xvfb xauth fonts-dejavu-core
 )
 # What the package and its check need besides the build: dpkg-shlibdeps and file find the

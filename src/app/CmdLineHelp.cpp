@@ -109,6 +109,16 @@ QString UsageText(const QString& programName) {
          QStringLiteral("1: compare each item's table with its source after\n"
                         "the load (row count and column checksums); only: compare\n"
                         "without loading; 0: do not (else the session's Verify)")},
+        {"parallel=K", QStringLiteral("run K items of a Tables To Tables session (or K\n"
+                                      "sessions of a workspace) at a time, each over\n"
+                                      "connections of its own; the log keeps each item's\n"
+                                      "lines together, in item order (default 1, up to 64)")},
+        {"shard=i/n", QStringLiteral("copy part i (0 to n-1) of n: of a session of several\n"
+                                     "items those at positions i, i+n, ... (from 0); of one\n"
+                                     "table the key range i of n of its integer primary key.\n"
+                                     "The n parts together copy everything once: load them\n"
+                                     "with Append (Replace would delete the other shards'\n"
+                                     "rows and is refused for one table)")},
         {"source_sql=FILE", QStringLiteral("run this SQL script on the source database")},
         {"dest_sql=FILE", QStringLiteral("run this SQL script on the target database")},
         {"sql=FILE", QStringLiteral("run this SQL script on the source database, or on the\n"
@@ -141,7 +151,9 @@ QString UsageText(const QString& programName) {
         QStringLiteral("\nExamples:\n  ") + p +
         QStringLiteral(" session=copy.uld logfile=copy.log\n  ") + p +
         QStringLiteral(" source_dbtype=SQLite source_database=a.db target_dbtype=SQLite \\\n  ") +
-        pad + QStringLiteral(" target_database=b.db dest_sql=job.sql logfile=job.log\n");
+        pad + QStringLiteral(" target_database=b.db dest_sql=job.sql logfile=job.log\n  ") +
+        QStringLiteral("parallel -j4 ") + p +
+        QStringLiteral(" session=big.uld shard={}/4 logfile=big{}.log ::: 0 1 2 3\n");
 
     text += QStringLiteral(
         "\nExit status:\n"

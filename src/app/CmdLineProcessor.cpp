@@ -6,12 +6,14 @@
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
 #include "base/NameValueList.h"
+#include "base/OrderedJobs.h"
 #include "base/TextFile.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
 #include "engine/ConvertSession.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/Outputer.h"
+#include "engine/SideCopies.h"
 #include "engine/TerminalProgressLine.h"
 #include "engine/TickClock.h"
 #include "session/ConvertSessionObjectFactory.h"
@@ -123,6 +125,9 @@ bool TDBConvertCmdLineProcessor::Execute() {
         return false;
     }
     workspaceFile_ = ParamValue(QStringLiteral("workspace"));
+    if ((!workspaceFile_.isEmpty() || !sessionFile_.isEmpty()) && !ReadSplit()) {
+        return true;
+    }
     if (!workspaceFile_.isEmpty()) {
         RunWorkspace();
     } else if (!sessionFile_.isEmpty()) {
@@ -209,6 +214,19 @@ bool TDBConvertCmdLineProcessor::LogonTarget(bool hasDBParams) {
     return false;
 }
 
+bool TDBConvertCmdLineProcessor::ReadSplit() {
+    try {
+        const QString parallel = ParamValue(QStringLiteral("parallel"));
+        parallel_ = parallel.isEmpty() ? 1 : ParallelLanesOf(parallel);
+        const QString shard = ParamValue(QStringLiteral("shard"));
+        shard_ = shard.isEmpty() ? RunShard() : RunShard::Parse(shard);
+        return true;
+    } catch (const std::exception& e) {
+        Logger().Error(ExceptionMessage(e));
+        return false;
+    }
+}
+
 void TDBConvertCmdLineProcessor::RunWorkspace() {
     if (!FileExists(workspaceFile_)) {
         Logger().Error(QStringLiteral("workspace file: ") + workspaceFile_ +
@@ -217,6 +235,10 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     }
     Logger().Info(workspaceFile_);
     const QStringList lines = SplitLines(ReadTextFile(workspaceFile_).Text);
+    if (parallel_ > 1 && lines.size() > 1) {
+        RunSessionsSideBySide(lines);
+        return;
+    }
     for (const QString& line : lines) {
         if (InterruptSignal() != 0) {
             return;
@@ -224,6 +246,48 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
         // Lines are used as they stand: a trailing blank is part of the path.
         sessionFile_ = line;
         RunSession();
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSessionsSideBySide(const QStringList& files) {
+    const std::size_t count = static_cast<std::size_t>(files.size());
+    const int laneCount = static_cast<int>(std::min<std::size_t>(parallel_, count));
+    // Sessions side by side run their own items one after the other: parallel lanes in all.
+    std::vector<std::unique_ptr<SideCopies>> lanes;
+    for (int l = 0; l < laneCount; ++l) {
+        lanes.push_back(std::make_unique<SideCopies>(Sides()));
+    }
+    std::vector<SessionTally> tallies(count);
+    std::vector<QStringList> stdErrLines(count);
+    const auto run = [&](int lane, std::size_t k) {
+        QStringList& lines = stdErrLines[k];
+        tallies[k] = RunSessionFile(files[static_cast<qsizetype>(k)],
+                                    lanes[static_cast<std::size_t>(lane)]->Sides(), 1, false,
+                                    [&lines](const QString& line) { lines.append(line); });
+    };
+    const auto finish = [&](std::size_t k) {
+        for (const QString& line : stdErrLines[k]) {
+            TellStdErr(line);
+        }
+        Count(tallies[k]);
+    };
+    // An interrupt ends the sessions running through their executors; none starts after it.
+    OrderedJobs::Run(
+        laneCount, count, run, finish, [] { return InterruptSignal() != 0; }, [] {});
+}
+
+SessionSides TDBConvertCmdLineProcessor::Sides() const {
+    return {.Source = sourceDBObjectFactory_,
+            .SourceConvert = sourceConvertObjectFactory_,
+            .Target = targetDBObjectFactory_};
+}
+
+void TDBConvertCmdLineProcessor::Count(const SessionTally& tally) {
+    items_ += tally.Items;
+    failedItems_ += tally.FailedItems;
+    partlyItems_ += tally.PartlyItems;
+    if (tally.Unsuccessful) {
+        ++unsuccessfulSessions_;
     }
 }
 
@@ -243,18 +307,25 @@ QString TDBConvertCmdLineProcessor::ClosingLine() const {
 }
 
 void TDBConvertCmdLineProcessor::RunSession() {
+    Count(RunSessionFile(sessionFile_, Sides(), parallel_, true,
+                         [this](const QString& line) { TellStdErr(line); }));
+}
+
+TDBConvertCmdLineProcessor::SessionTally TDBConvertCmdLineProcessor::RunSessionFile(
+    const QString& file, const SessionSides& sides, int parallel, bool showProgress,
+    const std::function<void(const QString&)>& stdErr) const {
+    SessionTally tally;
     if (InterruptSignal() != 0) {
-        return;
+        return tally;
     }
-    if (!FileExists(sessionFile_)) {
-        Logger().Error(QStringLiteral("session file: ") + sessionFile_ +
-                       QStringLiteral(" not exists."));
-        return;
+    if (!FileExists(file)) {
+        Logger().Error(QStringLiteral("session file: ") + file + QStringLiteral(" not exists."));
+        return tally;
     }
-    Logger().Info(sessionFile_);
-    if (SessionObjectFactory() == nullptr || !SessionObjectFactory()->IsSessionFile(sessionFile_)) {
-        Logger().Error(QStringLiteral("invalid session file: ") + sessionFile_);
-        return;
+    Logger().Info(file);
+    if (SessionObjectFactory() == nullptr || !SessionObjectFactory()->IsSessionFile(file)) {
+        Logger().Error(QStringLiteral("invalid session file: ") + file);
+        return tally;
     }
     // "verify=1" compares each item after its load, "verify=only" instead of it, "verify=0" not
     // at all; without the parameter the session's own setting holds.
@@ -269,21 +340,18 @@ void TDBConvertCmdLineProcessor::RunSession() {
     } else if (!verify.isEmpty()) {
         Logger().Error(QStringLiteral("Invalid value of verify: ") + verify +
                        QStringLiteral(" (valid: 1, 0, only)"));
-        return;
+        return tally;
     }
-    const SessionSides sides{.Source = sourceDBObjectFactory_,
-                             .SourceConvert = sourceConvertObjectFactory_,
-                             .Target = targetDBObjectFactory_};
-    TConvertSessionCmdHandler handler(SessionObjectFactory(), sides,
-                                      [this](const QString& line) { TellStdErr(line); });
+    TConvertSessionCmdHandler handler(SessionObjectFactory(), sides, stdErr);
     handler.SetVerifyMode(verifyMode);
-    const bool succeeded = handler.Run(sessionFile_, LogFile());
-    items_ += handler.Items();
-    failedItems_ += handler.FailedItems();
-    partlyItems_ += handler.PartlyItems();
-    if (!succeeded) {
-        ++unsuccessfulSessions_;
-    }
+    handler.SetParallel(parallel);
+    handler.SetShard(shard_);
+    handler.SetShowsProgress(showProgress);
+    tally.Unsuccessful = !handler.Run(file, LogFile());
+    tally.Items = handler.Items();
+    tally.FailedItems = handler.FailedItems();
+    tally.PartlyItems = handler.PartlyItems();
+    return tally;
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
@@ -392,12 +460,15 @@ bool TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& l
     if (outputer == nullptr || executor == nullptr || convertSession == nullptr) {
         throw InvalidCastError();
     }
-    const std::unique_ptr<TerminalProgressLine> progressLine = TerminalProgressForStdErr();
+    const std::unique_ptr<TerminalProgressLine> progressLine =
+        showsProgress_ ? TerminalProgressForStdErr() : nullptr;
     if (auto* logOutputer = dynamic_cast<TLogConvertOutputer*>(outputer)) {
         logOutputer->SetProgressLine(progressLine.get());
     }
     executor->SetCmdLine(true);
     executor->SetVerifyMode(verifyMode_);
+    executor->SetParallel(parallel_);
+    executor->SetShard(shard_);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer);
     const bool succeeded = executor->Execute() && executor->AllSucceeded();

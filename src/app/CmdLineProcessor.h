@@ -95,13 +95,32 @@ public:
     QString ClosingLine() const;
 
 private:
+    // What one session of the run came to.
+    struct SessionTally {
+        int Items = 0;
+        int FailedItems = 0;
+        int PartlyItems = 0;
+        bool Unsuccessful = false;
+    };
+
     bool Logon();
     bool LogonSource(bool hasDBParams);
     bool LogonTarget(bool hasDBParams);
     bool HasDBParams() const;
     bool SessionFileHasSection(const QString& section) const;
+    // Reads "parallel" and "shard"; false (with the error logged) for a value that is neither.
+    bool ReadSplit();
     void RunWorkspace();
+    // The workspace's sessions parallel_ at a time, each over connections of its own.
+    void RunSessionsSideBySide(const QStringList& files);
     void RunSession();
+    // Runs one session file over the sides; safe to call from several threads at once with
+    // sides of their own. stdErr takes the lines for standard error.
+    SessionTally RunSessionFile(const QString& file, const SessionSides& sides, int parallel,
+                                bool showProgress,
+                                const std::function<void(const QString&)>& stdErr) const;
+    void Count(const SessionTally& tally);
+    SessionSides Sides() const;
     void RunSqlFile();
 
     QString sessionFile_;
@@ -112,6 +131,8 @@ private:
     TDBObjectFactory* targetDBObjectFactory_ = nullptr;
     TDBConvertObjectFactory* sourceConvertObjectFactory_ = nullptr;
     TDBConvertObjectFactory* targetConvertObjectFactory_ = nullptr;
+    int parallel_ = 1;
+    RunShard shard_;
     int unsuccessfulSessions_ = 0;
     int items_ = 0;
     int failedItems_ = 0;
@@ -132,6 +153,13 @@ public:
     bool Run(const QString& sessionFile, const QString& logFile);
     // The "verify" parameter's mode, over the session's own setting; none: the session's.
     void SetVerifyMode(std::optional<VerifyMode> mode) { verifyMode_ = mode; }
+    // How many of the session's items run at a time.
+    void SetParallel(int lanes) { parallel_ = lanes; }
+    // The part of the session this run copies.
+    void SetShard(RunShard shard) { shard_ = shard; }
+    // Whether a terminal on standard error shows the progress (not while sessions run side by
+    // side: their lines would mix).
+    void SetShowsProgress(bool shows) { showsProgress_ = shows; }
 
     int Items() const { return items_; }
     int FailedItems() const { return failedItems_; }
@@ -142,6 +170,9 @@ private:
     SessionSides sides_;
     std::function<void(const QString&)> stdErr_;
     std::optional<VerifyMode> verifyMode_;
+    int parallel_ = 1;
+    RunShard shard_;
+    bool showsProgress_ = true;
     int items_ = 0;
     int failedItems_ = 0;
     int partlyItems_ = 0;

@@ -16,6 +16,7 @@ struct Values {
     QString defaultFieldType;
     int readBuffer = AppSettings::kDefaultReadBuffer;
     int commitRows = AppSettings::kDefaultCommitRows;
+    int parallel = 1;
     int sqliteBusyTimeout = AppSettings::kDefaultSqliteBusyTimeoutSeconds;
     QString db2WideRowTableSpace;
     QString passPhrase = QLatin1String(AppSettings::kDefaultPassPhrase);
@@ -36,6 +37,7 @@ void AppSettings::LoadConfig(const QString& configFile) {
     values.defaultFieldType.clear();
     values.readBuffer = kDefaultReadBuffer;
     values.commitRows = kDefaultCommitRows;
+    values.parallel = 1;
     values.sqliteBusyTimeout = kDefaultSqliteBusyTimeoutSeconds;
     values.db2WideRowTableSpace.clear();
     values.passPhrase = QLatin1String(kDefaultPassPhrase);
@@ -55,6 +57,8 @@ void AppSettings::LoadConfig(const QString& configFile) {
     const int commitRows = ini.ReadInteger(QStringLiteral("DBWrite"), QStringLiteral("CommitRows"),
                                            kDefaultCommitRows);
     values.commitRows = commitRows < 1 ? kDefaultCommitRows : commitRows;
+    const int parallel = ini.ReadInteger(QStringLiteral("DBWrite"), QStringLiteral("Parallel"), 1);
+    values.parallel = std::clamp(parallel, 1, kMaxParallel);
     const int busyTimeout = ini.ReadInteger(QStringLiteral("SQLite"), QStringLiteral("BusyTimeout"),
                                             kDefaultSqliteBusyTimeoutSeconds);
     // Kept below the milliseconds an int holds.
@@ -86,6 +90,10 @@ int AppSettings::ReadBuffer() {
 
 int AppSettings::CommitRows() {
     return Current().commitRows;
+}
+
+int AppSettings::Parallel() {
+    return Current().parallel;
 }
 
 int AppSettings::SqliteBusyTimeoutSeconds() {

@@ -21,6 +21,9 @@ public:
     // Rows per commit of the database writers: "CommitRows" of "DBWrite"; a value below 1 or
     // missing gives 1000.
     static int CommitRows();
+    // Items of a Tables To Tables run of the window at a time: "Parallel" of "DBWrite"; a value
+    // below 1 or missing gives 1, one above kMaxParallel gives kMaxParallel.
+    static int Parallel();
     // How long an SQLite connection waits for a lock that another connection holds (a reader's
     // transaction) before it fails with "database is locked": "BusyTimeout" of "SQLite" in
     // seconds; 0 fails at once; a value below 0 or missing gives 30.
@@ -38,6 +41,7 @@ public:
 
     static constexpr int kDefaultReadBuffer = 50;
     static constexpr int kDefaultCommitRows = 1000;
+    static constexpr int kMaxParallel = 64;
     static constexpr int kDefaultSqliteBusyTimeoutSeconds = 30;
     static constexpr const char* kDefaultPassPhrase = "40713";
 };

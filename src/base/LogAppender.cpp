@@ -1,5 +1,6 @@
 #include "base/LogAppender.h"
 
+#include "base/DeferredLog.h"
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
 #include "base/FileError.h"
@@ -57,6 +58,18 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
     if (fileName.isEmpty()) {
         return;
     }
+    const QString head = QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + tag;
+    if (DeferredLog* held = DeferredLog::Current()) {
+        held->HoldFileLine(fileName, head, text);
+        return;
+    }
+    WriteLogLine(fileName, head, text);
+}
+
+void WriteLogLine(const QString& fileName, const QString& head, const QString& text) {
+    if (fileName.isEmpty()) {
+        return;
+    }
     const QByteArray path = QFile::encodeName(fileName);
     // Errors name the file: a run with several files to write must say which one failed.
     const auto fail = [&fileName](int error) {
@@ -66,7 +79,6 @@ void AppendLogLine(const QString& fileName, const QString& tag, const QString& t
     if (fd.Get() < 0) {
         fail(errno);
     }
-    const QString head = QLatin1Char('[') + LogTimestamp() + QStringLiteral("] ") + tag;
     try {
         if (text.size() <= kLogPiece) {
             WriteAll(fd.Get(), (head + text + kLineBreak).toUtf8()); // one write, a whole line

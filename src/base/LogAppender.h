@@ -17,6 +17,9 @@ class TLogger;
 void AppendLogLine(const QString& fileName, const QString& text);
 // The same for the text tag + text; a long text is written in pieces, never copied whole.
 void AppendLogLine(const QString& fileName, const QString& tag, const QString& text);
+// The line with its head ("[" + timestamp + "] " + tag) made already: a line held back keeps
+// the time it was logged.
+void WriteLogLine(const QString& fileName, const QString& head, const QString& text);
 
 // The timestamp of log lines: "yyyy-mm-dd hh:mm:ss:zzz" of the current local time.
 QString LogTimestamp();

@@ -1,5 +1,6 @@
 #include "base/Logger.h"
 
+#include "base/DeferredLog.h"
 #include "base/LogAppender.h"
 
 #include <algorithm>
@@ -72,6 +73,10 @@ void TLogger::ErrorAt(const QString& place, const QString& text) {
 }
 
 void TLogger::Dispatch(int level, const QString* place, const QString& text) {
+    if (DeferredLog* held = DeferredLog::Current()) {
+        held->HoldLoggerLine(*this, level, place, text);
+        return;
+    }
     const std::lock_guard lock(LogMutex());
     const QString& tag = LevelTag(level);
     // Index loop: an appender may be removed by its owner while an error propagates.

@@ -42,6 +42,12 @@ access::Connection* TDBObjectFactory::GetConnection() const {
     return &logon_->Connection();
 }
 
+std::unique_ptr<TDBObjectFactory> TDBObjectFactory::NewSideLikeThis() const {
+    auto side = std::make_unique<TDBObjectFactory>(GetDBType());
+    side->GetConnection()->AssignSettings(*GetConnection());
+    return side;
+}
+
 std::unique_ptr<access::Connection> TDBObjectFactory::CreateConnection(const QString& dbType) {
     return std::make_unique<access::Connection>(ProviderNameOf(dbType));
 }

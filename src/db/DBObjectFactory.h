@@ -42,6 +42,9 @@ public:
     virtual TSqlExecutor* GetSqlExecutor() { return sqlExecutor_.get(); }
     virtual TDBLogon* GetLogon() const { return logon_.get(); }
     access::Connection* GetConnection() const;
+    // A side of the same kind whose connection takes every setting of this one's, not opened:
+    // work that runs beside this side's own gets a connection of its own.
+    std::unique_ptr<TDBObjectFactory> NewSideLikeThis() const;
 
     // The command line's logon of this side through the logon service: from name=value
     // parameters, or from a section of a session file. Each returns whether the connection is

@@ -1,6 +1,7 @@
 #include "db/LogonValues.h"
 
 #include "base/TextHelpers.h"
+#include "db/Keyring.h"
 #include "db/PasswordCipher.h"
 
 #include <QFile>
@@ -14,12 +15,28 @@ LogonValues::StoredPassword LogonValues::ReadPassword(const QString& flagName,
     password.Plain = ReadString(valueName, QString());
     if (password.Encrypted && !password.Plain.isEmpty()) {
         password.Plain = DecryptPassword(password.Plain);
+    } else if (password.Encrypted) {
+        // Cipher text in the file wins over the keyring: it was written while no keyring ran.
+        const QString key = KeyringKey(valueName);
+        if (!key.isEmpty()) {
+            password.Plain = Keyring::Read(key).value_or(QString());
+        }
     }
     return password;
 }
 
 void LogonValues::WritePassword(const QString& flagName, const QString& valueName,
                                 const QString& plain, bool keep) {
+    const QString key = KeyringKey(valueName);
+    if (!key.isEmpty()) {
+        if (keep && !plain.isEmpty() && Keyring::Write(key, plain)) {
+            WriteBool(flagName, true);
+            WriteString(valueName, QString());
+            return;
+        }
+        // A password no longer kept, or kept as cipher text, leaves no older copy behind.
+        Keyring::Remove(key);
+    }
     const QString cipherText = keep && !plain.isEmpty() ? EncryptPassword(plain) : QString();
     // Decided before the flag is written: a plain value under a false flag must be rewritten.
     const bool unchanged = HoldsPassword(flagName, valueName, cipherText);
@@ -41,7 +58,15 @@ bool LogonValues::HoldsPassword(const QString& flagName, const QString& valueNam
     return ReadBool(flagName, false) && stored.compare(cipherText, Qt::CaseInsensitive) == 0;
 }
 
+QString LogonValues::KeyringKey(const QString& /*valueName*/) const {
+    return QString();
+}
+
 SettingsLogonValues::SettingsLogonValues(QString key) : key_(std::move(key)) {}
+
+QString SettingsLogonValues::KeyringKey(const QString& valueName) const {
+    return key_ + QLatin1Char('\\') + valueName;
+}
 
 bool SettingsLogonValues::Exists(const QString& name) const {
     return registry_.ValueExists(key_, name);

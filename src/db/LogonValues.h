@@ -32,12 +32,19 @@ public:
         bool Encrypted = false;
     };
     // The flag defaults to false; a non-empty value under a set flag is deciphered (a damaged
-    // one fails with the cipher's message).
+    // one fails with the cipher's message). An empty value under a set flag is looked up in the
+    // keyring, where the place has one.
     StoredPassword ReadPassword(const QString& flagName, const QString& valueName) const;
     // Writes the flag as true and the value as cipher text, or empty when the password is empty
-    // or is not to be kept.
+    // or is not to be kept. Where the place has a keyring that takes the password, the value is
+    // written empty as well, so no cipher text of it stays in the file.
     void WritePassword(const QString& flagName, const QString& valueName, const QString& plain,
                        bool keep);
+
+protected:
+    // The keyring's key of a password value, or empty where passwords are not kept in the
+    // keyring.
+    virtual QString KeyringKey(const QString& valueName) const;
 
 private:
     // True when the stored pair already holds this cipher text, so rewriting it would change
@@ -60,6 +67,9 @@ public:
     void WriteString(const QString& name, const QString& value) override;
     void WriteInteger(const QString& name, int value) override;
     void WriteBool(const QString& name, bool value) override;
+
+protected:
+    QString KeyringKey(const QString& valueName) const override;
 
 private:
     SettingsStore registry_;

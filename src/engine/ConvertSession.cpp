@@ -89,6 +89,20 @@ std::unique_ptr<TTaskSession> TConvertSession::NewOfSameKind() const {
     return factory_->NewSession(*options, sides_);
 }
 
+std::unique_ptr<TConvertSession> TConvertSession::CopyFor(const SessionSides& sides,
+                                                          const QString& writtenFile) const {
+    std::unique_ptr<TTaskSession> made = factory_->NewSession(*convertType_, sides);
+    auto* copy = dynamic_cast<TConvertSession*>(made.get());
+    if (copy == nullptr) {
+        throw InvalidCastError();
+    }
+    made.release();
+    std::unique_ptr<TConvertSession> owned(copy);
+    owned->SetKeepsRecentList(false);
+    owned->LoadFromFile(writtenFile);
+    return owned;
+}
+
 QString TConvertSession::Describe() const {
     return QStringLiteral("From : ") + sourceSet_->SetTitle() + QStringLiteral("\r\n") +
            QStringLiteral("To : ") + destSet_->SetTitle();

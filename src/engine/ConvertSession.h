@@ -41,6 +41,12 @@ public:
     // No file name, and no destination title or no item.
     bool IsEmpty() const override;
     std::unique_ptr<TTaskSession> NewOfSameKind() const override;
+    // A session of this kind for other sides whose blocks are read from a file this one wrote
+    // (WriteToFile); it leaves the recent lists alone. Its blocks may read their database while
+    // they load: the sides' connections are open.
+    std::unique_ptr<TConvertSession> CopyFor(const SessionSides& sides,
+                                             const QString& writtenFile) const;
+    const SessionSides& Sides() const { return sides_; }
     // "From : " + source set title + CR LF + "To : " + destination set title.
     QString Describe() const override;
 

@@ -2,10 +2,12 @@
 
 #include "base/ClassRegistry.h"
 #include "engine/GridDataConverter.h"
+#include "engine/RunSplit.h"
 #include "engine/TickClock.h"
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 
 namespace tarnwell {
 
+class ItemLane;
 class TBatchOutputer;
 class TConvertOutputer;
 class TConvertSession;
@@ -93,6 +96,12 @@ public:
     void SetItemJudged(ItemJudgedHandler handler) { itemJudged_ = std::move(handler); }
     // Overrides the session's own "Verify" setting for the next runs.
     void SetVerifyMode(std::optional<VerifyMode> mode) { verifyMode_ = mode; }
+    // How many items run at a time, each over connections of its own. Items that share one
+    // destination (many tables into one) run one after the other all the same. An item's lines
+    // reach the log together, the items' in their order.
+    void SetParallel(int lanes) { parallel_ = lanes < 1 ? 1 : lanes; }
+    // The part of the session this run copies; the whole session by default.
+    void SetShard(RunShard shard) { shard_ = shard; }
     bool Execute() override;
     void Stop() override;
 
@@ -113,22 +122,44 @@ protected:
     virtual void RunItems();
 
 private:
-    void Output(const QString& text);
-    void ReportFailed(const QString& location, const QString& message);
-    void TellBatch(const QString& state, int rows);
+    // Where an item runs: the session's own blocks, loop and outputer, or a lane's.
+    struct ItemRun {
+        TConvertSession& Session;
+        TGridDataConverter& Converter;
+        TOutputer& Outputer;
+    };
+    // What an item came to, recorded in the run's lists when the item's turn comes.
+    struct ItemResult;
+
+    void Output(TOutputer& outputer, const QString& text) const;
+    void ReportFailed(TOutputer& outputer, const QString& location, const QString& message) const;
+    void TellBatch(const ItemResult& result);
     // A shared destination left open by an item that did not reach its end is committed now.
     void FinishSharedDestination();
     void KeepSessionCopy();
     TConvertSession& ConvertSession() const;
-    // Records the outcome of the item just judged; names that cannot be read become the item's
-    // index.
-    void AddOutcome(int index, const QString& state, int loaded, const QString& error, bool ranLoop,
-                    const QString& verification = QString());
+    // The outcome of the item just judged; names that cannot be read become the item's index.
+    TItemOutcome Outcome(const ItemRun& run, int index, const QString& state, int loaded,
+                         const QString& error, bool ranLoop,
+                         const QString& verification = QString()) const;
     // The mode of this run: the override, or the session's setting.
     VerifyMode EffectiveVerifyMode() const;
+    // Runs the item at the position; touches nothing of the executor's lists.
+    ItemResult RunOne(const ItemRun& run, int index) const;
     // A verify-only item: the comparison judges it.
-    void VerifyOnly(int index, const QString& name);
+    ItemResult VerifyOnly(const ItemRun& run, int index, const QString& name) const;
+    // Puts an item's result in the run's lists, the outcome handler and the batch outputer.
+    void Record(ItemResult result);
+    // The positions of the items this run copies.
+    std::vector<int> Positions(int itemCount) const;
+    // Whether the items may run side by side: more than one lane and one item, and no shared
+    // destination.
+    bool SideBySide(int positions) const;
+    // Runs the items parallel_ at a time; returns how many started.
+    int RunSideBySide(const std::vector<int>& positions);
+    void StopLanes();
 
+    const TickClock& clock_;
     TGridDataConverter converter_;
     TConvertOutputer* convertOutputer_ = nullptr;
     TBatchOutputer* batchOutputer_ = nullptr;
@@ -147,6 +178,13 @@ private:
     // The state position and name of the last item that reached the record loop.
     int lastRanState_ = -1;
     QString lastRanName_;
+    int parallel_ = 1;
+    RunShard shard_;
+    bool keyShard_ = false;
+    std::vector<int> positions_;
+    // The lanes of items running side by side, for Stop.
+    std::mutex lanesMutex_;
+    std::vector<ItemLane*> lanes_;
 };
 
 } // namespace tarnwell

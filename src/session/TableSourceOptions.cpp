@@ -118,8 +118,9 @@ QString TTableSourceOptions::QualifiedTableName() const {
 }
 
 QString TTableSourceOptions::SelectSql() const {
-    return u"select "_s + Dialect().QuotedNameList(SelectedNamesByIndex()) + u" from "_s +
-           QualifiedTableName();
+    const QString select = u"select "_s + Dialect().QuotedNameList(SelectedNamesByIndex()) +
+                           u" from "_s + QualifiedTableName();
+    return rowCondition_.isEmpty() ? select : select + u" where "_s + rowCondition_;
 }
 
 void TTableSourceOptions::ConfigReader(const QString& sql) {

@@ -44,10 +44,16 @@ public:
     QString SourceObjectName() const override { return TableName().trimmed(); }
     void SetSourceObjectName(const QString& name) override { SetTableName(name); }
     // "select " + the chosen names quoted by the dialect, joined by "," + " from " + the
-    // qualified name.
+    // qualified name, + " where " + the row condition when there is one.
     virtual QString SelectSql() const;
     // The dialect's quoted table, after the quoted schema and "." when there is a schema.
     QString QualifiedTableName() const;
+    // The rows the copy reads: an SQL condition made by the program (never text from outside),
+    // empty for every row. Not stored in the session file.
+    void SetRowCondition(const QString& condition) { rowCondition_ = condition; }
+    const QString& RowCondition() const { return rowCondition_; }
+    // The dialect of the source side.
+    const TDBHelper& Dialect() const;
 
     static const OptionFields<TTableSourceOptions>& Fields();
 
@@ -56,13 +62,13 @@ protected:
     QString SourceErrorName() const override;
 
 private:
-    const TDBHelper& Dialect() const;
     // Reader kind "Table", schema, table and the SQL given.
     void ConfigReader(const QString& sql);
 
     TSourceSchemaOptions schema_;
     TSourceTableOptions table_;
     mutable std::unique_ptr<TDBHelper> dialect_;
+    QString rowCondition_;
 };
 
 } // namespace tarnwell

@@ -175,6 +175,33 @@ TEST(AppSettingsTest, CommitRowsDefaultsToAThousandAndRefusesLessThanOne) {
     AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
 }
 
+TEST(AppSettingsTest, ParallelDefaultsToOneAndIsBounded) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"config.ini"_s);
+    const struct {
+        const char* content; // nullptr: no file
+        int parallel;
+    } cases[] = {
+        {nullptr, 1},
+        {"[DBWrite]\r\nParallel=4\r\n", 4},
+        {"[dbwrite]\r\nparallel = 2\r\n", 2},
+        {"[DBWrite]\r\nParallel=0\r\n", 1},
+        {"[DBWrite]\r\nParallel=-3\r\n", 1},
+        {"[DBWrite]\r\nParallel=1000\r\n", 64},
+        {"[DBWrite]\r\nParallel=many\r\n", 1},
+        {"[DBRead]\r\nParallel=3\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.content != nullptr) {
+            test::WriteBytes(file, c.content);
+        }
+        AppSettings::LoadConfig(file);
+        EXPECT_EQ(AppSettings::Parallel(), c.parallel) << (c.content ? c.content : "<none>");
+    }
+    AppSettings::LoadConfig(dir.filePath(u"missing.ini"_s));
+}
+
 TEST(AppSettingsTest, SqliteBusyTimeoutDefaultsToThirtySeconds) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"config.ini"_s);

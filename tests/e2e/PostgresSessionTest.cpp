@@ -429,6 +429,76 @@ TEST_F(PostgresSessionTest, SigtermEndsTheCopyWithTheCommittedRowsInTheLog) {
     EXPECT_GE(line.captured(1).toInt(), 3000);
 }
 
+// SIGINT while two tables load side by side: both items stop, each logs the rows it committed,
+// which are the rows of its table, in item order; standard error tells both.
+TEST_F(PostgresSessionTest, SigintStopsEveryItemRunningSideBySideWithItsCommittedRows) {
+    QStringList fill;
+    for (const QString& table : {u"big1"_s, u"big2"_s}) {
+        fill << u"create table %1 (id integer, name text)"_s.arg(table)
+             << u"with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                "300000) insert into %1 select i, 'row ' || i from n"_s.arg(table);
+    }
+    Lite(fill);
+    Pg({u"create table \"Sales Data\".big1 (id integer, name text)"_s,
+        u"create table \"Sales Data\".big2 (id integer, name text)"_s});
+    const QString session =
+        Session(u"two.ula"_s,
+                "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=big1,big2\r\n"
+                "DestSchema=Sales Data\r\nLoadType=0\r\nTableMaps=-1;big1;big1|-1;big2;big2\r\n"
+                "FieldsMaps=big1=-1;id;id;;0|-1;name;name;;0,"
+                "big2=-1;id;id;;0|-1;name;name;;0\r\n");
+    args_ = {u"parallel=2"_s};
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, dir.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(TARNWELL_EXE), Arguments(true, session));
+    ASSERT_TRUE(run.waitForStarted());
+    const QString counts = u"select (select count(*) from \"Sales Data\".big1), "
+                           "(select count(*) from \"Sales Data\".big2)"_s;
+    QElapsedTimer waited;
+    waited.start();
+    QStringList committed = {u"0"_s, u"0"_s};
+    while ((committed[0].toInt() < 3000 || committed[1].toInt() < 3000) &&
+           waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+        QThread::msleep(10);
+        committed = PgRows(counts).value(0);
+    }
+    ASSERT_GE(committed[0].toInt(), 3000) << "the first table did not get going";
+    ASSERT_GE(committed[1].toInt(), 3000) << "the second table did not get going";
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), SIGINT), 0);
+    ASSERT_TRUE(run.waitForFinished(60000));
+
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 128 + SIGINT);
+    const QString log = LogText();
+    QStringList logged;
+    qsizetype firstEnd = -1;
+    QRegularExpressionMatchIterator lines =
+        QRegularExpression(u"Interrupted: (\\d+) rows committed\r\n"_s).globalMatch(log);
+    while (lines.hasNext()) {
+        const QRegularExpressionMatch line = lines.next();
+        logged.append(line.captured(1));
+        firstEnd = firstEnd < 0 ? line.capturedStart() : firstEnd;
+    }
+    EXPECT_EQ(QList<QStringList>{logged}, PgRows(counts)) << log.toStdString();
+    ASSERT_EQ(logged.size(), 2) << log.toStdString();
+    // Each item's lines stand together: the first item's end comes before the second's start.
+    EXPECT_LT(firstEnd, log.lastIndexOf(u"SourceOptions.PrepareConvert"_s)) << log.toStdString();
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(err.contains(u"tarnwell: big%1 -> \"big%1\": Failed, %2 rows loaded: "
+                                 "Interrupted: %2 rows committed"_s.arg(i + 1)
+                                     .arg(logged.value(i))))
+            << err.toStdString();
+    }
+    EXPECT_TRUE(err.endsWith(u"tarnwell: interrupted by SIGINT; 2 of 2 items failed, 0 partly "
+                             "loaded\n"_s))
+        << err.toStdString();
+}
+
 // Logons the server refuses: the run fails with the server's reason and shows no password.
 // Reading and emptying one table over two connections of one server would wait for ever on the
 // reader's lock (and empty the table a kill leaves behind): refused at once, the rows kept. The
@@ -478,6 +548,62 @@ TEST_F(PostgresSessionTest, AReadTableCanBeEmptiedByALaterItem) {
               (QList<QStringList>{{u"30"_s, u"a1"_s}}));
     EXPECT_EQ(PgRows(u"select count(*), min(name) from \"Sales Data\".a"_s),
               (QList<QStringList>{{u"30"_s, u"a1"_s}}));
+}
+
+// Tables of a SQLite file into PostgreSQL two at a time, each item over connections of its own:
+// the same rows, log lines, standard error and exit status as one at a time, with a row the
+// server refuses and a source table that is missing.
+TEST_F(PostgresSessionTest, ItemsSideBySideLoadAndTellWhatOneAtATimeDoes) {
+    Lite({u"create table a (id integer primary key, v text)"_s,
+          u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+          "insert into a select i, 'a' || i from n"_s,
+          u"create table b (id integer primary key, v text)"_s,
+          u"insert into b values (1, 'b1'), (2, 'bad'), (3, 'b3')"_s,
+          u"create table c (id integer primary key, v text)"_s,
+          u"insert into c values (1, 'c1')"_s});
+    const QString session = Session(
+        u"three.ula"_s, "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                        "DestType=TableSet\r\nSourceSchema=\r\nSelectedItems=a,b,zz,c\r\n"
+                        "DestSchema=Sales Data\r\nLoadType=0\r\n"
+                        "TableMaps=-1;a;To Be Created|-1;b;b|-1;zz;zz|-1;c;To Be Created\r\n"
+                        "FieldsMaps=b=-1;id;id;;0|-1;v;v;;0\r\n");
+    static const QRegularExpression elapsed(u"Elapsed: [0-9:.]+"_s);
+    struct Outcome {
+        int code = 0;
+        QString stdErr;
+        QStringList log;
+        QList<QStringList> rows;
+    };
+    const auto run = [&](const QString& parallel) {
+        Pg({u"drop schema if exists \"Sales Data\" cascade"_s, u"create schema \"Sales Data\""_s,
+            u"create table \"Sales Data\".b (id integer primary key, v text check (v <> "
+            "'bad'))"_s});
+        QFile::remove(LogFile());
+        args_ = {u"parallel="_s + parallel};
+        Outcome outcome;
+        outcome.code = Run(true, session);
+        outcome.stdErr = stdErr;
+        for (QString line : test::ReadLogLines(LogFile())) {
+            outcome.log.append(line.replace(elapsed, u"Elapsed: -"_s));
+        }
+        outcome.rows =
+            PgRows(u"select 'a', count(*), sum(id), max(v) from \"Sales Data\".a union all "
+                   "select 'b', count(*), sum(id), max(v) from \"Sales Data\".b union all "
+                   "select 'c', count(*), sum(id), max(v) from \"Sales Data\".c order by 1"_s);
+        return outcome;
+    };
+
+    const Outcome sequential = run(u"1"_s);
+    const Outcome sideBySide = run(u"2"_s);
+
+    EXPECT_EQ(sequential.code, 1);
+    EXPECT_EQ(sequential.rows, (QList<QStringList>{{u"a"_s, u"3000"_s, u"4501500"_s, u"a999"_s},
+                                                   {u"b"_s, u"2"_s, u"4"_s, u"b3"_s},
+                                                   {u"c"_s, u"1"_s, u"1"_s, u"c1"_s}}));
+    EXPECT_EQ(sideBySide.rows, sequential.rows);
+    EXPECT_EQ(sideBySide.code, sequential.code);
+    EXPECT_EQ(sideBySide.stdErr, sequential.stdErr);
+    EXPECT_EQ(sideBySide.log, sequential.log) << sideBySide.log.join(u'\n').toStdString();
 }
 
 // A parent whose rows a child table references with ON DELETE CASCADE: emptying it for

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
     setenv("HOME", root.constData(), 1);
+    // No session bus: remembered passwords never reach the desktop's keyring of whoever runs the
+    // tests. Tests of the keyring start buses of their own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-bus").constData(), 1);
 #ifdef TARNWELL_TEST_GUI
     QApplication app(argc, argv);
 #else

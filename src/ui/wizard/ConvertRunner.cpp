@@ -1,6 +1,7 @@
 #include "ui/wizard/ConvertRunner.h"
 
 #include "access/Connection.h"
+#include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "base/Logger.h"
 #include "base/MyIniFile.h"
@@ -214,12 +215,7 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     session.WriteToFile(sessionCopy_);
 
     auto side = [](TDBObjectFactory* window) -> std::unique_ptr<TDBObjectFactory> {
-        if (window == nullptr) {
-            return nullptr;
-        }
-        auto own = std::make_unique<TDBObjectFactory>(window->GetDBType());
-        own->GetConnection()->AssignSettings(*window->GetConnection());
-        return own;
+        return window != nullptr ? window->NewSideLikeThis() : nullptr;
     };
     source_ = side(source);
     target_ = source == target ? nullptr : side(target);
@@ -249,6 +245,7 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
     outputer_->SetLogFile(logFile);
     executor_->SetSession(session_.get());
     executor_->SetOutputer(outputer_.get());
+    executor_->SetParallel(AppSettings::Parallel());
     // The convert step tells the run's errors itself, without a box in between.
     executor_->SetReportErrors(false);
     executor_->SetItemJudged(
