@@ -107,14 +107,14 @@ test)
 tsan)
     # The programs whose tests start threads, and the executable the end-to-end tests run.
     install_packages
-    dir=$(build Tsan tarnwell tarnwell_engine_tests tarnwell_io_tests tarnwell_ui_tests \
-        tarnwell_e2e_tests)
+    dir=$(build Tsan tarnwell tarnwell_base_tests tarnwell_engine_tests tarnwell_io_tests \
+        tarnwell_ui_tests tarnwell_e2e_tests)
     # Starting a child process forks the threaded test program, and the sanitizer stops a child
     # that starts a thread after such a fork; the child execs a program at once, so let it go on.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$here/tools/tsan.supp"
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
-        -R '^tarnwell_(engine|io|ui|e2e)_tests$'
+        -R '^tarnwell_(base|engine|io|ui|e2e)_tests$'
     ;;
 build)
     install_packages

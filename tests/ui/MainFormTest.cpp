@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -198,11 +199,14 @@ TEST_F(MainFormTest, ACancelledLogonLeavesTheWindowNotLoggedOn) {
 }
 
 TEST_F(MainFormTest, TheLogonDialogOpensCentredOverTheWindow) {
-    form_->setGeometry(120, 80, 1000, 700);
+    // A window well inside the screen, with room around it: a dialog is never put off screen.
+    const QRect screen = form_->screen()->availableGeometry();
+    form_->setGeometry(screen.adjusted(screen.width() / 8, screen.height() / 8, -screen.width() / 8,
+                                       -screen.height() / 8));
     form_->Action(u"actLogon"_s)->trigger();
     TPairlinkLogonForm& dialog = form_->LogonDialog();
     ASSERT_TRUE(dialog.isVisible());
-    const QPoint offset = dialog.geometry().center() - form_->geometry().center();
+    const QPoint offset = dialog.frameGeometry().center() - form_->frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << ", " << offset.y();
     dialog.reject();
 }

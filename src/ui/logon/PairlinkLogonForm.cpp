@@ -162,26 +162,16 @@ bool TPairlinkLogonForm::Execute() {
 }
 
 void TPairlinkLogonForm::showEvent(QShowEvent* event) {
-    bool built = false;
     for (Page* page : {source_.get(), target_.get()}) {
         // Another window may have logged the side off or changed its kind meanwhile.
         if (!page->form || &page->form->Logon() != sides_.Factory(page->side)->GetLogon()) {
             BuildForm(*page);
-            built = true;
         } else {
             page->form->ShowState();
             page->kind->setEnabled(!page->form->Logon().IsConnected());
         }
     }
     QDialog::showEvent(event);
-    // The dialog was placed over its window before the forms made it larger: it opens centred
-    // on the size it really has.
-    if (built && parentWidget() != nullptr) {
-        adjustSize();
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void TPairlinkLogonForm::accept() {
