@@ -493,18 +493,17 @@ void TOneByOneExecutor::Finish() {
 
 TArrayExecutor::TArrayExecutor(FailureHandler handler) : handler_(std::move(handler)) {}
 
-// A block still out is waited for by the sender; its outcome has nowhere to go, and the
-// transaction guard rolls back what was not committed.
-TArrayExecutor::~TArrayExecutor() = default;
+TArrayExecutor::~TArrayExecutor() {
+    if (inFlight_.valid()) {
+        // Its outcome has nowhere to go: the transaction guard rolls back what was not committed.
+        inFlight_.wait();
+    }
+}
 
 void TArrayExecutor::Prepare() {
-    if (sender_.Out()) {
-        // A block of an earlier load: its outcome has nowhere to go.
-        try {
-            sender_.Wait();
-        } catch (const std::exception& error) {
-            TLog::GetLogger().Debug(QStringLiteral("Block abandoned: ") + ExceptionMessage(error));
-        }
+    if (inFlight_.valid()) {
+        inFlight_.wait();
+        inFlight_ = {};
     }
     // Before the first transaction, which the link then holds.
     OpenCopy();
@@ -669,7 +668,7 @@ QString TArrayExecutor::BlockError(const std::exception& error) const {
 }
 
 int TArrayExecutor::PendingRows() const {
-    return filling_.Rows + (sender_.Out() ? sending_.Rows : 0);
+    return filling_.Rows + (inFlight_.valid() ? sending_.Rows : 0);
 }
 
 void TArrayExecutor::PrepareMultiRowInsert() {
@@ -773,9 +772,8 @@ void TArrayExecutor::Flush(bool background) {
         background = false;
     }
     if (background) {
-        // The sender is the only user of the statements, the connection and the block being sent
-        // until SettleSending has its outcome.
-        sender_.Send([this] { sentOut_ = SendBlock(true); });
+        // The thread is the only user of the connection until SettleSending has its outcome.
+        inFlight_ = std::async(std::launch::async, [this] { return SendBlock(true); });
         return;
     }
     TSent sent;
@@ -788,13 +786,12 @@ void TArrayExecutor::Flush(bool background) {
 }
 
 void TArrayExecutor::SettleSending() {
-    if (!sender_.Out()) {
+    if (!inFlight_.valid()) {
         return;
     }
     TSent sent;
     try {
-        sender_.Wait();
-        sent = sentOut_;
+        sent = inFlight_.get();
     } catch (const std::exception& error) {
         access::ThrowWithMessage(error, BlockError(error));
     }
@@ -992,10 +989,10 @@ void TArrayExecutor::FlushRows() {
 }
 
 void TArrayExecutor::Abandon() {
-    if (sender_.Out()) {
+    if (inFlight_.valid()) {
         // A block whose commit held is counted by CommitRows; any other outcome is rolled back.
         try {
-            sender_.Wait();
+            inFlight_.get();
         } catch (const std::exception& error) {
             TLog::GetLogger().Debug(QStringLiteral("Block abandoned: ") + ExceptionMessage(error));
         }

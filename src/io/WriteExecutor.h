@@ -5,11 +5,11 @@
 #include "access/Param.h"
 #include "access/Transport.h"
 #include "base/ClassRegistry.h"
-#include "io/BlockSender.h"
 #include "io/CopyRowFormat.h"
 #include "io/DataWriter.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <QString>
@@ -175,8 +175,8 @@ protected:
 // arrays cannot be used (no such call, a commit interval beyond kMaxBlockRows), it works as the
 // one-row executor does.
 //
-// Where the dialect sends blocks as multi-row inserts, a full block goes out on the block
-// sender's thread while the next block is filled, so reading and the database's work overlap. The
+// Where the dialect sends blocks as multi-row inserts, a full block goes out on a thread of its
+// own while the next block is filled, so reading and the database's work overlap. The
 // next block waits until that one is settled (written and committed, or run again row by row here),
 // so blocks and their failures still come in order and at most two blocks are pending.
 class TArrayExecutor : public TOneByOneExecutor {
@@ -281,11 +281,9 @@ private:
     // The insert of multiRows_ rows, or none.
     std::unique_ptr<access::Query> multiQuery_;
     int multiRows_ = 0;
-    // How the block sent in the background went; read after the sender's Wait.
-    TSent sentOut_;
-    // Sends blocks in the background; declared last, so that a block still out is waited for
-    // before anything it uses goes.
-    BlockSender sender_;
+    // The block going out in the background; declared last, so that it is waited for before
+    // anything it uses goes.
+    std::future<TSent> inFlight_;
 };
 
 } // namespace tarnwell

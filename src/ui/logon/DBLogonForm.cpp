@@ -104,10 +104,10 @@ TDBLogonForm::TDBLogonForm(TDBLogon& logon, QWidget* parent) : QDialog(parent), 
 }
 
 TDBLogonForm::~TDBLogonForm() {
-    if (connecting_) {
+    if (worker_.joinable()) {
         // The worker may wait for an answer about a server key that nobody will give now.
         abandoned_ = true;
-        work_.Finish();
+        worker_.join();
         QApplication::restoreOverrideCursor();
     }
     logon_.SetServerKeyConfirm(nullptr);
@@ -319,8 +319,7 @@ bool TDBLogonForm::Connect() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetBusy(true);
     abandoned_ = false;
-    connecting_ = true;
-    work_.Post([this, hint] {
+    worker_ = std::thread([this, hint] {
         QString error;
         try {
             logon_.OpenFromOption(hint);
@@ -332,22 +331,25 @@ bool TDBLogonForm::Connect() {
         if (error.isEmpty() && !logon_.IsConnected()) {
             error = QStringLiteral("Cannot Connect.");
         }
-        work_.Deliver([this, error] { FinishConnect(error); });
+        QMetaObject::invokeMethod(
+            this, [this, error] { FinishConnect(error); }, Qt::QueuedConnection);
     });
     return true;
 }
 
 void TDBLogonForm::WaitForConnect() {
-    if (!connecting_) {
+    if (!worker_.joinable()) {
         return;
     }
-    work_.Finish();
+    worker_.join();
     // The queued result is still to come; handle it now.
     QCoreApplication::sendPostedEvents(this);
 }
 
 void TDBLogonForm::FinishConnect(const QString& error) {
-    connecting_ = false;
+    if (worker_.joinable()) {
+        worker_.join();
+    }
     QApplication::restoreOverrideCursor();
     SetBusy(false);
     QString message = error;

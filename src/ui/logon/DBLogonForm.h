@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/BackgroundWork.h"
-
 #include <atomic>
 #include <memory>
 #include <QDialog>
 #include <QString>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -57,7 +56,7 @@ public:
     bool Connect();
     // Closes the side's connection (the button reads "Disconnect" while it is open).
     void Disconnect();
-    bool Connecting() const { return connecting_; }
+    bool Connecting() const { return worker_.joinable(); }
     // Waits for a connection attempt to end, handling its result; returns at once when none runs.
     void WaitForConnect();
 
@@ -127,11 +126,9 @@ private:
     QLabel* status_;
     QPushButton* help_;
     QPushButton* connect_;
+    std::thread worker_;
     std::atomic<bool> abandoned_{false};
-    // From Connect until its result is handled.
-    bool connecting_ = false;
-    // Last: the connection attempt ends before the members it uses go.
-    BackgroundWork work_{this};
+    QString workerError_;
 };
 
 } // namespace tarnwell

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -45,9 +46,11 @@ QString Seconds(qint64 milliseconds) {
 
 } // namespace
 
-TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent) : QWidget(parent) {
+TSqlForm::TSqlForm(TDBObjectFactory* factory, QWidget* parent)
+    : QWidget(parent), workerContext_(new QObject) {
     setObjectName(QStringLiteral("Query"));
     setWindowTitle(QStringLiteral("Query"));
+    workerContext_->moveToThread(&worker_);
     stopRepeat_.setInterval(200);
     connect(&stopRepeat_, &QTimer::timeout, this, [this] {
         if (running_ && runner_) {
@@ -70,6 +73,7 @@ TSqlForm::~TSqlForm() {
     // The grid may still hand a cell being typed into to the model while it goes.
     model_->disconnect(this);
     FinishWorker();
+    delete workerContext_;
     runner_.reset();
 }
 
@@ -318,7 +322,7 @@ void TSqlForm::PostEdits() {
     UpdateActions();
     runner_->ResetStop();
     SqlRunner* runner = runner_.get();
-    work_.Post([this, runner, target = *editTarget_, columns, edits = model_->Edits()] {
+    Post([this, runner, target = *editTarget_, columns, edits = model_->Edits()] {
         qint64 updated = 0;
         QString failure;
         try {
@@ -346,16 +350,22 @@ void TSqlForm::PostEdits() {
     });
 }
 
+void TSqlForm::Post(std::function<void()> work) {
+    if (!worker_.isRunning()) {
+        worker_.start();
+    }
+    QMetaObject::invokeMethod(workerContext_, std::move(work), Qt::QueuedConnection);
+}
+
 void TSqlForm::FinishWorker() {
     stopRepeat_.stop();
+    worker_.quit();
     // A cancel that comes before the statement has started is lost: ask again until it ends.
-    const auto stop = [this] {
+    do {
         if (runner_) {
             runner_->Stop();
         }
-    };
-    stop();
-    work_.Finish(stop);
+    } while (!worker_.wait(QDeadlineTimer(100)));
     running_ = false;
 }
 
@@ -446,7 +456,7 @@ void TSqlForm::RunSql() {
     edtSql_->viewport()->setCursor(Qt::BusyCursor);
     runner_->ResetStop();
     SqlRunner* runner = runner_.get();
-    work_.Post([this, runner, sql, macros] {
+    Post([this, runner, sql, macros] {
         const auto onProgress = [this](qint64 affected) {
             QMetaObject::invokeMethod(
                 this,
@@ -505,7 +515,7 @@ void TSqlForm::RequestRows() {
     }
     const quint64 generation = generation_;
     SqlRunner* runner = runner_.get();
-    work_.Post([this, runner, generation] {
+    Post([this, runner, generation] {
         bool eof = true;
         QString failure;
         SqlRows rows = runner->Fetch(SqlRunner::kBlockRows, eof,

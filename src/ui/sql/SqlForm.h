@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/DefinedValuesParser.h"
-#include "ui/BackgroundWork.h"
 #include "ui/sql/SqlMruList.h"
 #include "ui/sql/SqlRunner.h"
 
@@ -9,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -93,14 +93,17 @@ private:
     void MoveToRow(int row);
     // True when there are no edits that were not posted, or the user lets them go.
     bool ConfirmDiscardEdits();
-    // Stops what runs on the worker thread and waits for it to end.
     void FinishWorker();
+    // Runs the work on the worker thread; the result comes back to the window's thread.
+    void Post(std::function<void()> work);
 
     TDBObjectFactory* factory_ = nullptr;
     TDefinedValuesParser definedValues_;
     TSqlMruList mruList_;
     MacroPrompt macroPrompt_;
+    QThread worker_;
     QTimer stopRepeat_;
+    QObject* workerContext_ = nullptr; // lives on the worker thread
     std::unique_ptr<SqlRunner> runner_;
     SqlResultModel* model_ = nullptr;
     QElapsedTimer started_;
@@ -133,8 +136,6 @@ private:
     QTextEdit* memInfo_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
-    // Last: the statements end before the members they use go.
-    BackgroundWork work_{this};
 };
 
 } // namespace tarnwell

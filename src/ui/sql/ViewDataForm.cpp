@@ -13,10 +13,11 @@
 namespace tarnwell {
 
 TViewDataForm::TViewDataForm(QWidget* parent)
-    : QDialog(parent), model_(new SqlResultModel(this)), grid_(new TPanDBGrid), count_(new QLabel),
-      message_(new QLabel) {
+    : QDialog(parent), workerContext_(new QObject), model_(new SqlResultModel(this)),
+      grid_(new TPanDBGrid), count_(new QLabel), message_(new QLabel) {
     setObjectName(QStringLiteral("ViewDataForm"));
     setWindowTitle(QStringLiteral("View Data"));
+    workerContext_->moveToThread(&worker_);
     grid_->SetResultModel(model_);
     count_->setObjectName(QStringLiteral("lblCount"));
     message_->setObjectName(QStringLiteral("lblMessage"));
@@ -41,7 +42,7 @@ TViewDataForm::TViewDataForm(QWidget* parent)
         }
         const quint64 generation = generation_;
         SqlRunner* runner = runner_.get();
-        work_.Post([this, runner, generation] {
+        Post([this, runner, generation] {
             bool eof = true;
             SqlRows rows = runner->Fetch(SqlRunner::kBlockRows, eof, [](const QString&) {});
             QMetaObject::invokeMethod(
@@ -58,6 +59,7 @@ TViewDataForm::TViewDataForm(QWidget* parent)
 
 TViewDataForm::~TViewDataForm() {
     FinishWorker();
+    delete workerContext_;
     runner_.reset();
 }
 
@@ -70,14 +72,19 @@ void TViewDataForm::SetFactory(TDBObjectFactory* factory) {
     }
 }
 
+void TViewDataForm::Post(std::function<void()> work) {
+    if (!worker_.isRunning()) {
+        worker_.start();
+    }
+    QMetaObject::invokeMethod(workerContext_, std::move(work), Qt::QueuedConnection);
+}
+
 void TViewDataForm::FinishWorker() {
-    const auto stop = [this] {
-        if (runner_) {
-            runner_->Stop();
-        }
-    };
-    stop();
-    work_.Finish(stop);
+    if (runner_) {
+        runner_->Stop();
+    }
+    worker_.quit();
+    worker_.wait();
 }
 
 QString TViewDataForm::CountText() const {
@@ -95,7 +102,7 @@ void TViewDataForm::OpenData(const QString& statement) {
     runner_->ResetStop();
     SqlRunner* runner = runner_.get();
     const quint64 generation = generation_;
-    work_.Post([this, runner, statement, generation] {
+    Post([this, runner, statement, generation] {
         QString failure;
         SqlRunOutcome outcome =
             runner->Open(statement, [&failure](const QString& line) { failure = line; });

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/BackgroundWork.h"
 #include "ui/sql/SqlRunner.h"
 
 #include <memory>
 #include <QDialog>
+#include <QThread>
 
 class QLabel;
 
@@ -39,18 +39,18 @@ protected:
     void done(int result) override;
 
 private:
-    // Stops the reading of rows and waits for it to end.
+    void Post(std::function<void()> work);
     void FinishWorker();
 
     TDBObjectFactory* factory_ = nullptr;
     std::unique_ptr<SqlRunner> runner_;
+    QThread worker_;
+    QObject* workerContext_;
     quint64 generation_ = 0;
     SqlResultModel* model_;
     TPanDBGrid* grid_;
     QLabel* count_;
     QLabel* message_;
-    // Last: the reading ends before the members it uses go.
-    BackgroundWork work_{this};
 };
 
 } // namespace tarnwell

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 
 namespace tarnwell {
 
@@ -183,10 +184,11 @@ QString ConvertRunner::OutcomeText() const {
 }
 
 ConvertRunner::~ConvertRunner() {
-    if (running_) {
+    if (thread_ != nullptr) {
         Stop();
-        work_.Finish();
-        running_ = false;
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
     }
     FreeRun();
 }
@@ -194,7 +196,7 @@ ConvertRunner::~ConvertRunner() {
 bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& session,
                           TDBObjectFactory* source, TDBObjectFactory* target,
                           const QString& logFile, bool batch) {
-    if (running_) {
+    if (thread_ != nullptr) {
         return false;
     }
     FreeRun();
@@ -260,11 +262,10 @@ bool ConvertRunner::Start(TConvertSessionObjectFactory& factory, TTaskSession& s
         executor_->SetBatchOutputer(batchOutputer_.get());
     }
 
-    running_ = true;
-    work_.Post([this] {
-        Work();
-        work_.Deliver([this] { OnThreadFinished(); });
-    });
+    thread_ = QThread::create([this] { Work(); });
+    connect(thread_, &QThread::finished, this, &ConvertRunner::OnThreadFinished,
+            Qt::QueuedConnection);
+    thread_->start();
     return true;
 }
 
@@ -311,7 +312,7 @@ void ConvertRunner::Work() {
 }
 
 void ConvertRunner::Stop() {
-    if (!running_) {
+    if (thread_ == nullptr) {
         return;
     }
     stopRequested_ = true;
@@ -319,7 +320,7 @@ void ConvertRunner::Stop() {
 }
 
 void ConvertRunner::Wait() {
-    if (!running_) {
+    if (thread_ == nullptr) {
         return;
     }
     QEventLoop loop;
@@ -328,11 +329,12 @@ void ConvertRunner::Wait() {
 }
 
 void ConvertRunner::OnThreadFinished() {
-    if (!running_) {
+    if (thread_ == nullptr) {
         return;
     }
-    work_.Finish();
-    running_ = false;
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
     FreeRun();
     Q_EMIT Finished(ok_);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "io/DBConvertObjectFactory.h"
-#include "ui/BackgroundWork.h"
 #include "ui/wizard/RunOutcome.h"
 
 #include <atomic>
@@ -9,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+
+class QThread;
 
 namespace tarnwell {
 
@@ -43,7 +44,7 @@ public:
                bool batch);
     // Any time: the run ends after the row being converted.
     void Stop();
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return thread_ != nullptr; }
     // Keeps the window's events flowing until the run has ended and been cleaned up.
     void Wait();
 
@@ -86,7 +87,7 @@ private:
     void OnThreadFinished();
     void FreeRun();
 
-    bool running_ = false;
+    QThread* thread_ = nullptr;
     std::atomic<bool> stopRequested_{false};
     bool ok_ = false;
     QTemporaryDir folder_;
@@ -108,8 +109,6 @@ private:
     QList<RunItemResult> results_;
     QString failure_;
     QString logFile_;
-    // Last: the run ends before the members it uses go.
-    BackgroundWork work_{this};
 };
 
 } // namespace tarnwell
