@@ -25,19 +25,11 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     static void Exec(const QString& database, const QStringList& statements) {
-        access::Connection connection(u"SQLite"_s);
-        connection.SetDatabase(database);
-        connection.Open();
-        for (const QString& sql : statements) {
-            connection.ExecSql(sql);
-        }
+        ExecOnSqliteFile(database, statements);
     }
 
     static QList<QStringList> Rows(const QString& database, const QString& sql) {
-        access::Connection connection(u"SQLite"_s);
-        connection.SetDatabase(database);
-        connection.Open();
-        return QueryRows(connection, sql);
+        return SqliteFileRows(database, sql);
     }
 
     // A new target file made by the statements.

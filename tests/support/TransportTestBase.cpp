@@ -99,4 +99,20 @@ QList<QStringList> QueryRows(access::Connection& connection, const QString& sql)
     return rows;
 }
 
+QList<QStringList> SqliteFileRows(const QString& database, const QString& sql) {
+    access::Connection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(database);
+    connection.Open();
+    return QueryRows(connection, sql);
+}
+
+void ExecOnSqliteFile(const QString& database, const QStringList& statements) {
+    access::Connection connection(QStringLiteral("SQLite"));
+    connection.SetDatabase(database);
+    connection.Open();
+    for (const QString& sql : statements) {
+        connection.ExecSql(sql);
+    }
+}
+
 } // namespace tarnwell

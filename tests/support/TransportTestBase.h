@@ -47,5 +47,8 @@ protected:
 
 // Every row of the statement's result as texts, NULL as "<null>".
 QList<QStringList> QueryRows(access::Connection& connection, const QString& sql);
+// The same on a SQLite database file, and statements run there, each on a connection of its own.
+QList<QStringList> SqliteFileRows(const QString& database, const QString& sql);
+void ExecOnSqliteFile(const QString& database, const QStringList& statements);
 
 } // namespace tarnwell
